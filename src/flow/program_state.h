@@ -1,0 +1,41 @@
+// The state all screens share for the whole run: every number a float (indexes and
+// counters too), every text a Shift-JIS string; all zero and empty at start.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "services/random.h"
+
+namespace mixdesk {
+
+constexpr int kSeatCount = 56;     // seat indexes 0..55
+constexpr int kMaxStudents = 60;   // attendance numbers 1..60
+constexpr int kArraySize = 61;     // indexes 0..60
+constexpr int kFrontSlotSize = 16; // indexes 0..15
+
+struct ProgramState {
+  std::array<float, kArraySize> layoutMap{};   // s when seat s is closed, -1 when open
+  std::array<float, kArraySize> edgeColour{};  // 7 drawn, 0 erased, per seat
+  float runCounter = 0;
+  float studentCount = 0;
+  std::array<std::string, kArraySize> fullName{};
+  std::array<std::string, kArraySize> displayName{};
+  std::array<std::string, kArraySize> seatLabel{};
+  std::array<float, kArraySize> seatOf{};
+  float frontCount = 0;
+  float slotCount = 0;
+  std::array<float, kFrontSlotSize> frontSlot{};
+  std::array<float, kArraySize> frontStudent{};
+  std::array<float, kArraySize> frontSeat{};
+  std::array<float, kArraySize> revealOrder{};
+  float previousSeat = 0;
+
+  // The cell outline routine's last rectangle, kept between calls.
+  float outlineX1 = 0, outlineY1 = 0, outlineX2 = 0, outlineY2 = 0;
+
+  // The generator of the draws (a 24-bit integer state, not a number of the program).
+  RandomSource generator;
+};
+
+}  // namespace mixdesk

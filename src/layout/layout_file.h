@@ -1,0 +1,17 @@
+// The layout file "MIXDESK.CFG": the run counter, then the layout entry of each of the
+// 56 seats, one number per line.
+#pragma once
+
+#include <array>
+
+#include "flow/program_state.h"
+
+namespace mixdesk {
+
+inline constexpr const char* kLayoutFileName = "MIXDESK.CFG";
+
+void writeLayoutFile(float counter, const std::array<float, kArraySize>& layout);
+// Reads runCounter and layoutMap(0..55).
+void readLayoutFile(ProgramState& state);
+
+}  // namespace mixdesk

@@ -1,0 +1,2 @@
+// mixdesk: changes the seats of a class by lot.
+int main() { return 0; }

@@ -1,0 +1,74 @@
+// The console the screens use: the operations of the PC-98 text and graphics screen
+// and its keyboard, over the screen model. A front end (terminal, window, or the
+// scripted one of the tests) shows the model and feeds the key queue.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "services/fatal.h"
+#include "services/screen_model.h"
+
+namespace mixdesk {
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  // Prepares the display and the keyboard; the model's text is not cleared.
+  virtual void setUp(ScreenModel& model) = 0;
+  // Gives the display back; the last text screen stays readable.
+  virtual void restore(const ScreenModel& model) = 0;
+  // Shows the model as it is now (sending only what changed).
+  virtual void render(ScreenModel& model) = 0;
+  // Waits up to timeoutMicros for keys and pushes every key that arrived into the
+  // model's queue; returns early when one did. Throws Terminated on a signal to end.
+  virtual void waitForKeys(ScreenModel& model, long timeoutMicros) = 0;
+  // Sleeps for a pause of the program; keys that arrive meanwhile may be queued.
+  // Throws Terminated like waitForKeys.
+  virtual void idle(ScreenModel& model, long micros) = 0;
+  virtual void beep() = 0;
+};
+
+// The pause step: 50 microseconds, or MIXDESK_STEP_US when set to a whole number.
+long pauseStepMicros();
+
+class Console {
+ public:
+  explicit Console(FrontEnd& frontEnd);
+
+  void setUp();
+  void restore();
+
+  void clearScreen();
+  // Row 1..25, column 1..80, else error 5; the arguments go through toWhole.
+  void locate(float row, float column);
+  // Colour code 0..31, else error 5.
+  void setColour(float code);
+  void printText(std::string_view text, bool endLine = true);
+  // formatNumber and one blank: 7 shows as " 7 ".
+  void printNumber(float value, bool endLine = true);
+  // The oldest key, or "" at once when none waits (after a short wait for the keyboard).
+  std::string pollKey();
+  // Line input: the prompt at the cursor, the typed line parsed; a refused line is
+  // answered with "再入力してください" and the prompt again. Ctrl-C throws BreakRequest.
+  float inputNumber(std::string_view prompt);
+  std::string inputText(std::string_view prompt);
+  void drawLine(float x1, float y1, float x2, float y2, float colour);
+  // A pause of n steps; keys typed meanwhile stay queued.
+  void pause(float steps);
+
+  // The report of a fatal error from the cursor on, the key prompt, then the wait for
+  // one more key.
+  void showFatalReport(const FatalError& error);
+  // "*Break*" has been printed; the rest of the report (key prompt and wait).
+  void showBreakReport();
+
+  ScreenModel& model() { return model_; }
+  const ScreenModel& model() const { return model_; }
+
+ private:
+  ScreenModel model_;
+  FrontEnd& frontEnd_;
+};
+
+}  // namespace mixdesk

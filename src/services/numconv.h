@@ -1,0 +1,46 @@
+// Number and text conversion shared by the screen, the keyboard and the files.
+// Every number is a single-precision float and every text a Shift-JIS byte string;
+// typed and read items are parsed with the full-width forms taken as half-width.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mixdesk {
+
+// A number parsed from item text, with the rest of the text after it (blanks
+// skipped, full-width forms converted and letters upper-cased).
+struct ParsedNumber {
+  float value = 0;
+  std::string rest;
+};
+
+// A text parsed from item text: its bytes unchanged, and the rest after it.
+struct ParsedText {
+  std::string text;
+  std::string rest;
+};
+
+// The number form: the sign position ("-" or a blank) and at most 7 significant digits,
+// fixed or exponent form (" 7", "-.25", " 1.234568E+07").
+std::string formatNumber(float value);
+
+// Parses a number from item text; stops through fatalError with error 6 on overflow
+// and 13 on a type mark that does not fit.
+ParsedNumber parseNumber(std::string_view text);
+
+// Parses a text item, quoted or not.
+ParsedText parseText(std::string_view text);
+
+// The nearest whole number, halves to even; error 6 outside -32768..32767.
+int toWhole(float value);
+
+// The largest whole number not above the value, as a float; never fails.
+float floorOf(float value);
+
+// True when the byte is the first byte of a double-byte Shift-JIS character.
+inline bool isLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+}  // namespace mixdesk

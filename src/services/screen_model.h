@@ -1,0 +1,110 @@
+// The PC-98 screen in memory: 80x25 text cells of Shift-JIS bytes with a colour each,
+// over a 640x400 graphics plane in eight colours, with the cursor and the key queue.
+// Every front end renders this one model; the console operations only change it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace mixdesk {
+
+constexpr int kTextRows = 25;
+constexpr int kTextColumns = 80;
+constexpr int kGraphicsWidth = 640;
+constexpr int kGraphicsHeight = 400;
+constexpr int kCellWidth = 8;    // pixels per text column
+constexpr int kCellHeight = 16;  // pixels per text row
+
+// Colour codes 0..31: bits 0..2 the colour, +8 reverse video, +16 blinking.
+constexpr int kColourReverse = 8;
+constexpr int kColourBlink = 16;
+
+struct TextCell {
+  std::uint8_t byte = ' ';    // a single-byte character, or the lead or trail byte
+  std::uint8_t colour = 7;    // colour code 0..31
+  bool secondHalf = false;    // the trail byte of a double-byte character
+  bool operator==(const TextCell&) const = default;
+  // A cell that shows nothing of its own, so the graphics plane shows through.
+  bool isBlank() const { return byte == ' ' && !secondHalf && (colour & kColourReverse) == 0; }
+};
+
+class ScreenModel {
+ public:
+  ScreenModel();
+
+  // Text plane. Rows and columns are 1-based, as the console counts them.
+  const TextCell& cell(int row, int column) const { return text_[row - 1][column - 1]; }
+  int cursorRow() const { return cursorRow_; }
+  int cursorColumn() const { return cursorColumn_; }
+  int colour() const { return colour_; }
+  bool cursorVisible() const { return cursorVisible_; }
+
+  // Blanks the text and blacks the graphics; the cursor goes home; the colour stays.
+  void clear();
+  // Callers check the range (1..25, 1..80).
+  void locate(int row, int column);
+  void setColour(int code);
+  void showCursor(bool visible);
+  // Writes bytes at the cursor in the current colour: past column 80 writing goes on at
+  // column 1 of the next row; a double-byte character that does not fit in column 80
+  // moves there whole; below row 25 the text plane scrolls up.
+  void print(std::string_view bytes);
+  // Cursor to column 1 of the next row, scrolling below row 25.
+  void newLine();
+  // Moves the cursor back over the last n columns and blanks them (the line editor's
+  // Backspace), going back to the end of the previous row when needed.
+  void eraseBack(int columns);
+
+  // Graphics plane: pixels 0..7.
+  std::uint8_t pixel(int x, int y) const { return graphics_[y * kGraphicsWidth + x]; }
+  // A solid line one pixel wide, both end points included; points off the plane are
+  // skipped.
+  void drawLine(int x1, int y1, int x2, int y2, int colour);
+
+  // Key queue: keys typed and not yet taken by a poll or a line input.
+  void pushKey(std::string key);
+  bool hasKey() const { return !keys_.empty(); }
+  std::string takeKey();  // the oldest key, or "" when none waits
+  void discardKeys() { keys_.clear(); }
+  std::size_t queuedKeys() const { return keys_.size(); }
+
+  // Grows by one on every visible change; front ends redraw when it differs.
+  std::uint64_t version() const { return version_; }
+  // Rows changed since the last markRowsSeen (bit r-1 for row r), for renderers that
+  // send only what changed.
+  std::uint32_t changedRows() const { return changedRows_; }
+  bool graphicsChanged() const { return graphicsChanged_; }
+  void markSeen() { changedRows_ = 0; graphicsChanged_ = false; }
+
+  // The text rows as UTF-8 lines (for tests and dumps): each cell's character, the
+  // PC-98 line-drawing codes as box characters, trailing blanks removed.
+  std::string rowText(int row) const;
+  std::string dumpText() const;  // all 25 rows joined by '\n'
+
+ private:
+  void putByte(std::uint8_t byte, bool secondHalf);
+  void scrollUp();
+  void touchRow(int row) { changedRows_ |= 1u << (row - 1); ++version_; }
+
+  std::array<std::array<TextCell, kTextColumns>, kTextRows> text_{};
+  std::array<std::uint8_t, kGraphicsWidth * kGraphicsHeight> graphics_{};
+  int cursorRow_ = 1;
+  int cursorColumn_ = 1;
+  int colour_ = 7;
+  bool cursorVisible_ = false;
+  std::deque<std::string> keys_;
+  std::uint64_t version_ = 0;
+  std::uint32_t changedRows_ = 0;
+  bool graphicsChanged_ = false;
+};
+
+// Decodes Shift-JIS bytes to UTF-8 (CP932, plus the PC-98 line-drawing codes); bytes
+// that do not decode become U+FFFD.
+std::string sjisToUtf8(std::string_view sjis);
+// Encodes UTF-8 to Shift-JIS; false when some character has no Shift-JIS form.
+bool utf8ToSjis(std::string_view utf8, std::string& sjis);
+
+}  // namespace mixdesk
