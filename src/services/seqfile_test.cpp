@@ -487,13 +487,17 @@ TEST_F(SeqFilePermissionTest, ReadOnlyFile) {
 }
 
 TEST_F(SeqFilePermissionTest, ReadOnlyDirectory) {
+  const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
   writeBytes("MIXDESK.CFG", old_);
   fs::permissions("MIXDESK.CFG", fs::perms::all);
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                            fs::perms::group_exec | fs::perms::others_read |
-                            fs::perms::others_exec);
+  fs::permissions(dir_, readOnly);
   checkRefused("O");  // the new file cannot be created beside the old one
+  EXPECT_EQ(readBytes("MIXDESK.CFG"), old_);
+  EXPECT_EQ(entries(), std::vector<std::string>{"MIXDESK.CFG"});
+  fs::permissions(dir_, fs::perms::all);
   fs::remove("MIXDESK.CFG");
+  fs::permissions(dir_, readOnly);
   checkRefused("A");  // a missing file cannot be created
   EXPECT_TRUE(entries().empty());
 }
