@@ -1,0 +1,60 @@
+// Times one whole seat change of a full class on the scripted console: 56 students,
+// 13 of them front requesters, everybody revealed one by one, the report appended and
+// the layout file rewritten (in a directory on tmpfs, so the disk does not count).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "flow/program_state.h"
+#include "seatchange/seat_change.h"
+#include "services/clock.h"
+#include "services/scripted_front_end.h"
+
+namespace {
+
+constexpr int kStudents = 56;
+constexpr int kFront = 13;
+
+void writeClass() {
+  std::ofstream layout("MIXDESK.CFG", std::ios::binary);
+  layout << "1\r\n";
+  for (int s = 0; s < 56; ++s) layout << "-1\r\n";
+  std::ofstream roster("SEITO.DAT", std::ios::binary);
+  roster << kStudents << "\r\n";
+  for (int k = 1; k <= kStudents; ++k)
+    roster << "\"STUDENT " << k << "\",\"S" << k << "\"\r\n";
+}
+
+void typeSeatChange(mixdesk::ScriptedFrontEnd& keys) {
+  keys.type(std::to_string(kFront) + "\r");
+  for (int k = 1; k <= kStudents; ++k) keys.type(std::to_string(k) + "\ryx");
+  keys.type(" ");
+}
+
+void BM_WholeSeatChange(benchmark::State& state) {
+  setenv("MIXDESK_STEP_US", "0", 1);
+  char dir[] = "/dev/shm/mixdesk-bench-XXXXXX";
+  if (!mkdtemp(dir) || chdir(dir) != 0) {
+    state.SkipWithError("no temporary directory");
+    return;
+  }
+  mixdesk::setClockForTesting([] { return mixdesk::ClockReading{2026, 4, 1, 9, 0, 0, 0}; });
+  for (auto _ : state) {
+    state.PauseTiming();
+    writeClass();
+    unlink("ZASEKI.DAT");
+    auto session = std::make_unique<mixdesk::ScriptedConsole>();
+    typeSeatChange(session->frontEnd);
+    mixdesk::ProgramState programState;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(mixdesk::seatChange(session->console, programState));
+  }
+}
+BENCHMARK(BM_WholeSeatChange)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
