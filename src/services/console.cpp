@@ -48,27 +48,31 @@ long pauseStepMicros() {
 Console::Console(FrontEnd& frontEnd, long stepMicros)
     : frontEnd_(frontEnd), stepMicros_(stepMicros) {}
 
-void Console::setUp() { frontEnd_.setUp(model_); }
+void Console::setUp() {
+  frontEnd_.setUp(model_);
+}
 
 void Console::restore() {
   model_.showCursor(false);
   frontEnd_.restore(model_);
 }
 
-void Console::clearScreen() { model_.clear(); }
+void Console::clearScreen() {
+  model_.clear();
+}
 
-void Console::locate(float row, float column) {
-  const int wholeRow = toWhole(row);
-  const int wholeColumn = toWhole(column);
+void Console::locate(float row, float column, const std::source_location& location) {
+  const int wholeRow = toWhole(row, location);
+  const int wholeColumn = toWhole(column, location);
   if (wholeRow < 1 || wholeRow > kTextRows || wholeColumn < 1 || wholeColumn > kTextColumns) {
-    fatalError(kErrIllegalArgument);
+    fatalError(kErrIllegalArgument, location);
   }
   model_.locate(wholeRow, wholeColumn);
 }
 
-void Console::setColour(float code) {
-  const int wholeCode = toWhole(code);
-  if (wholeCode < 0 || wholeCode > 31) fatalError(kErrIllegalArgument);
+void Console::setColour(float code, const std::source_location& location) {
+  const int wholeCode = toWhole(code, location);
+  if (wholeCode < 0 || wholeCode > 31) fatalError(kErrIllegalArgument, location);
   model_.setColour(wholeCode);
 }
 
@@ -177,12 +181,13 @@ std::string Console::inputText(std::string_view prompt) {
   }
 }
 
-void Console::drawLine(float x1, float y1, float x2, float y2, float colour) {
-  const int fromX = toWhole(x1);
-  const int fromY = toWhole(y1);
-  const int toX = toWhole(x2);
-  const int toY = toWhole(y2);
-  model_.drawLine(fromX, fromY, toX, toY, toWhole(colour));
+void Console::drawLine(float x1, float y1, float x2, float y2, float colour,
+                       const std::source_location& location) {
+  const int fromX = toWhole(x1, location);
+  const int fromY = toWhole(y1, location);
+  const int toX = toWhole(x2, location);
+  const int toY = toWhole(y2, location);
+  model_.drawLine(fromX, fromY, toX, toY, toWhole(colour, location));
 }
 
 void Console::pause(float steps) {

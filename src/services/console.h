@@ -3,6 +3,7 @@
 // scripted one of the tests) shows the model and feeds the key queue.
 #pragma once
 
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -45,10 +46,13 @@ class Console {
   void restore();
 
   void clearScreen();
-  // Row 1..25, column 1..80, else error 5; the arguments go through toWhole.
-  void locate(float row, float column);
+  // Row 1..25, column 1..80, else error 5; the arguments go through toWhole. A
+  // failure reports the caller's place.
+  void locate(float row, float column,
+              const std::source_location& location = std::source_location::current());
   // Colour code 0..31, else error 5.
-  void setColour(float code);
+  void setColour(float code,
+                 const std::source_location& location = std::source_location::current());
   void printText(std::string_view text, bool endLine = true);
   // formatNumber and one blank: 7 shows as " 7 ".
   void printNumber(float value, bool endLine = true);
@@ -58,7 +62,9 @@ class Console {
   // answered with "再入力してください" and the prompt again. Ctrl-C throws BreakRequest.
   float inputNumber(std::string_view prompt);
   std::string inputText(std::string_view prompt);
-  void drawLine(float x1, float y1, float x2, float y2, float colour);
+  // Coordinates and colour through toWhole; the colour is taken modulo 8.
+  void drawLine(float x1, float y1, float x2, float y2, float colour,
+                const std::source_location& location = std::source_location::current());
   // A pause of n steps (the screen shown first); keys typed meanwhile stay queued.
   void pause(float steps);
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-
-
 namespace mixdesk {
 
 namespace {
@@ -12,7 +10,9 @@ namespace {
 constexpr int kTextCells = kTextRows * kTextColumns;
 
 // The cell with its character gone and its colour kept.
-TextCell blankOf(const TextCell& cell) { return TextCell{' ', cell.colour, false}; }
+TextCell blankOf(const TextCell& cell) {
+  return TextCell{' ', cell.colour, false};
+}
 
 }  // namespace
 
@@ -36,7 +36,9 @@ void ScreenModel::locate(int row, int column) {
   touchCursor();
 }
 
-void ScreenModel::setColour(int code) { colour_ = code; }
+void ScreenModel::setColour(int code) {
+  colour_ = code;
+}
 
 void ScreenModel::showCursor(bool visible) {
   if (cursorVisible_ == visible) return;
@@ -111,7 +113,9 @@ void ScreenModel::writeCell(int row, int column, std::uint8_t byte, bool secondH
   touchRow(row);
 }
 
-void ScreenModel::blankCell(int row, int column) { writeCell(row, column, ' ', false); }
+void ScreenModel::blankCell(int row, int column) {
+  writeCell(row, column, ' ', false);
+}
 
 void ScreenModel::advanceCursor() {
   if (cursorColumn_ == kTextColumns) {
@@ -159,7 +163,9 @@ void ScreenModel::drawLine(int x1, int y1, int x2, int y2, int colour) {
   ++version_;
 }
 
-void ScreenModel::pushKey(std::string key) { keys_.push_back(std::move(key)); }
+void ScreenModel::pushKey(std::string key) {
+  keys_.push_back(std::move(key));
+}
 
 std::string ScreenModel::takeKey() {
   if (keys_.empty()) return {};
