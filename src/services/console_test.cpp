@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "services/scripted_front_end.h"
 
@@ -219,6 +221,31 @@ TEST_F(ConsoleTest, BackspaceFollowsTheLineAcrossTheRowEnd) {
   EXPECT_EQ(console.inputText("P"), "abcdx");
   EXPECT_EQ(row(24), std::string(74, ' ') + "Pabcdx");
   EXPECT_EQ(row(25), "");
+}
+
+// However a line was typed and corrected, the screen ends up as if the prompt and the
+// final line had been printed in one go.
+TEST(ConsoleLineEcho, EditingLeavesTheScreenAsPrintingTheLine) {
+  std::mt19937 random(2024);
+  const std::vector<std::string> keys = {"a", "b", "漢", "\xB1", "\b", "\b"};
+  for (int run = 0; run < 200; ++run) {
+    ScriptedConsole sc;
+    const int row = 1 + static_cast<int>(random() % 20);
+    const int column = 1 + static_cast<int>(random() % 80);
+    sc.console.locate(row, column);
+    const int count = static_cast<int>(random() % 300);
+    for (int i = 0; i < count; ++i) sc.frontEnd.key(keys[random() % keys.size()]);
+    sc.frontEnd.type("\r");
+    const std::string line = sc.console.inputText("P>");
+
+    ScreenModel expected;
+    expected.locate(row, column);
+    expected.print("P>" + line);
+    expected.newLine();
+    const ScreenModel& actual = sc.console.model();
+    ASSERT_EQ(actual.dumpText(), expected.dumpText()) << "run " << run;
+    ASSERT_EQ(actual.cursorRow(), expected.cursorRow()) << "run " << run;
+  }
 }
 
 TEST_F(ConsoleTest, LinesStopAt255BytesWithABeep) {

@@ -70,17 +70,25 @@ void ScreenModel::newLine() {
 }
 
 void ScreenModel::eraseBack(int columns) {
-  int position = (cursorRow_ - 1) * kTextColumns + cursorColumn_ - 1 + (wrapPending_ ? 1 : 0);
-  eraseBackTo(1, 1 + std::max(0, position - columns));
+  const int end = (cursorRow_ - 1) * kTextColumns + cursorColumn_ - 1 + (wrapPending_ ? 1 : 0);
+  const int start = std::max(0, end - columns);
+  eraseBackTo(start / kTextColumns + 1, start % kTextColumns + 1);
 }
 
 void ScreenModel::eraseBackTo(int row, int column) {
   const int end = (cursorRow_ - 1) * kTextColumns + cursorColumn_ - 1 + (wrapPending_ ? 1 : 0);
   const int start = std::max(0, (row - 1) * kTextColumns + column - 1);
+  if (start >= end) return;
   for (int position = start; position < end && position < kTextCells; ++position) {
     blankCell(position / kTextColumns + 1, position % kTextColumns + 1);
   }
-  if (start < end) locate(start / kTextColumns + 1, start % kTextColumns + 1);
+  if (column > kTextColumns && row >= 1) {
+    // Back to just after column 80, where the erased character had wrapped from.
+    locate(row, kTextColumns);
+    wrapPending_ = true;
+  } else {
+    locate(start / kTextColumns + 1, start % kTextColumns + 1);
+  }
 }
 
 void ScreenModel::putSingle(std::uint8_t byte) {

@@ -205,6 +205,26 @@ TEST(ScreenModel, ErasesBackAcrossRows) {
   model.eraseBack(1);
   EXPECT_EQ(model.rowText(1), "");
   EXPECT_EQ(model.cursorColumn(), 78);
+
+  model.locate(5, 1);
+  model.print(std::string(85, 'z'));
+  model.eraseBack(10);
+  EXPECT_EQ(model.rowText(5), std::string(75, 'z'));
+  EXPECT_EQ(model.rowText(6), "");
+  EXPECT_EQ(model.cursorRow(), 5);
+  EXPECT_EQ(model.cursorColumn(), 76);
+}
+
+TEST(ScreenModel, ErasingBackToAfterColumn80KeepsTheWrapPending) {
+  ScreenModel model;
+  model.print(std::string(80, 'x'));
+  model.print("y");
+  model.eraseBackTo(1, 81);
+  EXPECT_EQ(model.rowText(2), "");
+  EXPECT_EQ(model.cursorRow(), 1);
+  EXPECT_TRUE(model.wrapPending());
+  model.newLine();
+  EXPECT_EQ(model.cursorRow(), 2);
 }
 
 TEST(ScreenModel, TracksChangedRowsForRenderers) {
