@@ -3,6 +3,8 @@
 // scripted one of the tests) shows the model and feeds the key queue.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -78,8 +80,21 @@ class Console {
   const ScreenModel& model() const { return model_; }
 
  private:
+  // Where a typed character landed, so that Backspace can go back there: column 81
+  // stands for the place after column 80, from which it went on to the next row.
+  struct TypedAt {
+    int row;
+    int column;
+    std::uint64_t scrolls;  // the model's scroll count at the time
+  };
+
   // One typed line after the prompt, with echo, Backspace, the limit and Ctrl-C.
   std::string readLine(std::string_view prompt);
+  TypedAt typingPosition() const;
+  void eraseTypedCharacter(const TypedAt& at);
+  // Reads lines until accept takes one; a refused line, or one whose parsing fails with
+  // error 6 or 13, is answered by refuse and the prompt is asked again.
+  void readAccepted(std::string_view prompt, const std::function<bool(const std::string&)>& accept);
   // The answer to a refused line: the error's message when there is one, the request
   // to type again and the prompt at column 1.
   void refuse(int errorCode);
