@@ -18,9 +18,9 @@ std::string labelRow(const ProgramState& state, int seatRow) {
   std::string row;
   for (int c = 0; c < 7; ++c) {
     row.resize(7 + 10 * c, ' ');
-    row += sjisToUtf8(state.seatLabel[7 * seatRow + c]);
+    row += state.seatLabel[7 * seatRow + c];
   }
-  return row.substr(0, row.find_last_not_of(' ') + 1);
+  return sjisToUtf8(row.substr(0, row.find_last_not_of(' ') + 1));
 }
 
 TEST(Board, ShowsEveryLabelErasesClosedSeatsAndDrawsTheDesk) {
@@ -74,7 +74,7 @@ TEST(Board, ShowSeatLabelWritesOnlyTheLabelsColumnsInTheColourInForce) {
   showSeatLabel(sc.console, state, 55);
   const ScreenModel& model = sc.console.model();
   // A short name leaves the rest of "  ＊  " visible after it.
-  EXPECT_EQ(model.rowText(6).substr(7, 10), utf8(u8"AB＊  "));
+  EXPECT_EQ(model.rowText(6).substr(7, 7), utf8(u8"AB＊  "));
   EXPECT_EQ(model.cell(6, 8).colour, 4);
   EXPECT_EQ(model.cell(6, 10).colour, 7);
   EXPECT_TRUE(model.rowText(20).ends_with(utf8(u8"＊      山田"))) << model.rowText(20);
