@@ -3,6 +3,7 @@
 // scripted one of the tests) shows the model and feeds the key queue.
 #pragma once
 
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -29,21 +30,29 @@ class FrontEnd {
   virtual void beep() = 0;
 };
 
-// The pause step: 50 microseconds, or MIXDESK_STEP_US when set to a whole number.
+// The pause step: 50 microseconds, or MIXDESK_STEP_US when set to a whole number
+// (0 makes every pause instant).
 long pauseStepMicros();
+
+// How long the console waits for the keyboard before a poll returns "".
+constexpr long kPollWaitMicros = 30'000;
 
 class Console {
  public:
-  explicit Console(FrontEnd& frontEnd);
+  // stepMicros: the length of one pause step (the scripted console counts steps).
+  explicit Console(FrontEnd& frontEnd, long stepMicros = pauseStepMicros());
 
   void setUp();
   void restore();
 
   void clearScreen();
-  // Row 1..25, column 1..80, else error 5; the arguments go through toWhole.
-  void locate(float row, float column);
+  // Row 1..25, column 1..80, else error 5; the arguments go through toWhole. A
+  // failure reports the caller's place.
+  void locate(float row, float column,
+              const std::source_location& location = std::source_location::current());
   // Colour code 0..31, else error 5.
-  void setColour(float code);
+  void setColour(float code,
+                 const std::source_location& location = std::source_location::current());
   void printText(std::string_view text, bool endLine = true);
   // formatNumber and one blank: 7 shows as " 7 ".
   void printNumber(float value, bool endLine = true);
@@ -53,8 +62,10 @@ class Console {
   // answered with "再入力してください" and the prompt again. Ctrl-C throws BreakRequest.
   float inputNumber(std::string_view prompt);
   std::string inputText(std::string_view prompt);
-  void drawLine(float x1, float y1, float x2, float y2, float colour);
-  // A pause of n steps; keys typed meanwhile stay queued.
+  // Coordinates and colour through toWhole; the colour is taken modulo 8.
+  void drawLine(float x1, float y1, float x2, float y2, float colour,
+                const std::source_location& location = std::source_location::current());
+  // A pause of n steps (the screen shown first); keys typed meanwhile stay queued.
   void pause(float steps);
 
   // The report of a fatal error from the cursor on, the key prompt, then the wait for
@@ -67,8 +78,19 @@ class Console {
   const ScreenModel& model() const { return model_; }
 
  private:
+  // One typed line after the prompt, with echo, Backspace, the limit and Ctrl-C.
+  std::string readLine(std::string_view prompt);
+  // The answer to a refused line: the error's message when there is one, the request
+  // to type again and the prompt at column 1.
+  void refuse(int errorCode);
+  // Shows the screen and waits until a key is queued; returns it.
+  std::string waitKey();
+  // The key prompt of a report, then the wait for one more key.
+  void awaitKeyAfterReport();
+
   ScreenModel model_;
   FrontEnd& frontEnd_;
+  long stepMicros_;
 };
 
 }  // namespace mixdesk

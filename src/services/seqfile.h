@@ -4,6 +4,8 @@
 // and a failed append leaves the file as long as it was.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <source_location>
@@ -45,7 +47,44 @@ class SequentialFile {
   void close();
 
  private:
-  // ... implementation details
+  enum class Mode { kInput, kOutput, kAppend };
+
+  void openInput();
+  void openOutput();
+  void openAppend();
+  void requireWritable(bool writable) const;
+  // Output: bytes go through the buffer, which is written out when it is full.
+  void put(std::string_view bytes);
+  void flushBuffer();
+  void finishOutput();
+  void finishAppend();
+  // Input: the next byte, or -1 at the end of the file (its last byte or a 0x1A).
+  int peekByte();
+  int takeByte();
+  std::string readItem(bool textItem);
+  void readQuoted(std::string& item);
+  bool readPlain(std::string& item, bool textItem);
+  void skipSeparator();
+  // Throws the unfinished output away: the temporary file of "O" is removed, an "A"
+  // file gets back its old length and its overwritten tail. Never fails.
+  void abandon() noexcept;
+  void closeDescriptors() noexcept;
+
+  std::string name_;
+  Mode mode_ = Mode::kInput;
+  bool open_ = false;
+  int fd_ = -1;                  // the file read or written; for "O" the temporary file
+  int lockFd_ = -1;              // "O": the old file, locked until the new one replaces it
+  std::string target_;           // "O": the path the finished file is renamed to
+  std::string tempName_;         // "O": the temporary file in the target's directory
+  std::int64_t oldLength_ = 0;   // "A": the length before the open
+  std::int64_t tailOffset_ = 0;  // "A": where writing started
+  std::string oldTail_;          // "A": the bytes from there to the old end
+  bool wroteToDisk_ = false;
+  std::array<char, kFileBufferSize> buffer_{};
+  std::size_t used_ = 0;       // output: bytes in the buffer; input: bytes taken
+  std::size_t available_ = 0;  // input: bytes in the buffer
+  bool atEnd_ = false;         // input: the end of the file has been reached
 };
 
 // The 6-byte field of a label: cut at 6 bytes without splitting a double-byte character.

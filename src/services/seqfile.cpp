@@ -1,0 +1,489 @@
+#include "services/seqfile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <utility>
+
+#include "services/fatal.h"
+#include "services/numconv.h"
+
+namespace mixdesk {
+
+namespace {
+
+constexpr int kEndOfFileMark = 0x1A;
+constexpr std::int64_t kAppendScanLength = 128;
+constexpr const char* kLineEnd = "\r\n";
+constexpr std::size_t kFieldWidth = 6;
+
+// What the failing system call was doing; the same errno can mean different things.
+enum class Step {
+  kOpenInput,  // opening an existing file to read it
+  kEntry,      // creating, opening for writing or renaming a directory entry
+  kData,       // reading, writing or flushing the bytes of a file
+};
+
+int codeOfErrno(int error, Step step) {
+  switch (error) {
+    case ENOENT:
+      return step == Step::kOpenInput ? kErrFileNotFound : kErrPathNotFound;
+    case ENOTDIR:
+      return kErrPathNotFound;
+    case ENOSPC:
+    case EDQUOT:
+      // No room for a new entry is a full directory; no room for bytes a full disk.
+      return step == Step::kData ? kErrDiskFull : kErrTooManyFiles;
+    case EFBIG:
+      return kErrDiskFull;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return kErrPathAccess;
+    case EROFS:
+    case ETXTBSY:
+    case EWOULDBLOCK:
+      return kErrWriteProtected;
+    case EMFILE:
+    case ENFILE:
+      return kErrTooManyFiles;
+    case EIO:
+      return kErrDeviceIo;
+    case ENOMEDIUM:
+      return kErrDiskNotReady;
+    case EUCLEAN:
+      return kErrDiskMedia;
+    default:
+      // An input file that cannot be opened for any other reason is "not found".
+      return step == Step::kOpenInput ? kErrFileNotFound : kErrUndefined;
+  }
+}
+
+// Stops with the code of the error; the caller's place identifies the failing operation.
+[[noreturn]] void failWith(int error, Step step,
+                           const std::source_location& location = std::source_location::current()) {
+  fatalError(codeOfErrno(error, step), location);
+}
+
+std::string directoryOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A symbolic link is replaced through the file it points to, so the link survives.
+std::string replacementTarget(const std::string& name) {
+  struct stat info {};
+  if (lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return name;
+  char resolved[PATH_MAX];
+  return realpath(name.c_str(), resolved) != nullptr ? std::string(resolved) : name;
+}
+
+// The permission bits a newly created file gets: 0666 less the umask.
+mode_t newFilePermissions() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// Writes all bytes at the current position; false with errno set when they did not all
+// go (a short write leaves ENOSPC, as the disk is what stopped it).
+bool writeAll(int fd, const char* data, std::size_t size) {
+  ssize_t written;
+  do {
+    written = write(fd, data, size);
+  } while (written < 0 && errno == EINTR);
+  if (written < 0) return false;
+  if (static_cast<std::size_t>(written) < size) {
+    errno = ENOSPC;
+    return false;
+  }
+  return true;
+}
+
+bool syncFile(int fd) {
+  int result;
+  do {
+    result = fsync(fd);
+  } while (result < 0 && errno == EINTR);
+  return result == 0;
+}
+
+// Makes a rename durable; file systems that cannot sync a directory need not.
+bool syncDirectory(const std::string& directory) {
+  const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = syncFile(fd) || errno == EINVAL;
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return synced;
+}
+
+std::string writeStyleNumber(float value) {
+  std::string form = formatNumber(value);
+  if (!form.empty() && form.front() == ' ') form.erase(0, 1);
+  return form;
+}
+
+}  // namespace
+
+std::string fieldOf(std::string_view text) {
+  if (text.size() <= kFieldWidth) {
+    std::string field(text);
+    field.append(kFieldWidth - text.size(), ' ');
+    return field;
+  }
+  std::size_t at = 0;
+  while (at < kFieldWidth) {
+    if (!isLeadByte(static_cast<unsigned char>(text[at]))) {
+      ++at;
+    } else if (at + 1 == kFieldWidth) {
+      // The last byte would split a double-byte character: a blank stands in for it.
+      return std::string(text.substr(0, at)) + ' ';
+    } else {
+      at += 2;
+    }
+  }
+  return std::string(text.substr(0, kFieldWidth));
+}
+
+SequentialFile::SequentialFile(std::string name, std::string_view mode) : name_(std::move(name)) {
+  if (mode == "I") {
+    mode_ = Mode::kInput;
+    openInput();
+  } else if (mode == "O") {
+    mode_ = Mode::kOutput;
+    openOutput();
+  } else if (mode == "A") {
+    mode_ = Mode::kAppend;
+    openAppend();
+  } else {
+    fatalError(kErrUndefined);
+  }
+  open_ = true;
+}
+
+SequentialFile::~SequentialFile() {
+  if (!open_) return;
+  if (mode_ == Mode::kInput) {
+    closeDescriptors();
+  } else {
+    abandon();
+  }
+  open_ = false;
+}
+
+void SequentialFile::openInput() {
+  fd_ = open(name_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) {
+    const int error = errno;
+    // A missing file in a missing directory names the directory as what is missing.
+    if (error == ENOENT && !isDirectory(directoryOf(name_))) fatalError(kErrPathNotFound);
+    failWith(error, Step::kOpenInput);
+  }
+  struct stat info {};
+  if (fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+    closeDescriptors();
+    fatalError(kErrPathAccess);
+  }
+}
+
+void SequentialFile::openOutput() {
+  target_ = replacementTarget(name_);
+  mode_t permissions = newFilePermissions();
+  // The old file is opened for writing, without changing it, to find out whether it
+  // may be written at all, and stays locked until the new file replaces it.
+  lockFd_ = open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (lockFd_ >= 0) {
+    struct stat info {};
+    if (fstat(lockFd_, &info) == 0) permissions = info.st_mode & 07777;
+    if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+      const int error = errno;
+      closeDescriptors();
+      failWith(error, Step::kEntry);
+    }
+  } else if (errno != ENOENT) {
+    failWith(errno, Step::kEntry);
+  }
+  std::string pattern = directoryOf(target_) + "/." + baseNameOf(target_) + ".XXXXXX";
+  fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    const int error = errno;
+    closeDescriptors();
+    failWith(error, Step::kEntry);
+  }
+  tempName_ = pattern;
+  if (fchmod(fd_, permissions) != 0) {
+    const int error = errno;
+    abandon();
+    failWith(error, Step::kEntry);
+  }
+}
+
+void SequentialFile::openAppend() {
+  fd_ = open(name_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd_ < 0) failWith(errno, Step::kEntry);
+  struct stat info {};
+  if (fstat(fd_, &info) != 0 || flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    closeDescriptors();
+    failWith(error, Step::kEntry);
+  }
+  oldLength_ = info.st_size;
+  // Writing starts at the first 0x1A of the last 128 bytes, if there is one.
+  const std::int64_t scanFrom = oldLength_ > kAppendScanLength ? oldLength_ - kAppendScanLength : 0;
+  std::string tail(static_cast<std::size_t>(oldLength_ - scanFrom), '\0');
+  if (pread(fd_, tail.data(), tail.size(), scanFrom) != static_cast<ssize_t>(tail.size())) {
+    const int error = errno;
+    closeDescriptors();
+    failWith(error, Step::kData);
+  }
+  const auto mark = tail.find(static_cast<char>(kEndOfFileMark));
+  tailOffset_ = mark == std::string::npos ? oldLength_ : scanFrom + static_cast<std::int64_t>(mark);
+  if (mark != std::string::npos) oldTail_ = tail.substr(mark);
+  if (lseek(fd_, tailOffset_, SEEK_SET) < 0) {
+    const int error = errno;
+    closeDescriptors();
+    failWith(error, Step::kData);
+  }
+}
+
+// Reading an output file, writing an input file or using a closed one.
+void SequentialFile::requireWritable(bool writable) const {
+  if (!open_ || (mode_ != Mode::kInput) != writable) fatalError(kErrUndefined);
+}
+
+void SequentialFile::writeRecord(std::initializer_list<Item> items) {
+  std::string record;
+  for (const Item& item : items) {
+    if (&item != items.begin()) record += ',';
+    if (const float* number = std::get_if<float>(&item)) {
+      record += writeStyleNumber(*number);
+    } else {
+      record += '"' + std::get<std::string>(item) + '"';
+    }
+  }
+  record += kLineEnd;
+  put(record);
+}
+
+void SequentialFile::printItems(std::initializer_list<Item> items, bool endLine) {
+  std::string line;
+  for (const Item& item : items) {
+    if (const float* number = std::get_if<float>(&item)) {
+      line += formatNumber(*number) + ' ';
+    } else {
+      line += std::get<std::string>(item);
+    }
+  }
+  if (endLine) line += kLineEnd;
+  put(line);
+}
+
+void SequentialFile::printField(std::string_view text) {
+  put(fieldOf(text));
+}
+
+void SequentialFile::put(std::string_view bytes) {
+  requireWritable(true);
+  while (!bytes.empty()) {
+    const std::size_t room = buffer_.size() - used_;
+    const std::size_t chunk = bytes.size() < room ? bytes.size() : room;
+    bytes.copy(buffer_.data() + used_, chunk);
+    used_ += chunk;
+    bytes.remove_prefix(chunk);
+    if (used_ == buffer_.size()) flushBuffer();
+  }
+}
+
+void SequentialFile::flushBuffer() {
+  if (used_ == 0) return;
+  wroteToDisk_ = true;
+  if (!writeAll(fd_, buffer_.data(), used_)) {
+    const int error = errno;
+    abandon();
+    failWith(error, Step::kData);
+  }
+  used_ = 0;
+}
+
+float SequentialFile::readNumberItem() {
+  return parseNumber(readItem(false)).value;
+}
+
+std::string SequentialFile::readTextItem() {
+  return parseText(readItem(true)).text;
+}
+
+int SequentialFile::peekByte() {
+  if (atEnd_) return -1;
+  if (used_ == available_) {
+    ssize_t got;
+    do {
+      got = read(fd_, buffer_.data(), buffer_.size());
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) failWith(errno, Step::kData);
+    used_ = 0;
+    available_ = static_cast<std::size_t>(got);
+    if (got == 0) {
+      atEnd_ = true;
+      return -1;
+    }
+  }
+  const int byte = static_cast<unsigned char>(buffer_[used_]);
+  // Nothing after an end-of-file mark is ever read.
+  if (byte == kEndOfFileMark) {
+    atEnd_ = true;
+    return -1;
+  }
+  return byte;
+}
+
+int SequentialFile::takeByte() {
+  const int byte = peekByte();
+  if (byte >= 0) ++used_;
+  return byte;
+}
+
+std::string SequentialFile::readItem(bool textItem) {
+  requireWritable(false);
+  while (peekByte() == ' ') takeByte();
+  if (peekByte() < 0) fatalError(kErrInputPastEnd);
+  std::string item;
+  bool endedAtSeparator = false;
+  if (textItem && peekByte() == '"') {
+    item += static_cast<char>(takeByte());
+    readQuoted(item);
+  } else {
+    endedAtSeparator = readPlain(item, textItem);
+  }
+  if (!endedAtSeparator) skipSeparator();
+  return item;
+}
+
+// A quoted item runs to the next double quote (consumed) or the end; CR and LF are text.
+void SequentialFile::readQuoted(std::string& item) {
+  for (int byte = takeByte(); byte >= 0 && byte != '"'; byte = takeByte()) {
+    if (byte != 0) item += static_cast<char>(byte);
+  }
+}
+
+// Reads up to a delimiter; true when the item ended at a comma or at CR LF.
+bool SequentialFile::readPlain(std::string& item, bool textItem) {
+  for (;;) {
+    const int byte = peekByte();
+    if (byte < 0 || (byte == ' ' && !textItem)) return false;
+    takeByte();
+    if (byte == ',') return true;
+    if (byte == '\r') {
+      if (peekByte() != '\n') return false;
+      takeByte();
+      return true;
+    }
+    // NUL bytes are dropped; a lone LF stays in a number but not in a text.
+    if (byte == 0 || (byte == '\n' && textItem)) continue;
+    item += static_cast<char>(byte);
+  }
+}
+
+// After an item: blanks, then one comma or one line end belong to it.
+void SequentialFile::skipSeparator() {
+  while (peekByte() == ' ') takeByte();
+  const int byte = peekByte();
+  if (byte == ',') {
+    takeByte();
+  } else if (byte == '\r') {
+    takeByte();
+    if (peekByte() == '\n') takeByte();
+  }
+}
+
+void SequentialFile::close() {
+  if (!open_) return;
+  if (mode_ == Mode::kOutput) {
+    finishOutput();
+  } else if (mode_ == Mode::kAppend) {
+    finishAppend();
+  } else {
+    closeDescriptors();
+  }
+  open_ = false;
+}
+
+// The new file is flushed to the disk, then takes the old one's place in one rename.
+void SequentialFile::finishOutput() {
+  flushBuffer();
+  if (!syncFile(fd_)) {
+    const int error = errno;
+    abandon();
+    failWith(error, Step::kData);
+  }
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) {
+    const int error = errno;
+    abandon();
+    failWith(error, Step::kData);
+  }
+  if (rename(tempName_.c_str(), target_.c_str()) != 0) {
+    const int error = errno;
+    abandon();
+    failWith(error, Step::kEntry);
+  }
+  tempName_.clear();
+  closeDescriptors();
+  open_ = false;
+  if (!syncDirectory(directoryOf(target_))) failWith(errno, Step::kData);
+}
+
+void SequentialFile::finishAppend() {
+  flushBuffer();
+  if (wroteToDisk_ && !syncFile(fd_)) {
+    const int error = errno;
+    abandon();
+    failWith(error, Step::kData);
+  }
+  const int fd = std::exchange(fd_, -1);
+  open_ = false;
+  if (::close(fd) != 0) failWith(errno, Step::kData);
+}
+
+void SequentialFile::abandon() noexcept {
+  if (mode_ == Mode::kAppend && fd_ >= 0 && wroteToDisk_) {
+    // Best effort: the old tail goes back first, then the length.
+    if (!oldTail_.empty()) {
+      [[maybe_unused]] const ssize_t restored =
+          pwrite(fd_, oldTail_.data(), oldTail_.size(), tailOffset_);
+    }
+    [[maybe_unused]] const int cut = ftruncate(fd_, oldLength_);
+  }
+  closeDescriptors();
+  if (!tempName_.empty()) {
+    unlink(tempName_.c_str());
+    tempName_.clear();
+  }
+  open_ = false;
+}
+
+void SequentialFile::closeDescriptors() noexcept {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (lockFd_ >= 0) ::close(std::exchange(lockFd_, -1));
+}
+
+}  // namespace mixdesk

@@ -1,0 +1,572 @@
+#include "services/seqfile.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "services/fatal.h"
+
+namespace mixdesk {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+constexpr uid_t kNobody = 65534;
+constexpr int kNoError = 0;
+constexpr int kCannotDropPrivileges = 200;
+
+void writeBytes(const std::string& name, std::string_view bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string readBytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names in the current directory, sorted.
+std::vector<std::string> entries() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(".")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The code of the fatal error the action raises, or kNoError.
+int fatalCodeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const FatalError& error) {
+    return error.code();
+  }
+  return kNoError;
+}
+
+// Runs the action as the unprivileged user nobody in a child process (root ignores
+// permission bits) and gives its fatal error code; as a normal user it runs in place.
+int fatalCodeAsUser(const std::function<void()>& action) {
+  if (geteuid() != 0) return fatalCodeOf(action);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+        setresuid(kNobody, kNobody, kNobody) != 0) {
+      _exit(kCannotDropPrivileges);
+    }
+    _exit(fatalCodeOf(action) & 0xFF);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Each test runs in a fresh temporary directory, which is the current directory.
+class SeqFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    oldCwd_ = fs::current_path();
+    std::string pattern = (fs::temp_directory_path() / "mixdesk-seqfile-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(oldCwd_);
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(dir_, ignored);
+  }
+
+  fs::path oldCwd_;
+  fs::path dir_;
+};
+
+// Writes through one SequentialFile in the mode and gives the file's bytes.
+std::string written(std::string_view mode, const std::function<void(SequentialFile&)>& write) {
+  SequentialFile file("OUT.DAT", mode);
+  write(file);
+  file.close();
+  return readBytes("OUT.DAT");
+}
+
+TEST_F(SeqFileTest, WritesRecordsLinesAndFieldsByteForByte) {
+  struct Case {
+    const char* comment;
+    std::function<void(SequentialFile&)> write;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"zero", [](SequentialFile& f) { f.writeRecord({0.0f}); }, "0\r\n"},
+      {"negative keeps its sign", [](SequentialFile& f) { f.writeRecord({-1.0f}); }, "-1\r\n"},
+      {"fraction", [](SequentialFile& f) { f.writeRecord({2.5f}); }, "2.5\r\n"},
+      {"no zero before the point", [](SequentialFile& f) { f.writeRecord({0.5f}); }, ".5\r\n"},
+      {"counter", [](SequentialFile& f) { f.writeRecord({30.0f}); }, "30\r\n"},
+      {"texts quoted, comma, no blanks",
+       [](SequentialFile& f) {
+         f.writeRecord({"ABE KEN", "ABE"});
+       },
+       "\"ABE KEN\",\"ABE\"\r\n"},
+      {"two empty texts",
+       [](SequentialFile& f) {
+         f.writeRecord({"", ""});
+       },
+       "\"\",\"\"\r\n"},
+      {"Shift-JIS bytes unchanged",
+       [](SequentialFile& f) {
+         f.writeRecord({"山田太郎", "山田"});
+       },
+       "\x22\x8E\x52\x93\x63\x91\xBE\x98\x59\x22\x2C\x22\x8E\x52\x93\x63\x22\x0D\x0A"},
+      {"a quote inside a text is not escaped",
+       [](SequentialFile& f) {
+         f.writeRecord({"a\"b", 7.0f});
+       },
+       "\"a\"b\",7\r\n"},
+      {"number and text left open",
+       [](SequentialFile& f) {
+         f.printItems({7.0f, "番"}, false);
+       },
+       " 7 番"},
+      {"empty text ending the line", [](SequentialFile& f) { f.printItems({""}, true); }, "\r\n"},
+      {"negative number in a line",
+       [](SequentialFile& f) {
+         f.printItems({-1.0f, "X"}, true);
+       },
+       "-1 X\r\n"},
+      {"an open line continues with the next write",
+       [](SequentialFile& f) {
+         f.printItems({"A"}, false);
+         f.printField("山田");
+         f.printItems({"B"}, true);
+       },
+       "A山田  B\r\n"},
+      {"nothing written, nothing in the file", [](SequentialFile&) {}, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(written("O", c.write), c.bytes) << c.comment;
+  }
+}
+
+TEST(FieldOf, CutsAtSixBytesWithoutSplittingACharacter) {
+  struct Case {
+    const char* comment;
+    std::string text;
+    std::string field;
+  };
+  const std::vector<Case> cases = {
+      {"empty: six blanks", "", "      "},
+      {"the open-seat label fits exactly", "  ＊  ", "  ＊  "},
+      {"short text padded", "山田", "山田  "},
+      {"long text cut after whole characters", "山田太郎", "山田太"},
+      {"6th byte begins a character: blank instead", "A山田太郎", "A山田 "},
+      {"half-width katakana are single bytes", "ｱｲｳｴｵｶｷ", "ｱｲｳｴｵｶ"},
+      {"plain ASCII", "ABCDEFGH", "ABCDEF"},
+      {"six bytes ending in a lead byte are kept", "AAAAA\x8E", "AAAAA\x8E"},
+      {"lead bytes counted from the start: second bytes in lead range",
+       "\x81\x81\x81\x81\x81\x81\x81", "\x81\x81\x81\x81\x81\x81"},
+      {"mixed widths", "ｱ山山山", "ｱ山山 "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fieldOf(c.text), c.field) << c.comment;
+  }
+}
+
+TEST_F(SeqFileTest, OutputReplacesTheOldFileOnlyWhenClosed) {
+  writeBytes("MIXDESK.CFG", std::string(2000, 'x'));
+  {
+    SequentialFile file("MIXDESK.CFG", "O");
+    for (int i = 0; i < 100; ++i) file.writeRecord({12345.0f});
+    // More than a buffer went out, but to a temporary file beside the old one.
+    EXPECT_EQ(readBytes("MIXDESK.CFG"), std::string(2000, 'x'));
+    const auto names = entries();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0].rfind(".MIXDESK.CFG.", 0), 0u) << names[0];
+    file.close();
+  }
+  std::string expected;
+  for (int i = 0; i < 100; ++i) expected += "12345\r\n";
+  EXPECT_EQ(readBytes("MIXDESK.CFG"), expected);
+  EXPECT_EQ(entries(), std::vector<std::string>{"MIXDESK.CFG"});
+}
+
+TEST_F(SeqFileTest, OutputCreatesEmptiesAndKeepsPermissions) {
+  EXPECT_EQ(written("O", [](SequentialFile& f) { f.writeRecord({1.0f}); }), "1\r\n");
+  EXPECT_EQ(written("O", [](SequentialFile&) {}), "");
+
+  writeBytes("OUT.DAT", "old");
+  fs::permissions("OUT.DAT",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(written("O", [](SequentialFile& f) { f.writeRecord({2.0f}); }), "2\r\n");
+  EXPECT_EQ(fs::status("OUT.DAT").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(SeqFileTest, OutputThroughASymbolicLinkKeepsTheLink) {
+  fs::create_directory("real");
+  writeBytes("real/SEITO.DAT", "old");
+  fs::create_symlink("real/SEITO.DAT", "SEITO.DAT");
+  SequentialFile file("SEITO.DAT", "O");
+  file.writeRecord({3.0f});
+  file.close();
+  EXPECT_TRUE(fs::is_symlink("SEITO.DAT"));
+  EXPECT_EQ(readBytes("real/SEITO.DAT"), "3\r\n");
+}
+
+TEST_F(SeqFileTest, AppendStartsAtTheEndOrAtAnEndMarkNearIt) {
+  struct Case {
+    const char* comment;
+    std::string old;
+    std::string result;  // after appending "12"
+  };
+  const std::string filler(200, '.');
+  const std::string tail127(127, '-');
+  const std::string tail128(128, '-');
+  const std::vector<Case> cases = {
+      {"plain file: at the end", "AB", "AB12"},
+      {"last byte is the mark: overwritten", "AB\x1A", "AB12"},
+      {"bytes after the mark stay beyond what the new bytes reach", "AB\x1AXYZ", "AB12YZ"},
+      {"the first of several marks", "A\x1A\x1A\x1A", "A12\x1A"},
+      {"mark 128 bytes before the end counts", filler + "\x1A" + tail127,
+       filler + "12" + tail127.substr(1)},
+      {"mark 129 bytes before the end does not", filler + "\x1A" + tail128,
+       filler + "\x1A" + tail128 + "12"},
+      {"empty file", "", "12"},
+  };
+  for (const Case& c : cases) {
+    writeBytes("OUT.DAT", c.old);
+    EXPECT_EQ(written("A", [](SequentialFile& f) { f.printItems({"12"}, false); }), c.result)
+        << c.comment;
+  }
+  fs::remove("OUT.DAT");
+  EXPECT_EQ(written("A", [](SequentialFile& f) { f.printItems({"new"}, true); }), "new\r\n")
+      << "a missing file is created";
+}
+
+TEST_F(SeqFileTest, OutputGoesToTheDiskInBlocksOf512Bytes) {
+  writeBytes("ZASEKI.DAT", "old");
+  SequentialFile file("ZASEKI.DAT", "A");
+  file.printItems({std::string(511, 'a')}, false);
+  EXPECT_EQ(fs::file_size("ZASEKI.DAT"), 3u);
+  file.printItems({"b"}, false);
+  EXPECT_EQ(fs::file_size("ZASEKI.DAT"), 3u + 512u);
+  file.printItems({"c"}, false);
+  EXPECT_EQ(fs::file_size("ZASEKI.DAT"), 3u + 512u);
+  file.close();
+  EXPECT_EQ(readBytes("ZASEKI.DAT"), "old" + std::string(511, 'a') + "bc");
+}
+
+TEST_F(SeqFileTest, ReadsItemsByTheReadingRules) {
+  struct Case {
+    const char* comment;
+    std::string bytes;
+    std::vector<Item> items;  // a float is read as a number item, a text as a text item
+  };
+  const std::string longText(1000, 'x');
+  const std::vector<Case> cases = {
+      {"blanks, commas and line ends separate numbers",
+       "  -1\r\n7,8 9\r\n",
+       {-1.0f, 7.0f, 8.0f, 9.0f}},
+      {"nothing after an end mark is read",
+       "5\r\n\x1A"
+       "6\r\n",
+       {5.0f}},
+      {"an end mark inside an item ends it",
+       "12\x1A"
+       "34",
+       {12.0f}},
+      {"the last item needs no line end", "7", {7.0f}},
+      {"NUL bytes are dropped",
+       "1\x00"
+       "2,\x00\"A\x00\""s,
+       {12.0f, "A"}},
+      {"a lone LF stays in a number item", "1\n2,3", {12.0f, 3.0f}},
+      {"a lone LF is dropped from a text item", "A\nB,C", {"AB", "C"}},
+      {"a lone CR ends an item", "1\r2", {1.0f, 2.0f}},
+      {"blanks then one comma after a number", "1  ,2", {1.0f, 2.0f}},
+      {"two commas hold an empty item", "1,,2", {1.0f, 0.0f, 2.0f}},
+      {"an empty line is an empty item", "1\r\n\r\n2", {1.0f, 0.0f, 2.0f}},
+      {"an empty line is an empty text", "\r\nA", {"", "A"}},
+      {"quoted text may hold a comma", "\"A,B\"\r\n", {"A,B"}},
+      {"roster lines",
+       "2\r\n\"山田太郎\",\"山田\"\r\n\"ABE KEN\",\"ABE\"\r\n",
+       {2.0f, "山田太郎", "山田", "ABE KEN", "ABE"}},
+      {"a blank does not end a text item", "ABE KEN,ABE\r\n", {"ABE KEN", "ABE"}},
+      {"CR LF inside quotes belong to the text", "\"line\r\nbreak\",1", {"line\r\nbreak", 1.0f}},
+      {"the end of the file closes a quote", "\"open", {"open"}},
+      {"blanks and a comma after a closing quote", "\"x\"  ,y", {"x", "y"}},
+      {"another byte after a closing quote begins the next item", "\"x\"y", {"x", "y"}},
+      {"two empty quoted texts", "\"\",\"\"\r\n", {"", ""}},
+      {"an end mark inside quotes ends the text", "\"a\x1A b\"", {"a"}},
+      {"items longer than a buffer",
+       std::string(600, ' ') + "42\r\n\"" + longText + "\"",
+       {42.0f, longText}},
+  };
+  for (const Case& c : cases) {
+    writeBytes("IN.DAT", c.bytes);
+    SequentialFile file("IN.DAT", "I");
+    for (const Item& item : c.items) {
+      if (const float* number = std::get_if<float>(&item)) {
+        EXPECT_EQ(file.readNumberItem(), *number) << c.comment;
+      } else {
+        EXPECT_EQ(file.readTextItem(), std::get<std::string>(item)) << c.comment;
+      }
+    }
+    EXPECT_EQ(fatalCodeOf([&] { file.readNumberItem(); }), kErrInputPastEnd) << c.comment;
+    EXPECT_EQ(fatalCodeOf([&] { file.readTextItem(); }), kErrInputPastEnd) << c.comment;
+  }
+}
+
+TEST_F(SeqFileTest, ReadingAnEmptyOrBlankFileIsPastTheEnd) {
+  for (const std::string bytes : {"", "   ",
+                                  "\x1A"
+                                  "1"}) {
+    writeBytes("IN.DAT", bytes);
+    SequentialFile file("IN.DAT", "I");
+    EXPECT_EQ(fatalCodeOf([&] { file.readNumberItem(); }), kErrInputPastEnd) << bytes;
+  }
+}
+
+TEST_F(SeqFileTest, OpenFailuresHaveTheirCodes) {
+  fs::create_directory("MIXDESK.CFG");
+  struct Case {
+    const char* comment;
+    const char* name;
+    const char* mode;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"input file missing", "SEITO.DAT", "I", kErrFileNotFound},
+      {"input in a missing directory", "nowhere/SEITO.DAT", "I", kErrPathNotFound},
+      {"output in a missing directory", "nowhere/SEITO.DAT", "O", kErrPathNotFound},
+      {"append in a missing directory", "nowhere/ZASEKI.DAT", "A", kErrPathNotFound},
+      {"input: a directory of that name", "MIXDESK.CFG", "I", kErrPathAccess},
+      {"output: a directory of that name", "MIXDESK.CFG", "O", kErrPathAccess},
+      {"append: a directory of that name", "MIXDESK.CFG", "A", kErrPathAccess},
+      {"unknown mode", "SEITO.DAT", "R", kErrUndefined},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fatalCodeOf([&] { SequentialFile file(c.name, c.mode); }), c.code) << c.comment;
+  }
+  EXPECT_EQ(entries(), std::vector<std::string>{"MIXDESK.CFG"});
+}
+
+TEST_F(SeqFileTest, WrongUseOfAFileIsAnError) {
+  writeBytes("IN.DAT", "1\r\n");
+  SequentialFile input("IN.DAT", "I");
+  EXPECT_EQ(fatalCodeOf([&] { input.writeRecord({1.0f}); }), kErrUndefined);
+  SequentialFile output("OUT.DAT", "O");
+  EXPECT_EQ(fatalCodeOf([&] { output.readNumberItem(); }), kErrUndefined);
+}
+
+TEST_F(SeqFileTest, EachFailingOperationHasItsOwnStablePlace) {
+  auto placeOfFailure = [](const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const FatalError& error) {
+      return error.place();
+    }
+    return std::string("none");
+  };
+  auto openMissing = [] { SequentialFile file("SEITO.DAT", "I"); };
+  writeBytes("IN.DAT", "");
+  auto readPastEnd = [] {
+    SequentialFile file("IN.DAT", "I");
+    file.readNumberItem();
+  };
+  EXPECT_EQ(placeOfFailure(openMissing), placeOfFailure(openMissing));
+  EXPECT_EQ(placeOfFailure(readPastEnd), placeOfFailure(readPastEnd));
+  EXPECT_NE(placeOfFailure(openMissing), placeOfFailure(readPastEnd));
+}
+
+TEST_F(SeqFileTest, ALockedFileIsWriteProtected) {
+  const std::string old = "7\r\n";
+  writeBytes("MIXDESK.CFG", old);
+  const int holder = open("MIXDESK.CFG", O_RDONLY);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  EXPECT_EQ(fatalCodeOf([] { SequentialFile file("MIXDESK.CFG", "O"); }), kErrWriteProtected);
+  EXPECT_EQ(fatalCodeOf([] { SequentialFile file("MIXDESK.CFG", "A"); }), kErrWriteProtected);
+  ::close(holder);
+  EXPECT_EQ(readBytes("MIXDESK.CFG"), old);
+  EXPECT_EQ(entries(), std::vector<std::string>{"MIXDESK.CFG"});
+}
+
+TEST_F(SeqFileTest, TooManyOpenFiles) {
+  writeBytes("IN.DAT", "1");
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlimit few{32, 32};
+    setrlimit(RLIMIT_NOFILE, &few);
+    while (open("/dev/null", O_RDONLY) >= 0) {
+    }
+    const int input = fatalCodeOf([] { SequentialFile file("IN.DAT", "I"); });
+    const int append = fatalCodeOf([] { SequentialFile file("OUT.DAT", "A"); });
+    _exit(input == kErrTooManyFiles && append == kErrTooManyFiles ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(SeqFileTest, AnUnfinishedFileLeavesTheOldContents) {
+  const std::string oldLayout = "5\r\n6\r\n";
+  const std::string oldReport =
+      "report one\r\n\x1A"
+      "tail";
+  writeBytes("MIXDESK.CFG", oldLayout);
+  writeBytes("ZASEKI.DAT", oldReport);
+  try {
+    SequentialFile file("MIXDESK.CFG", "O");
+    for (int i = 0; i < 300; ++i) file.writeRecord({1.0f});
+    fatalError(kErrOverflow);
+  } catch (const FatalError&) {
+  }
+  try {
+    SequentialFile file("ZASEKI.DAT", "A");
+    file.printItems({std::string(2000, 'r')}, true);
+    fatalError(kErrOverflow);
+  } catch (const FatalError&) {
+  }
+  EXPECT_EQ(readBytes("MIXDESK.CFG"), oldLayout);
+  EXPECT_EQ(readBytes("ZASEKI.DAT"), oldReport);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"MIXDESK.CFG", "ZASEKI.DAT"}));
+}
+
+// Permission bits: a read-only file or directory refuses access.
+class SeqFilePermissionTest : public SeqFileTest {
+ protected:
+  void SetUp() override {
+    SeqFileTest::SetUp();
+    // The unprivileged child must be able to reach the directory.
+    fs::permissions(dir_, fs::perms::all);
+  }
+  void checkRefused(const char* mode) {
+    const int code = fatalCodeAsUser([mode] {
+      SequentialFile file("MIXDESK.CFG", mode);
+      file.writeRecord({1.0f});
+      file.close();
+    });
+    if (code == kCannotDropPrivileges) GTEST_SKIP() << "cannot drop to an unprivileged user";
+    EXPECT_EQ(code, kErrPathAccess) << mode;
+  }
+  const std::string old_ = "9\r\n";
+};
+
+TEST_F(SeqFilePermissionTest, ReadOnlyFile) {
+  writeBytes("MIXDESK.CFG", old_);
+  fs::permissions("MIXDESK.CFG",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  checkRefused("O");
+  checkRefused("A");
+  EXPECT_EQ(readBytes("MIXDESK.CFG"), old_);
+  EXPECT_EQ(entries(), std::vector<std::string>{"MIXDESK.CFG"});
+}
+
+TEST_F(SeqFilePermissionTest, ReadOnlyDirectory) {
+  writeBytes("MIXDESK.CFG", old_);
+  fs::permissions("MIXDESK.CFG", fs::perms::all);
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
+  checkRefused("O");  // the new file cannot be created beside the old one
+  fs::remove("MIXDESK.CFG");
+  checkRefused("A");  // a missing file cannot be created
+  EXPECT_TRUE(entries().empty());
+}
+
+// A small tmpfs mounted for the test, which is then the current directory.
+class SeqFileMountTest : public SeqFileTest {
+ protected:
+  void SetUp() override {
+    SeqFileTest::SetUp();
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    fs::create_directory("disk");
+    mountPoint_ = dir_ / "disk";
+    if (mount("tmpfs", mountPoint_.c_str(), "tmpfs", 0, "size=256k") != 0) {
+      GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    }
+    mounted_ = true;
+    fs::current_path(mountPoint_);
+  }
+  void TearDown() override {
+    fs::current_path(oldCwd_);
+    if (mounted_) umount2(mountPoint_.c_str(), MNT_DETACH);
+    SeqFileTest::TearDown();
+  }
+  // Fills the disk, then frees `room` bytes again.
+  void fillDiskLeaving(std::size_t room) {
+    const int fd = open("filler", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string block(4096, 'f');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    const off_t size = lseek(fd, 0, SEEK_END);
+    ASSERT_EQ(ftruncate(fd, size > static_cast<off_t>(room) ? size - room : 0), 0);
+    ::close(fd);
+  }
+
+  fs::path mountPoint_;
+  bool mounted_ = false;
+};
+
+TEST_F(SeqFileMountTest, FullDiskKeepsTheOldFiles) {
+  const std::string oldLayout(1000, 'L');
+  const std::string oldReport = std::string(3000, 'R') + "\x1A" + "end";
+  writeBytes("MIXDESK.CFG", oldLayout);
+  writeBytes("ZASEKI.DAT", oldReport);
+  fillDiskLeaving(8192);
+  for (const char* name : {"MIXDESK.CFG", "ZASEKI.DAT"}) {
+    const int code = fatalCodeOf([name] {
+      SequentialFile file(name, name == std::string("MIXDESK.CFG") ? "O" : "A");
+      for (int i = 0; i < 5000; ++i) file.printItems({"0123456789"}, true);
+      file.close();
+    });
+    EXPECT_EQ(code, kErrDiskFull) << name;
+  }
+  EXPECT_EQ(readBytes("MIXDESK.CFG"), oldLayout);
+  EXPECT_EQ(readBytes("ZASEKI.DAT"), oldReport);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"MIXDESK.CFG", "ZASEKI.DAT", "filler"}));
+}
+
+TEST_F(SeqFileMountTest, ReadOnlyFileSystemIsWriteProtected) {
+  const std::string old = "3\r\n";
+  writeBytes("MIXDESK.CFG", old);
+  fs::current_path(oldCwd_);
+  ASSERT_EQ(mount("tmpfs", mountPoint_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=256k"), 0)
+      << std::strerror(errno);
+  fs::current_path(mountPoint_);
+  struct Case {
+    const char* comment;
+    const char* name;
+    const char* mode;
+  };
+  for (const Case& c : std::vector<Case>{{"replace a file", "MIXDESK.CFG", "O"},
+                                         {"append to a file", "MIXDESK.CFG", "A"},
+                                         {"create a file", "ZASEKI.DAT", "O"},
+                                         {"create by appending", "ZASEKI.DAT", "A"}}) {
+    EXPECT_EQ(fatalCodeOf([&] { SequentialFile file(c.name, c.mode); }), kErrWriteProtected)
+        << c.comment;
+  }
+  EXPECT_EQ(readBytes("MIXDESK.CFG"), old);
+  EXPECT_EQ(entries(), std::vector<std::string>{"MIXDESK.CFG"});
+}
+
+}  // namespace
+}  // namespace mixdesk
