@@ -22,12 +22,7 @@ constexpr std::int64_t kAppendScanLength = 128;
 constexpr const char* kLineEnd = "\r\n";
 constexpr std::size_t kFieldWidth = 6;
 
-// What the failing system call was doing; the same errno can mean different things.
-enum class Step {
-  kOpenInput,  // opening an existing file to read it
-  kEntry,      // creating, opening for writing or renaming a directory entry
-  kData,       // reading, writing or flushing the bytes of a file
-};
+using seqfile_detail::Step;
 
 int codeOfErrno(int error, Step step) {
   switch (error) {
@@ -181,13 +176,7 @@ SequentialFile::SequentialFile(std::string name, std::string_view mode) : name_(
 }
 
 SequentialFile::~SequentialFile() {
-  if (!open_) return;
-  if (mode_ == Mode::kInput) {
-    closeDescriptors();
-  } else {
-    abandon();
-  }
-  open_ = false;
+  if (open_) abandon();
 }
 
 void SequentialFile::openInput() {
@@ -207,34 +196,28 @@ void SequentialFile::openInput() {
 
 void SequentialFile::openOutput() {
   target_ = replacementTarget(name_);
-  mode_t permissions = newFilePermissions();
-  // The old file is opened for writing, without changing it, to find out whether it
-  // may be written at all, and stays locked until the new file replaces it.
-  lockFd_ = open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (lockFd_ >= 0) {
-    struct stat info {};
-    if (fstat(lockFd_, &info) == 0) permissions = info.st_mode & 07777;
-    if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-      const int error = errno;
-      closeDescriptors();
-      failWith(error, Step::kEntry);
-    }
-  } else if (errno != ENOENT) {
-    failWith(errno, Step::kEntry);
-  }
+  const mode_t permissions = lockOldFile();
   std::string pattern = directoryOf(target_) + "/." + baseNameOf(target_) + ".XXXXXX";
   fd_ = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd_ < 0) {
-    const int error = errno;
-    closeDescriptors();
-    failWith(error, Step::kEntry);
-  }
+  if (fd_ < 0) failDiscarding(Step::kEntry);
   tempName_ = pattern;
-  if (fchmod(fd_, permissions) != 0) {
-    const int error = errno;
-    abandon();
-    failWith(error, Step::kEntry);
+  if (fchmod(fd_, permissions) != 0) failDiscarding(Step::kEntry);
+}
+
+// The old file is opened for writing, without changing it, to find out whether it may
+// be written at all, and stays locked until the new file replaces it. Gives the
+// permission bits the new file gets: the old file's, or those of a newly created file.
+unsigned SequentialFile::lockOldFile() {
+  lockFd_ = open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (lockFd_ < 0) {
+    if (errno != ENOENT) failWith(errno, Step::kEntry);
+    return newFilePermissions();
   }
+  struct stat info {};
+  if (fstat(lockFd_, &info) != 0 || flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+    failDiscarding(Step::kEntry);
+  }
+  return info.st_mode & 07777;
 }
 
 void SequentialFile::openAppend() {
@@ -242,27 +225,34 @@ void SequentialFile::openAppend() {
   if (fd_ < 0) failWith(errno, Step::kEntry);
   struct stat info {};
   if (fstat(fd_, &info) != 0 || flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-    const int error = errno;
-    closeDescriptors();
-    failWith(error, Step::kEntry);
+    failDiscarding(Step::kEntry);
   }
   oldLength_ = info.st_size;
-  // Writing starts at the first 0x1A of the last 128 bytes, if there is one.
+  findAppendStart();
+  if (lseek(fd_, tailOffset_, SEEK_SET) < 0) failDiscarding(Step::kData);
+}
+
+// Writing starts at the first 0x1A of the last 128 bytes, if there is one; the bytes
+// from there on are kept to put back if the append fails.
+void SequentialFile::findAppendStart() {
   const std::int64_t scanFrom = oldLength_ > kAppendScanLength ? oldLength_ - kAppendScanLength : 0;
   std::string tail(static_cast<std::size_t>(oldLength_ - scanFrom), '\0');
   if (pread(fd_, tail.data(), tail.size(), scanFrom) != static_cast<ssize_t>(tail.size())) {
-    const int error = errno;
-    closeDescriptors();
-    failWith(error, Step::kData);
+    failDiscarding(Step::kData);
   }
   const auto mark = tail.find(static_cast<char>(kEndOfFileMark));
-  tailOffset_ = mark == std::string::npos ? oldLength_ : scanFrom + static_cast<std::int64_t>(mark);
-  if (mark != std::string::npos) oldTail_ = tail.substr(mark);
-  if (lseek(fd_, tailOffset_, SEEK_SET) < 0) {
-    const int error = errno;
-    closeDescriptors();
-    failWith(error, Step::kData);
+  if (mark == std::string::npos) {
+    tailOffset_ = oldLength_;
+  } else {
+    tailOffset_ = scanFrom + static_cast<std::int64_t>(mark);
+    oldTail_ = tail.substr(mark);
   }
+}
+
+void SequentialFile::failDiscarding(Step step, const std::source_location& location) {
+  const int error = errno;
+  abandon();
+  fatalError(codeOfErrno(error, step), location);
 }
 
 // Reading an output file, writing an input file or using a closed one.
@@ -317,9 +307,7 @@ void SequentialFile::flushBuffer() {
   if (used_ == 0) return;
   wroteToDisk_ = true;
   if (!writeAll(fd_, buffer_.data(), used_)) {
-    const int error = errno;
-    abandon();
-    failWith(error, Step::kData);
+    failDiscarding(Step::kData);
   }
   used_ = 0;
 }
@@ -431,20 +419,14 @@ void SequentialFile::close() {
 void SequentialFile::finishOutput() {
   flushBuffer();
   if (!syncFile(fd_)) {
-    const int error = errno;
-    abandon();
-    failWith(error, Step::kData);
+    failDiscarding(Step::kData);
   }
   const int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) {
-    const int error = errno;
-    abandon();
-    failWith(error, Step::kData);
+    failDiscarding(Step::kData);
   }
   if (rename(tempName_.c_str(), target_.c_str()) != 0) {
-    const int error = errno;
-    abandon();
-    failWith(error, Step::kEntry);
+    failDiscarding(Step::kEntry);
   }
   tempName_.clear();
   closeDescriptors();
@@ -455,9 +437,7 @@ void SequentialFile::finishOutput() {
 void SequentialFile::finishAppend() {
   flushBuffer();
   if (wroteToDisk_ && !syncFile(fd_)) {
-    const int error = errno;
-    abandon();
-    failWith(error, Step::kData);
+    failDiscarding(Step::kData);
   }
   const int fd = std::exchange(fd_, -1);
   open_ = false;

@@ -21,6 +21,15 @@ using Item = std::variant<float, std::string>;
 // Size of the output buffer and of the read buffer of an open file.
 constexpr std::size_t kFileBufferSize = 512;
 
+namespace seqfile_detail {
+// What a failing system call was doing: one error of the system can mean different things.
+enum class Step {
+  kOpenInput,  // opening an existing file to read it
+  kEntry,      // creating, opening for writing or renaming a directory entry
+  kData,       // reading, writing or flushing the bytes of a file
+};
+}  // namespace seqfile_detail
+
 class SequentialFile {
  public:
   // Opens the file in mode "I", "O" or "A"; failures stop through fatalError
@@ -48,10 +57,16 @@ class SequentialFile {
 
  private:
   enum class Mode { kInput, kOutput, kAppend };
+  using Step = seqfile_detail::Step;
 
   void openInput();
   void openOutput();
   void openAppend();
+  unsigned lockOldFile();
+  void findAppendStart();
+  // Throws away what was written (abandon) and stops with the code of errno.
+  [[noreturn]] void failDiscarding(
+      Step step, const std::source_location& location = std::source_location::current());
   void requireWritable(bool writable) const;
   // Output: bytes go through the buffer, which is written out when it is full.
   void put(std::string_view bytes);

@@ -305,6 +305,9 @@ TEST_F(SeqFileTest, ReadsItemsByTheReadingRules) {
       {"two commas hold an empty item", "1,,2", {1.0f, 0.0f, 2.0f}},
       {"an empty line is an empty item", "1\r\n\r\n2", {1.0f, 0.0f, 2.0f}},
       {"an empty line is an empty text", "\r\nA", {"", "A"}},
+      {"the rest after a number is ignored", "12abc,3", {12.0f, 3.0f}},
+      {"full-width digits", "１２\r\n", {12.0f}},
+      {"full-width blanks at the end of a text are cut", "山田　　\r\n", {"山田"}},
       {"quoted text may hold a comma", "\"A,B\"\r\n", {"A,B"}},
       {"roster lines",
        "2\r\n\"山田太郎\",\"山田\"\r\n\"ABE KEN\",\"ABE\"\r\n",
@@ -413,6 +416,9 @@ TEST_F(SeqFileTest, TooManyOpenFiles) {
   writeBytes("IN.DAT", "1");
   const pid_t child = fork();
   if (child == 0) {
+    // A first failure while descriptors are still free lets the sanitizers load what
+    // they need to check the error's type later.
+    fatalCodeOf([] { SequentialFile file("MISSING.DAT", "I"); });
     const rlimit few{32, 32};
     setrlimit(RLIMIT_NOFILE, &few);
     while (open("/dev/null", O_RDONLY) >= 0) {
@@ -481,13 +487,17 @@ TEST_F(SeqFilePermissionTest, ReadOnlyFile) {
 }
 
 TEST_F(SeqFilePermissionTest, ReadOnlyDirectory) {
+  const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
   writeBytes("MIXDESK.CFG", old_);
   fs::permissions("MIXDESK.CFG", fs::perms::all);
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                            fs::perms::group_exec | fs::perms::others_read |
-                            fs::perms::others_exec);
+  fs::permissions(dir_, readOnly);
   checkRefused("O");  // the new file cannot be created beside the old one
+  EXPECT_EQ(readBytes("MIXDESK.CFG"), old_);
+  EXPECT_EQ(entries(), std::vector<std::string>{"MIXDESK.CFG"});
+  fs::permissions(dir_, fs::perms::all);
   fs::remove("MIXDESK.CFG");
+  fs::permissions(dir_, readOnly);
   checkRefused("A");  // a missing file cannot be created
   EXPECT_TRUE(entries().empty());
 }
@@ -543,6 +553,24 @@ TEST_F(SeqFileMountTest, FullDiskKeepsTheOldFiles) {
   EXPECT_EQ(readBytes("MIXDESK.CFG"), oldLayout);
   EXPECT_EQ(readBytes("ZASEKI.DAT"), oldReport);
   EXPECT_EQ(entries(), (std::vector<std::string>{"MIXDESK.CFG", "ZASEKI.DAT", "filler"}));
+}
+
+TEST_F(SeqFileMountTest, AFullDirectoryTakesNoNewFile) {
+  const std::string old = "4\r\n";
+  writeBytes("MIXDESK.CFG", old);
+  ASSERT_EQ(mount("tmpfs", mountPoint_.c_str(), "tmpfs", MS_REMOUNT, "nr_inodes=8"), 0)
+      << std::strerror(errno);
+  for (int i = 0;; ++i) {
+    const int fd = open(("f" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT, 0644);
+    if (fd < 0) break;
+    ::close(fd);
+  }
+  ASSERT_EQ(errno, ENOSPC);
+  const auto before = entries();
+  EXPECT_EQ(fatalCodeOf([] { SequentialFile file("MIXDESK.CFG", "O"); }), kErrTooManyFiles);
+  EXPECT_EQ(fatalCodeOf([] { SequentialFile file("ZASEKI.DAT", "A"); }), kErrTooManyFiles);
+  EXPECT_EQ(readBytes("MIXDESK.CFG"), old);
+  EXPECT_EQ(entries(), before);
 }
 
 TEST_F(SeqFileMountTest, ReadOnlyFileSystemIsWriteProtected) {
