@@ -1,8 +1,134 @@
 #include "roster/roster_entry.h"
 
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "roster/roster_file.h"
+#include "services/numconv.h"
+
 namespace mixdesk {
 
-// Placeholder until the screen is built.
-Screen rosterEntry(Console&, ProgramState&) { return Screen::SettingsMenu; }
+namespace {
+
+constexpr float kLeaveCount = 999;
+constexpr float kPromptColumn = 28;
+constexpr float kCountRow = 10;  // the count prompt, later the attendance number
+constexpr float kFullNameRow = 12;
+constexpr float kDisplayNameRow = 14;
+constexpr float kQuestionRow = 18;
+constexpr float kHintRow = 23;
+
+constexpr const char* kCountPrompt = "在籍数は？";
+constexpr const char* kFullNamePrompt = "氏名は？";
+constexpr const char* kDisplayNamePrompt = "表示名は？";
+constexpr const char* kAskAgain = "再入力してください";
+
+void printAt(Console& console, float row, float column, std::string_view text) {
+  console.locate(row, column);
+  console.printText(text);
+}
+
+void blankAt(Console& console, float row, float column, int width) {
+  printAt(console, row, column, std::string(width, ' '));
+}
+
+bool isOneOf(const std::string& text, std::initializer_list<std::string_view> choices) {
+  for (std::string_view choice : choices) {
+    if (text == choice) return true;
+  }
+  return false;
+}
+
+// A value the screen cannot take is answered the way the line input answers a line
+// it refuses: an empty line, "再入力してください", and the prompt again at column 1.
+void announceRetry(Console& console) {
+  console.printText("");
+  console.printText(kAskAgain);
+}
+
+// The count, at most kMaxStudents students, or kLeaveCount to leave.
+float askCount(Console& console) {
+  console.locate(kCountRow, kPromptColumn);
+  float count = console.inputNumber(kCountPrompt);
+  while (count > kMaxStudents && count != kLeaveCount) {
+    announceRetry(console);
+    count = console.inputNumber(kCountPrompt);
+  }
+  return count;
+}
+
+// A name without a double quote: the roster file stores names between double quotes
+// and could not read such a name back, so it is asked again.
+std::string askName(Console& console, float row, std::string_view prompt) {
+  console.locate(row, kPromptColumn);
+  std::string name = console.inputText(prompt);
+  while (name.find('"') != std::string::npos) {
+    announceRetry(console);
+    name = console.inputText(prompt);
+  }
+  return name;
+}
+
+// True for Y, false for N; every other key is ignored.
+bool answeredYes(Console& console) {
+  for (;;) {
+    const std::string key = console.pollKey();
+    if (isOneOf(key, {"Y", "y", "Ｙ", "ｙ"})) return true;
+    if (isOneOf(key, {"N", "n", "Ｎ", "ｎ"})) return false;
+  }
+}
+
+void eraseInputLines(Console& console) {
+  blankAt(console, kFullNameRow, kPromptColumn, 23);
+  blankAt(console, kDisplayNameRow, kPromptColumn, 23);
+  blankAt(console, kQuestionRow, kPromptColumn, 26);
+}
+
+// Takes the names of attendance number k until they are confirmed; false when an
+// escape name gives the entry up.
+bool enterStudent(Console& console, ProgramState& state, float k) {
+  console.locate(kCountRow, kPromptColumn);
+  console.printText("出席番号", false);
+  console.printNumber(k);
+  const int index = toWhole(k);
+  do {
+    eraseInputLines(console);
+    state.fullName[index] = askName(console, kFullNameRow, kFullNamePrompt);
+    if (isOneOf(state.fullName[index], {"B", "Ｂ", "b", "ｂ"})) return false;
+    state.displayName[index] = askName(console, kDisplayNameRow, kDisplayNamePrompt);
+    if (isOneOf(state.displayName[index], {"E", "Ｅ", "e", "ｅ"})) return false;
+    printAt(console, kQuestionRow, kPromptColumn, "よろしいですか？（Ｙ／Ｎ）");
+  } while (!answeredYes(console));
+  return true;
+}
+
+// The closing screen is drawn first, then the file is written, then Space is awaited.
+Screen finishEntry(Console& console, const ProgramState& state) {
+  console.clearScreen();
+  printAt(console, 12, kPromptColumn, "入力を終了しました");
+  printAt(console, 16, kPromptColumn, "PUSH SPACE KEY!!");
+  writeRosterFile(state);
+  while (console.pollKey() != " ") {
+  }
+  return Screen::SettingsMenu;
+}
+
+}  // namespace
+
+Screen rosterEntry(Console& console, ProgramState& state) {
+  printAt(console, 2, kPromptColumn, "<<生徒氏名の入力>>");
+  printAt(console, kHintRow, 30, "（終了＝999）");
+  state.studentCount = askCount(console);
+  blankAt(console, kCountRow, kPromptColumn, 15);
+  blankAt(console, kHintRow, 20, 36);
+  if (state.studentCount == kLeaveCount) return Screen::SettingsMenu;
+  printAt(console, kHintRow, 25, "（強制終了＝ B）");
+  const float count = state.studentCount;
+  for (float k = 1; k <= count; k += 1) {
+    if (!enterStudent(console, state, k)) return Screen::SettingsMenu;
+  }
+  return finishEntry(console, state);
+}
 
 }  // namespace mixdesk

@@ -1,0 +1,74 @@
+#include "seatchange/board.h"
+
+#include "layout/cell_outline.h"
+#include "layout/seat_grid.h"
+#include "services/numconv.h"
+
+namespace mixdesk {
+
+bool isClosedSeat(const ProgramState& state, float seat) {
+  return state.layoutMap[toWhole(seat)] == seat;
+}
+
+std::string_view boardLabel(const ProgramState& state, float seat) {
+  return isClosedSeat(state, seat) ? kClosedSeatLabel : kOpenSeatLabel;
+}
+
+void showSeatLabel(Console& console, const ProgramState& state, float seat) {
+  TextPosition position = seatLabelPosition(seat);
+  console.locate(position.row, position.column);
+  console.printText(state.seatLabel[toWhole(seat)]);
+}
+
+void drawBoard(Console& console, ProgramState& state) {
+  drawSeatGrid(console);
+  float count = state.studentCount;
+  for (float k = 1; k <= count; ++k) state.seatOf[toWhole(k)] = -1;
+  for (float seat = 0; seat < kSeatCount; ++seat) {
+    int index = toWhole(seat);
+    state.seatLabel[index] = std::string(boardLabel(state, seat));
+    if (isClosedSeat(state, seat)) {
+      state.edgeColour[index] = 0;
+      drawCellOutline(console, state, seat);
+    }
+    showSeatLabel(console, state, seat);
+  }
+  drawDeskBox(console);
+}
+
+float givableSeatCount(const ProgramState& state) {
+  float count = 0;
+  for (float seat = 0; seat < kSeatCount; ++seat) {
+    bool taken = false;
+    for (int j = 0; j < kSeatCount; ++j) taken = taken || state.layoutMap[j] == seat;
+    if (!taken) ++count;
+  }
+  return count;
+}
+
+float loadedStudentCount(const ProgramState& state) {
+  return state.studentCount < 1 ? 0 : floorOf(state.studentCount);
+}
+
+bool refuseShortOfSeats(Console& console, const ProgramState& state) {
+  float students = loadedStudentCount(state);
+  float seats = givableSeatCount(state);
+  if (students <= seats) return false;
+  console.locate(10, 20);
+  console.printText("席が足りないので、席替えができません。");
+  console.locate(12, 20);
+  console.printText("生徒の人数", false);
+  console.printNumber(students, false);
+  console.printText("人、使える席の数", false);
+  console.printNumber(seats, false);
+  console.printText("席");
+  console.locate(14, 20);
+  console.printText("レイアウトか名簿を直してください。");
+  console.locate(17, 25);
+  console.printText("何かＫＥＹを押してください。");
+  while (console.pollKey().empty()) {
+  }
+  return true;
+}
+
+}  // namespace mixdesk

@@ -1,0 +1,195 @@
+#include "seatchange/front_lottery.h"
+
+#include <array>
+#include <string>
+
+#include "layout/seat_grid.h"
+#include "seatchange/board.h"
+#include "services/numconv.h"
+#include "services/random.h"
+
+namespace mixdesk {
+namespace {
+
+constexpr std::array<float, 9> kFrontBlockSeats = {2, 3, 4, 9, 10, 11, 16, 17, 18};
+// Side seats, nearest the front block first; the last two of each side are fixed seats,
+// so two of them are always open.
+constexpr std::array<float, 5> kLeftSideSeats = {1, 8, 15, 14, 22};
+constexpr std::array<float, 5> kRightSideSeats = {5, 12, 19, 20, 26};
+constexpr float kPromptPause = 5000;
+constexpr float kAnimationPause = 1600;
+constexpr int kAnimationPasses = 4;
+
+void printBlanksAt(Console& console, float row, float column, int count) {
+  console.locate(row, column);
+  console.printText(std::string(count, ' '));
+}
+
+bool isDrawnSlot(const ProgramState& state, float r) {
+  for (float j = 1; j <= state.slotCount; ++j) {
+    if (state.frontSlot[toWhole(j)] == r) return true;
+  }
+  return false;
+}
+
+// Puts back the board as it was before a given-up attempt: the seats it revealed show
+// their board labels in the normal colour and its students hold no seat again.
+void undoFrontAttempt(Console& console, ProgramState& state, float placesFilled) {
+  console.setColour(kNormalColour);
+  for (float i = 1; i <= placesFilled; ++i) {
+    int place = toWhole(i);
+    float seat = state.frontSeat[place];
+    float student = state.frontStudent[place];
+    // Blank the whole name first: a long one reaches past the label.
+    TextPosition position = seatLabelPosition(seat);
+    console.locate(position.row, position.column);
+    console.printText(std::string(state.displayName[toWhole(student)].size(), ' '));
+    state.seatLabel[toWhole(seat)] = std::string(boardLabel(state, seat));
+    state.seatOf[toWhole(student)] = -1;
+    state.frontStudent[place] = 0;
+    state.frontSeat[place] = 0;
+  }
+  // A blanked name may have covered the labels of its neighbours: show them all again.
+  for (float seat = 0; seat < kSeatCount; ++seat) showSeatLabel(console, state, seat);
+}
+
+// Seats the requester of place i; the previous requester's seat goes back to normal.
+void seatFrontRequester(Console& console, ProgramState& state, float i, float k) {
+  int place = toWhole(i);
+  float seat = frontSlotSeat(state, state.frontSlot[place]);
+  state.seatOf[toWhole(k)] = seat;
+  state.seatLabel[toWhole(seat)] = state.displayName[toWhole(k)];
+  if (i != 1) {
+    console.setColour(kNormalColour);
+    showSeatLabel(console, state, state.frontSeat[place - 1]);
+  }
+  console.setColour(kHighlightColour);
+  showSeatLabel(console, state, seat);
+  state.frontSeat[place] = seat;
+  state.frontStudent[place] = k;
+}
+
+// Returns false when 999 gave the attempt up (already undone), true when all are seated.
+bool seatFrontRequesters(Console& console, ProgramState& state) {
+  float count = state.frontCount;
+  for (float i = 1; i <= count;) {
+    console.setColour(kNormalColour);
+    printBlanksAt(console, 23, 10, 48);
+    printBlanksAt(console, 22, 30, 34);
+    console.pause(kPromptPause);
+    console.locate(23, 30);
+    float k = console.inputNumber("出席番号は？　");
+    if (k == kEscapeNumber) {
+      undoFrontAttempt(console, state, i - 1);
+      return false;
+    }
+    if (!isAttendanceNumber(state, k) || isFrontStudent(state, k)) continue;
+    printBlanksAt(console, 23, 30, 19);
+    if (!confirmStudent(console, state, k)) continue;
+    runDrawingAnimation(console);
+    seatFrontRequester(console, state, i, k);
+    ++i;
+  }
+  return true;
+}
+
+bool runFrontAttempt(Console& console, ProgramState& state) {
+  state.frontCount = askFrontCount(console);
+  shuffleFrontSlots(state);
+  return seatFrontRequesters(console, state);
+}
+
+}  // namespace
+
+bool confirmStudent(Console& console, const ProgramState& state, float k) {
+  console.locate(22, 30);
+  console.printNumber(k, false);
+  console.printText("番  ", false);
+  console.printText(state.fullName[toWhole(k)]);
+  console.locate(23, 40);
+  console.printText("（Ｙ／Ｎ）");
+  while (true) {
+    std::string key = console.pollKey();
+    if (key == "N" || key == "n") return false;
+    if (key == "Y" || key == "y") return true;
+  }
+}
+
+void runDrawingAnimation(Console& console) {
+  printBlanksAt(console, 23, 10, 48);
+  printBlanksAt(console, 22, 30, 38);
+  console.locate(23, 25);
+  console.printText("何かＫＥＹを押してください。");
+  while (console.pollKey().empty()) {
+  }
+  printBlanksAt(console, 23, 10, 52);
+  printBlanksAt(console, 22, 30, 38);
+  for (int pass = 0; pass < kAnimationPasses; ++pass) {
+    for (float colour = 0; colour <= 7; ++colour) {
+      console.setColour(colour);
+      console.locate(23, 34);
+      console.printText("抽選中です。");
+      console.pause(kAnimationPause);
+    }
+  }
+}
+
+bool isAttendanceNumber(const ProgramState& state, float k) {
+  return k > 0 && k <= state.studentCount && k == floorOf(k);
+}
+
+bool isFrontStudent(const ProgramState& state, float k) {
+  for (float j = 1; j <= state.frontCount; ++j) {
+    if (state.frontStudent[toWhole(j)] == k) return true;
+  }
+  return false;
+}
+
+float frontSlotSeat(const ProgramState& state, float slot) {
+  int n = toWhole(slot);
+  if (n < 9) return kFrontBlockSeats[n];
+  const auto& side = n % 2 == 1 ? kLeftSideSeats : kRightSideSeats;
+  int wanted = n <= 10 ? 0 : 1;  // slots 9 and 10 the first open seat, 11 and 12 the second
+  int found = 0;
+  for (float seat : side) {
+    if (isClosedSeat(state, seat)) continue;
+    if (found++ == wanted) return seat;
+  }
+  // Only a hand-made layout file marks fixed seats of the list closed; their desks are
+  // there all the same, so they come after the open seats.
+  for (float seat : side) {
+    if (!isClosedSeat(state, seat) || !isFixedSeat(seat)) continue;
+    if (found++ == wanted) return seat;
+  }
+  return side.back();
+}
+
+float askFrontCount(Console& console) {
+  while (true) {
+    console.locate(23, 30);
+    float count = console.inputNumber("前に来たい人の人数は？");
+    printBlanksAt(console, 23, 30, 29);
+    if (count >= 0 && count <= kMaxFrontCount && count == floorOf(count)) return count;
+  }
+}
+
+void shuffleFrontSlots(ProgramState& state) {
+  state.slotCount = state.frontCount < 10 ? 9 : state.frontCount;
+  float slots = state.slotCount;
+  for (float i = 1; i <= slots; ++i) state.frontSlot[toWhole(i)] = -1;
+  for (float i = 1; i <= slots; ++i) {
+    float r;
+    do {
+      reseed(state.generator, state.runCounter);
+      r = floorOf(nextRandom(state.generator) * (state.slotCount + 2));
+    } while (r > state.slotCount - 1 || isDrawnSlot(state, r));
+    state.frontSlot[toWhole(i)] = r;
+  }
+}
+
+void runFrontLottery(Console& console, ProgramState& state) {
+  while (!runFrontAttempt(console, state)) {
+  }
+}
+
+}  // namespace mixdesk

@@ -1,0 +1,155 @@
+#include "seatchange/general_lottery.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "seatchange/board.h"
+#include "seatchange/front_lottery.h"
+#include "seatchange/seat_change_testing.h"
+#include "services/scripted_front_end.h"
+
+namespace mixdesk {
+namespace {
+
+using testing::closableSeats;
+using testing::loadState;
+using testing::numberedClass;
+using testing::utf8;
+
+std::string reveal(int k) {
+  return std::to_string(k) + "\ry ";
+}
+
+const TextCell& labelCell(const ScreenModel& model, float seat) {
+  int s = static_cast<int>(seat);
+  return model.cell(6 + 2 * (s / 7), 8 + 10 * (s % 7));
+}
+
+std::vector<float> seatsOf(const ProgramState& state, int students) {
+  return std::vector<float>(state.seatOf.begin() + 1, state.seatOf.begin() + 1 + students);
+}
+
+// The board drawn and the front-seat lottery run with the typed keys.
+struct GeneralLotteryTest : ::testing::Test {
+  ScriptedConsole sc;
+  ProgramState state;
+  void startWith(int students, const std::string& frontKeys, const std::set<int>& closed = {}) {
+    loadState(state, 1, closed, numberedClass(students));
+    drawBoard(sc.console, state);
+    sc.frontEnd.type(frontKeys);
+    runFrontLottery(sc.console, state);
+  }
+};
+
+TEST_F(GeneralLotteryTest, TheWorkedDrawFromTheStartState) {
+  startWith(5, "\r");
+  runGeneralLottery(sc.console, state);
+  EXPECT_EQ(seatsOf(state, 5), (std::vector<float>{48, 32, 37, 7, 53}));
+  EXPECT_EQ(sc.console.model().rowText(23), "");
+  EXPECT_EQ(sc.console.model().colour(), 6);
+}
+
+TEST_F(GeneralLotteryTest, FrontRequestersKeepTheirSeatsAndAreNotDrawnFor) {
+  startWith(5, "1\r" + reveal(2));
+  runGeneralLottery(sc.console, state);
+  EXPECT_EQ(seatsOf(state, 5), (std::vector<float>{48, 18, 32, 37, 7}));
+}
+
+TEST_F(GeneralLotteryTest, AClassThatFillsEveryOpenSeatIsSeated) {
+  // 21 open seats, 3 of them taken by front requesters, 18 drawn.
+  startWith(21, "3\r" + reveal(4) + reveal(9) + reveal(21), closableSeats());
+  runGeneralLottery(sc.console, state);
+  std::set<float> seats(state.seatOf.begin() + 1, state.seatOf.begin() + 22);
+  std::set<float> fixed = {2,  3,  4,  9,  10, 11, 15, 16, 17, 18, 19,
+                           22, 23, 24, 25, 26, 29, 30, 31, 32, 33};
+  EXPECT_EQ(seats, fixed);
+  EXPECT_EQ(state.seatOf[4], 18);
+  EXPECT_EQ(state.seatOf[9], 17);
+  EXPECT_EQ(state.seatOf[21], 11);
+}
+
+TEST_F(GeneralLotteryTest, EveryStudentAFrontRequester) {
+  startWith(3, "3\r" + reveal(1) + reveal(2) + reveal(3));
+  RandomSource before = state.generator;
+  runGeneralLottery(sc.console, state);
+  EXPECT_EQ(state.generator.state, before.state);  // nothing drawn
+  runGeneralReveal(sc.console, state);             // no turn: no key is asked for
+  EXPECT_EQ(labelCell(sc.console.model(), state.frontSeat[3]).colour, 7);
+  EXPECT_EQ(sc.console.model().rowText(22), "");
+  EXPECT_EQ(sc.console.model().rowText(23), "");
+}
+
+TEST_F(GeneralLotteryTest, RevealsOneByOneWithItsRefusals) {
+  startWith(5, "1\r" + reveal(2));  // student 2 sits in seat 18
+  runGeneralLottery(sc.console, state);
+  const char* refused[] = {
+      "2\r",    // a front requester
+      "0\r",    // zero
+      "-3\r",   // negative
+      "6\r",    // above the class
+      "1.5\r",  // not a whole number
+      "4\rn",   // "n" at the confirmation: the same turn again
+  };
+  for (const char* line : refused) sc.frontEnd.type(line);
+  sc.frontEnd.type(reveal(4));
+  sc.frontEnd.type("4\r");  // already revealed
+  sc.frontEnd.type(reveal(1));
+  // The reveal then waits for the third student.
+  EXPECT_THROW(runGeneralReveal(sc.console, state), ScriptEnded);
+  const ScreenModel& model = sc.console.model();
+  EXPECT_EQ(labelCell(model, 18).colour, 7);  // the front requester's seat back to normal
+  EXPECT_EQ(labelCell(model, 37).colour, 7);  // student 4, revealed first
+  EXPECT_EQ(labelCell(model, 48).colour, 4);  // student 1, revealed last
+  EXPECT_EQ(state.seatLabel[37], "S4");
+  EXPECT_EQ(state.seatLabel[48], "S1");
+  EXPECT_EQ(state.revealOrder[1], 4);
+  EXPECT_EQ(state.revealOrder[2], 1);
+  EXPECT_EQ(state.previousSeat, 48);
+}
+
+TEST_F(GeneralLotteryTest, TheLastTurnPutsTheLastSeatBackToNormal) {
+  startWith(3, "\r");
+  runGeneralLottery(sc.console, state);
+  sc.frontEnd.type(reveal(2) + reveal(3) + reveal(1));
+  runGeneralReveal(sc.console, state);
+  const ScreenModel& model = sc.console.model();
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_EQ(labelCell(model, state.seatOf[k]).colour, 7) << k;
+    EXPECT_EQ(state.seatLabel[int(state.seatOf[k])], "S" + std::to_string(k));
+  }
+  EXPECT_EQ(state.previousSeat, state.seatOf[1]);
+  EXPECT_EQ(model.rowText(22), "");
+  EXPECT_EQ(model.rowText(23), "");
+}
+
+TEST_F(GeneralLotteryTest, FirstRevealWithoutFrontRequestersReprintsNothing) {
+  startWith(3, "\r");
+  runGeneralLottery(sc.console, state);
+  sc.frontEnd.type(reveal(1));
+  EXPECT_THROW(runGeneralReveal(sc.console, state), ScriptEnded);
+  EXPECT_EQ(labelCell(sc.console.model(), 48).colour, 4);
+  EXPECT_EQ(sc.console.model().cell(6, 8).colour, 7);
+}
+
+TEST_F(GeneralLotteryTest, RevealAllShowsEverybodyInTheNormalColour) {
+  startWith(5, "1\r" + reveal(2));
+  runGeneralLottery(sc.console, state);
+  sc.frontEnd.type(reveal(3) + "999\r");
+  runGeneralReveal(sc.console, state);
+  const ScreenModel& model = sc.console.model();
+  for (int k = 1; k <= 5; ++k) {
+    const TextCell& cell = labelCell(model, state.seatOf[k]);
+    EXPECT_EQ(cell.byte, 'S') << k;
+    EXPECT_EQ(cell.colour, 7) << k;
+  }
+  EXPECT_EQ(model.rowText(22), "");
+  EXPECT_EQ(model.rowText(23), "");
+  // The labels of students not revealed one by one are left to the report.
+  EXPECT_EQ(state.seatLabel[48], "  ＊  ");
+  EXPECT_EQ(state.seatLabel[32], "S3");
+}
+
+}  // namespace
+}  // namespace mixdesk

@@ -1,0 +1,39 @@
+// The end of a seat change: every student's name put into the label of their seat, the
+// report of both seating charts appended to "ZASEKI.DAT", the run counter advanced and
+// the layout file rewritten, then the ending screens.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "flow/program_state.h"
+#include "services/clock.h"
+#include "services/console.h"
+
+namespace mixdesk {
+
+inline constexpr const char* kReportFileName = "ZASEKI.DAT";
+// The line shown alone after the end, 20 half-width characters.
+inline constexpr std::string_view kCreditLine = "mixdesk  seat change";
+
+// seatLabel(seatOf(k)) = displayName(k) for every student.
+void completeSeatLabels(ProgramState& state);
+
+// "YYYY-MM-DD".
+std::string reportDate(const ClockReading& clock);
+// "HH:MM:SS" rounded to the nearest second; the hours do not wrap (24:00:00).
+std::string reportTime(const ClockReading& clock);
+
+// Appends the 32 lines of one report; on a failure the file keeps its old length.
+void appendReport(const ProgramState& state, std::string_view date, std::string_view time);
+
+// The counter of the next seat change: one more, 32766 followed by 1.
+float advancedCounter(float counter);
+
+// "席替えは終了しました。" and the Space prompt, then the credit line and its pause.
+void showEnding(Console& console);
+
+// Labels, report, counter, layout file and ending, in this order.
+void finishSeatChange(Console& console, ProgramState& state);
+
+}  // namespace mixdesk

@@ -1,0 +1,147 @@
+#include "seatchange/report.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "layout/layout_file.h"
+#include "seatchange/board.h"
+#include "seatchange/seat_change_testing.h"
+#include "services/fatal.h"
+#include "services/scripted_front_end.h"
+
+namespace mixdesk {
+namespace {
+
+using testing::layoutBytes;
+using testing::loadState;
+using testing::numberedClass;
+using testing::readBytes;
+using testing::ScratchDirectory;
+using testing::utf8;
+using testing::writeBytes;
+
+// Seats 0, 6, 40 and 55 closed; six students whose names show every cut of the field.
+ProgramState fixtureState() {
+  ProgramState state;
+  loadState(state, 1, {0, 6, 40, 55},
+            {{"山田太郎", "山田"},      // 4 bytes and two blanks
+             {"ABE KEN", "ABCDEFGH"},   // cut to 6 bytes
+             {"青木一郎", "A佐藤様"},   // the 6th byte would start 様: 5 bytes and a blank
+             {"佐々木花子", "佐々木"},  // exactly 6 bytes
+             {"名無し", ""},            // 6 blanks, like a closed seat
+             {"ｱｲｳｴｵｶｷ", "ｱｲｳｴｵｶｷ"}});  // half-width katakana are one byte each
+  const float seats[] = {2, 10, 49, 54, 20, 48};
+  for (int seat = 0; seat < kSeatCount; ++seat) {
+    state.seatLabel[seat] = std::string(boardLabel(state, seat));
+  }
+  for (int k = 1; k <= 6; ++k) state.seatOf[k] = seats[k - 1];
+  return state;
+}
+
+const std::string kFixture = MIXDESK_SOURCE_DIR "/tests/fixtures/seatchange_report.dat";
+
+TEST(Report, MatchesTheFixtureByteForByte) {
+  ScratchDirectory directory;
+  ProgramState state = fixtureState();
+  completeSeatLabels(state);
+  appendReport(state, "2024-04-08", "08:30:05");
+  std::string report = readBytes(kReportFileName);
+  EXPECT_EQ(report.size(), 1820u);
+  EXPECT_EQ(report, readBytes(kFixture));
+}
+
+TEST(Report, ASecondReportIsAppendedAfterTheFirst) {
+  ScratchDirectory directory;
+  ProgramState state = fixtureState();
+  completeSeatLabels(state);
+  appendReport(state, "2024-04-08", "08:30:05");
+  appendReport(state, "2024-04-08", "08:30:05");
+  EXPECT_EQ(readBytes(kReportFileName), readBytes(kFixture) + readBytes(kFixture));
+}
+
+TEST(Report, CompletingTheLabelsFillsEveryStudentsSeat) {
+  ProgramState state = fixtureState();
+  state.seatLabel[17] = "OLD";  // a label nobody's seat: left as it is
+  completeSeatLabels(state);
+  EXPECT_EQ(state.seatLabel[2], "山田");
+  EXPECT_EQ(state.seatLabel[20], "");
+  EXPECT_EQ(state.seatLabel[17], "OLD");
+  EXPECT_EQ(state.seatLabel[1], "  ＊  ");
+}
+
+TEST(Report, TimeIsRoundedToTheSecondAndCarries) {
+  struct Case {
+    int hour, minute, second, hundredths;
+    const char* text;
+  };
+  const Case cases[] = {
+      {10, 15, 42, 50, "10:15:43"},  // half a second rounds up
+      {10, 15, 42, 49, "10:15:42"},  // just below half rounds down
+      {10, 59, 59, 60, "11:00:00"},  // carries into minutes and hours
+      {23, 59, 59, 70, "24:00:00"},  // the hours do not wrap
+      {0, 0, 0, 0, "00:00:00"},      // two digits each
+  };
+  for (const Case& c : cases) {
+    ClockReading clock{2024, 4, 8, c.hour, c.minute, c.second, c.hundredths};
+    EXPECT_EQ(reportTime(clock), c.text);
+  }
+}
+
+TEST(Report, DateHasFourDigitYearAndTwoDigitMonthAndDay) {
+  EXPECT_EQ(reportDate({1999, 12, 31, 0, 0, 0, 0}), "1999-12-31");
+  EXPECT_EQ(reportDate({2024, 4, 8, 23, 59, 59, 70}), "2024-04-08");
+}
+
+TEST(Report, CounterAdvancesAndWrapsFrom32766To1) {
+  const std::pair<float, float> cases[] = {{1, 2}, {32765, 32766}, {32766, 1}};
+  for (auto [counter, next] : cases) EXPECT_EQ(advancedCounter(counter), next) << counter;
+}
+
+struct FinishTest : ::testing::Test {
+  ScratchDirectory directory;
+  ScriptedConsole sc;
+  ProgramState state = fixtureState();
+  void SetUp() override {
+    setClockForTesting([] { return ClockReading{2024, 4, 8, 8, 30, 4, 50}; });
+  }
+  void TearDown() override { setClockForTesting({}); }
+};
+
+TEST_F(FinishTest, WritesReportAndLayoutThenWaitsForSpace) {
+  state.runCounter = 32766;
+  sc.frontEnd.type("xY\r");
+  EXPECT_THROW(finishSeatChange(sc.console, state), ScriptEnded);
+  // The files are written before the ending asks for Space.
+  EXPECT_EQ(readBytes(kReportFileName), readBytes(kFixture));
+  EXPECT_EQ(readBytes(kLayoutFileName), layoutBytes(1, {0, 6, 40, 55}));
+  const ScreenModel& model = sc.console.model();
+  EXPECT_EQ(model.rowText(22), std::string(29, ' ') + utf8(u8"席替えは終了しました。"));
+  EXPECT_EQ(model.cell(22, 30).colour, 6);
+  EXPECT_EQ(model.rowText(23), std::string(32, ' ') + "PUSH SPACE KEY!!");
+  EXPECT_EQ(model.cell(23, 33).colour, 19);
+}
+
+TEST_F(FinishTest, SpaceShowsTheCreditLineAlone) {
+  sc.frontEnd.type(" ");
+  finishSeatChange(sc.console, state);
+  EXPECT_EQ(readBytes(kLayoutFileName), layoutBytes(2, {0, 6, 40, 55}));
+  const ScreenModel& model = sc.console.model();
+  EXPECT_EQ(kCreditLine.size(), 20u);
+  EXPECT_EQ(model.rowText(12), std::string(29, ' ') + std::string(kCreditLine));
+  EXPECT_EQ(model.cell(12, 30).colour, 3);
+  std::string rest = model.dumpText();
+  EXPECT_EQ(rest.size(), 24 + model.rowText(12).size());
+  EXPECT_EQ(sc.frontEnd.pauses().back(), 10000);
+}
+
+TEST_F(FinishTest, AFailedReportLeavesTheLayoutFileWithItsOldCounter) {
+  writeBytes(kLayoutFileName, layoutBytes(7, {0, 6, 40, 55}));
+  std::filesystem::create_directory(kReportFileName);  // cannot be opened as a file
+  state.runCounter = 7;
+  EXPECT_THROW(finishSeatChange(sc.console, state), FatalError);
+  EXPECT_EQ(readBytes(kLayoutFileName), layoutBytes(7, {0, 6, 40, 55}));
+}
+
+}  // namespace
+}  // namespace mixdesk

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# A whole seat change typed in the real terminal: two front requesters, two students
+# revealed one by one, then 999 for the rest; the report and the layout file afterwards.
+. "$(dirname "$0")/lib.sh"
+FIXTURES=$(readlink -f "$(dirname "$0")/../fixtures")
+
+# Counter 5, seats 0, 6, 49 and 55 closed; a class of six.
+layout() {
+  local counter=$1 seat
+  printf '%s\r\n' "$counter"
+  for ((seat = 0; seat < 56; seat++)); do
+    case $seat in 0 | 6 | 49 | 55) printf '%s\r\n' "$seat" ;; *) printf -- '-1\r\n' ;; esac
+  done
+}
+layout 5 >"$E2E_DIR/MIXDESK.CFG"
+cp "$FIXTURES/e2e_seito.dat" "$E2E_DIR/SEITO.DAT"
+
+# Types an attendance number, confirms it, starts the drawing and waits for the name.
+reveal() {
+  wait_for "出席番号は？"
+  send_text "$1"
+  send_key Enter
+  wait_for "（Ｙ／Ｎ）"
+  send_text y
+  wait_for "何かＫＥＹを押してください。"
+  send_text " "
+  wait_for "$2"
+}
+
+start_mixdesk
+wait_for "PUSH SPACE KEY!!"
+send_text " "
+wait_for "前に来たい人の人数は？"
+send_text 2
+send_key Enter
+reveal 3 "上田"
+reveal 1 "青木"
+reveal 2 "伊藤"
+reveal 5 "小川"
+wait_for "出席番号は？"
+send_text 999
+send_key Enter
+wait_for "席替えは終了しました。"
+for name in 江藤 加藤; do capture | grep -qF "$name" || fail "reveal-all did not show $name"; done
+
+# The files are written before the ending waits for Space.
+layout 6 | cmp - "$E2E_DIR/MIXDESK.CFG" || fail "MIXDESK.CFG not rewritten with counter 6"
+report="$E2E_DIR/ZASEKI.DAT"
+[[ $(stat -c %s "$report") == 1820 ]] || fail "ZASEKI.DAT is not one report of 1820 bytes"
+stamp=$(LC_ALL=C sed -n 3p "$report" | LC_ALL=C cut -c54-74)
+[[ $stamp =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}\ \ \ [0-9]{2}:[0-9]{2}:[0-9]{2}$ ]] ||
+  fail "bad date and time in the report: '$stamp'"
+LC_ALL=C sed "s/YYYY-MM-DD   HH:MM:SS/$stamp/" "$FIXTURES/e2e_seat_change_report.dat" | cmp - "$report" ||
+  fail "ZASEKI.DAT differs from the expected report"
+
+send_text " "
+wait_for "mixdesk  seat change"
+wait_for "[exit 0]"
+echo "seat change: ok"
