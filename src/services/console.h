@@ -29,12 +29,17 @@ class FrontEnd {
   virtual void beep() = 0;
 };
 
-// The pause step: 50 microseconds, or MIXDESK_STEP_US when set to a whole number.
+// The pause step: 50 microseconds, or MIXDESK_STEP_US when set to a whole number
+// (0 makes every pause instant).
 long pauseStepMicros();
+
+// How long the console waits for the keyboard before a poll returns "".
+constexpr long kPollWaitMicros = 30'000;
 
 class Console {
  public:
-  explicit Console(FrontEnd& frontEnd);
+  // stepMicros: the length of one pause step (the scripted console counts steps).
+  explicit Console(FrontEnd& frontEnd, long stepMicros = pauseStepMicros());
 
   void setUp();
   void restore();
@@ -54,7 +59,7 @@ class Console {
   float inputNumber(std::string_view prompt);
   std::string inputText(std::string_view prompt);
   void drawLine(float x1, float y1, float x2, float y2, float colour);
-  // A pause of n steps; keys typed meanwhile stay queued.
+  // A pause of n steps (the screen shown first); keys typed meanwhile stay queued.
   void pause(float steps);
 
   // The report of a fatal error from the cursor on, the key prompt, then the wait for
@@ -67,8 +72,19 @@ class Console {
   const ScreenModel& model() const { return model_; }
 
  private:
+  // One typed line after the prompt, with echo, Backspace, the limit and Ctrl-C.
+  std::string readLine(std::string_view prompt);
+  // The answer to a refused line: the error's message when there is one, the request
+  // to type again and the prompt at column 1.
+  void refuse(int errorCode);
+  // Shows the screen and waits until a key is queued; returns it.
+  std::string waitKey();
+  // The key prompt of a report, then the wait for one more key.
+  void awaitKeyAfterReport();
+
   ScreenModel model_;
   FrontEnd& frontEnd_;
+  long stepMicros_;
 };
 
 }  // namespace mixdesk

@@ -3,6 +3,7 @@
 // typed and read items are parsed with the full-width forms taken as half-width.
 #pragma once
 
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -22,18 +23,21 @@ struct ParsedText {
 };
 
 // The number form: the sign position ("-" or a blank) and at most 7 significant digits,
-// fixed or exponent form (" 7", "-.25", " 1.234568E+07").
+// fixed or exponent form (" 7", "-.25", " 1.234568E+07"). A value that is not finite
+// is the result of an unchecked overflow and stops with error 6.
 std::string formatNumber(float value);
 
 // Parses a number from item text; stops through fatalError with error 6 on overflow
-// and 13 on a type mark that does not fit.
-ParsedNumber parseNumber(std::string_view text);
+// and 13 on a type mark that does not fit. The error's place is the caller's.
+ParsedNumber parseNumber(std::string_view text,
+                         const std::source_location& location = std::source_location::current());
 
 // Parses a text item, quoted or not.
 ParsedText parseText(std::string_view text);
 
 // The nearest whole number, halves to even; error 6 outside -32768..32767.
-int toWhole(float value);
+// The error's place is the caller's.
+int toWhole(float value, const std::source_location& location = std::source_location::current());
 
 // The largest whole number not above the value, as a float; never fails.
 float floorOf(float value);

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "services/sjis.h"
+
 namespace mixdesk {
 
 constexpr int kTextRows = 25;
@@ -23,9 +25,9 @@ constexpr int kColourReverse = 8;
 constexpr int kColourBlink = 16;
 
 struct TextCell {
-  std::uint8_t byte = ' ';    // a single-byte character, or the lead or trail byte
-  std::uint8_t colour = 7;    // colour code 0..31
-  bool secondHalf = false;    // the trail byte of a double-byte character
+  std::uint8_t byte = ' ';  // a single-byte character, or the lead or trail byte
+  std::uint8_t colour = 7;  // colour code 0..31
+  bool secondHalf = false;  // the trail byte of a double-byte character
   bool operator==(const TextCell&) const = default;
   // A cell that shows nothing of its own, so the graphics plane shows through.
   bool isBlank() const { return byte == ' ' && !secondHalf && (colour & kColourReverse) == 0; }
@@ -35,10 +37,16 @@ class ScreenModel {
  public:
   ScreenModel();
 
-  // Text plane. Rows and columns are 1-based, as the console counts them.
+  // Text plane. Rows and columns are 1-based, as the console counts them. A cell is
+  // the lead byte of a double-byte character exactly when the cell to its right has
+  // secondHalf set; column 1 never holds a second half.
   const TextCell& cell(int row, int column) const { return text_[row - 1][column - 1]; }
+  // Where the next character goes. After a character in column 80 the cursor stays
+  // there with wrapPending() set: the next character goes to column 1 of the next row,
+  // and a line end just goes there (so a full row and a line end make no empty row).
   int cursorRow() const { return cursorRow_; }
   int cursorColumn() const { return cursorColumn_; }
+  bool wrapPending() const { return wrapPending_; }
   int colour() const { return colour_; }
   bool cursorVisible() const { return cursorVisible_; }
 
@@ -50,18 +58,25 @@ class ScreenModel {
   void showCursor(bool visible);
   // Writes bytes at the cursor in the current colour: past column 80 writing goes on at
   // column 1 of the next row; a double-byte character that does not fit in column 80
-  // moves there whole; below row 25 the text plane scrolls up.
+  // moves there whole, column 80 left blank; below row 25 the text plane scrolls up.
+  // A lead byte not followed by a trail byte is written as a character of its own.
   void print(std::string_view bytes);
   // Cursor to column 1 of the next row, scrolling below row 25.
   void newLine();
-  // Moves the cursor back over the last n columns and blanks them (the line editor's
-  // Backspace), going back to the end of the previous row when needed.
+  // Moves the cursor back over the last n columns and blanks them, going back to the
+  // end of the previous row when needed (never before row 1, column 1).
   void eraseBack(int columns);
+  // Blanks the cells from (row, column) up to the cursor and moves the cursor there;
+  // the line editor's Backspace, with the position where the erased character began.
+  void eraseBackTo(int row, int column);
+  // How many times the text plane has scrolled up, so that a caller that remembered
+  // a position can follow its text upwards.
+  std::uint64_t scrollCount() const { return scrollCount_; }
 
   // Graphics plane: pixels 0..7.
   std::uint8_t pixel(int x, int y) const { return graphics_[y * kGraphicsWidth + x]; }
-  // A solid line one pixel wide, both end points included; points off the plane are
-  // skipped.
+  // A solid line one pixel wide, both end points included, in colour & 7; points off
+  // the plane are skipped.
   void drawLine(int x1, int y1, int x2, int y2, int colour);
 
   // Key queue: keys typed and not yet taken by a poll or a line input.
@@ -71,13 +86,17 @@ class ScreenModel {
   void discardKeys() { keys_.clear(); }
   std::size_t queuedKeys() const { return keys_.size(); }
 
-  // Grows by one on every visible change; front ends redraw when it differs.
+  // Grows by one on every visible change (text, graphics, cursor); front ends redraw
+  // when it differs from the one they last drew.
   std::uint64_t version() const { return version_; }
-  // Rows changed since the last markRowsSeen (bit r-1 for row r), for renderers that
-  // send only what changed.
+  // Rows changed since the last markSeen (bit r-1 for row r), for renderers that send
+  // only what changed.
   std::uint32_t changedRows() const { return changedRows_; }
   bool graphicsChanged() const { return graphicsChanged_; }
-  void markSeen() { changedRows_ = 0; graphicsChanged_ = false; }
+  void markSeen() {
+    changedRows_ = 0;
+    graphicsChanged_ = false;
+  }
 
   // The text rows as UTF-8 lines (for tests and dumps): each cell's character, the
   // PC-98 line-drawing codes as box characters, trailing blanks removed.
@@ -85,26 +104,31 @@ class ScreenModel {
   std::string dumpText() const;  // all 25 rows joined by '\n'
 
  private:
-  void putByte(std::uint8_t byte, bool secondHalf);
+  void putSingle(std::uint8_t byte);
+  void putDouble(std::uint8_t lead, std::uint8_t trail);
+  void writeCell(int row, int column, std::uint8_t byte, bool secondHalf);
+  void blankCell(int row, int column);
+  void advanceCursor();
+  void wrapIfPending();
   void scrollUp();
-  void touchRow(int row) { changedRows_ |= 1u << (row - 1); ++version_; }
+  void touchRow(int row) {
+    changedRows_ |= 1u << (row - 1);
+    ++version_;
+  }
+  void touchCursor() { ++version_; }
 
   std::array<std::array<TextCell, kTextColumns>, kTextRows> text_{};
   std::array<std::uint8_t, kGraphicsWidth * kGraphicsHeight> graphics_{};
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
+  bool wrapPending_ = false;
   int colour_ = 7;
   bool cursorVisible_ = false;
   std::deque<std::string> keys_;
   std::uint64_t version_ = 0;
+  std::uint64_t scrollCount_ = 0;
   std::uint32_t changedRows_ = 0;
   bool graphicsChanged_ = false;
 };
-
-// Decodes Shift-JIS bytes to UTF-8 (CP932, plus the PC-98 line-drawing codes); bytes
-// that do not decode become U+FFFD.
-std::string sjisToUtf8(std::string_view sjis);
-// Encodes UTF-8 to Shift-JIS; false when some character has no Shift-JIS form.
-bool utf8ToSjis(std::string_view utf8, std::string& sjis);
 
 }  // namespace mixdesk

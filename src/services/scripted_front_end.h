@@ -1,6 +1,8 @@
 // The front end the tests drive: keys are queued by the test beforehand, nothing is
 // shown, pauses take no time, and a wait for a key when none is left ends the run
 // with ScriptEnded, so that the test can look at the screen the program waits on.
+// Each wait for the keyboard delivers the next key of the script, as a user typing
+// whenever the program waits would.
 #pragma once
 
 #include <exception>
@@ -25,11 +27,14 @@ class ScriptedFrontEnd : public FrontEnd {
   // Queues one key as it stands (for instance a special key "\0;" of two bytes).
   void key(std::string key);
 
-  // The pauses the program made, in steps of pauseStepMicros, and the beeps.
+  // The pauses the program made, as the microseconds given to idle (on a
+  // ScriptedConsole one step is one microsecond, so these are steps), and the beeps.
   const std::vector<long>& pauses() const { return pauses_; }
   int beeps() const { return beeps_; }
   bool isSetUp() const { return setUp_; }
   bool isRestored() const { return restored_; }
+  // Keys of the script not delivered yet.
+  std::size_t keysLeft() const { return script_.size() - next_; }
 
   void setUp(ScreenModel& model) override;
   void restore(const ScreenModel& model) override;
@@ -50,7 +55,7 @@ class ScriptedFrontEnd : public FrontEnd {
 // A console over a scripted front end, for tests.
 struct ScriptedConsole {
   ScriptedFrontEnd frontEnd;
-  Console console{frontEnd};
+  Console console{frontEnd, 1};
 };
 
 }  // namespace mixdesk
