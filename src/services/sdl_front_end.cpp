@@ -23,6 +23,9 @@ constexpr int kBeepRate = 22050;
 constexpr int kBeepHertz = 2000;
 constexpr int kBeepMillis = 100;
 
+constexpr int kEndSignals[3] = {SIGTERM, SIGHUP, SIGINT};
+
+// The signal that asked the program to end, 0 while none did.
 volatile std::sig_atomic_t endSignal = 0;
 
 extern "C" void rememberEndSignal(int signal) {
@@ -132,7 +135,7 @@ void SdlFrontEnd::setUp(ScreenModel& model) {
                                kGraphicsWidth, kGraphicsHeight);
   if (texture_ == nullptr) throw sdlError("cannot make the screen texture");
   pixels_.assign(kGraphicsWidth * kGraphicsHeight, argbOf(0));
-  for (int signal : {SIGTERM, SIGHUP, SIGINT}) std::signal(signal, rememberEndSignal);
+  installSignalHandlers();
   SDL_StartTextInput();
   redrawNeeded_ = true;
   render(model);
@@ -142,7 +145,23 @@ void SdlFrontEnd::restore(const ScreenModel&) {
   closeWindow();
 }
 
+void SdlFrontEnd::installSignalHandlers() {
+  endSignal = 0;
+  struct sigaction action {};
+  action.sa_handler = rememberEndSignal;
+  sigemptyset(&action.sa_mask);
+  for (int i = 0; i < 3; ++i) sigaction(kEndSignals[i], &action, &savedActions_[i]);
+  handlersInstalled_ = true;
+}
+
+void SdlFrontEnd::restoreSignalHandlers() {
+  if (!handlersInstalled_) return;
+  for (int i = 0; i < 3; ++i) sigaction(kEndSignals[i], &savedActions_[i], nullptr);
+  handlersInstalled_ = false;
+}
+
 void SdlFrontEnd::closeWindow() {
+  restoreSignalHandlers();
   if (window_ == nullptr && renderer_ == nullptr && audioDevice_ == 0) return;
   SDL_StopTextInput();
   if (audioDevice_ != 0) SDL_CloseAudioDevice(audioDevice_);

@@ -3,6 +3,8 @@
 // (Shift-JIS characters, Enter, Backspace, Ctrl-C, and two-byte codes for special keys).
 #pragma once
 
+#include <signal.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,6 +60,8 @@ class SdlFrontEnd : public FrontEnd {
   void placeTextInput(const ScreenModel& model);
   void toggleFullScreen();
   void checkSignal() const;
+  void installSignalHandlers();
+  void restoreSignalHandlers();
   void closeWindow();
 
   SDL_Window* window_ = nullptr;
@@ -68,6 +72,8 @@ class SdlFrontEnd : public FrontEnd {
   std::string pendingUtf8_;  // the start of a character whose rest comes in the next event
   FrameKey shown_;
   bool redrawNeeded_ = true;
+  struct sigaction savedActions_[3]{};
+  bool handlersInstalled_ = false;
   int beeps_ = 0;
   int framesDrawn_ = 0;
 };

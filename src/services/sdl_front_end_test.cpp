@@ -132,6 +132,16 @@ TEST_F(SdlFrontEndTest, ClosingTheWindowEndsTheProgramAsSigterm) {
   }
 }
 
+TEST_F(SdlFrontEndTest, SignalToEndStopsTheWait) {
+  std::raise(SIGHUP);
+  try {
+    frontEnd.idle(model, 1000);
+    FAIL() << "no Terminated";
+  } catch (const Terminated& terminated) {
+    EXPECT_EQ(terminated.signal(), SIGHUP);
+  }
+}
+
 TEST_F(SdlFrontEndTest, RedrawsOnlyWhenTheScreenChanges) {
   frontEnd.waitForKeys(model, 0);  // the window's first events ask for a redraw
   int before = frontEnd.framesDrawn();
