@@ -108,6 +108,14 @@ void sleepMicros(long micros) {
   nanosleep(&pause, nullptr);
 }
 
+// Starts SDL's video; the program's own handlers decide what SIGINT and SIGTERM do.
+bool startVideo() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  return SDL_Init(SDL_INIT_VIDEO) == 0;
+}
+
 std::runtime_error sdlError(const char* what) {
   return std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
@@ -119,11 +127,8 @@ SdlFrontEnd::~SdlFrontEnd() {
 }
 
 void SdlFrontEnd::setUp(ScreenModel& model) {
-  // The program's own handlers decide what SIGINT and SIGTERM do.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw sdlError("cannot start SDL video");
+  if (!startVideo()) throw sdlError("cannot open a window");
+  sdlStarted_ = true;
   window_ = SDL_CreateWindow("mixdesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kGraphicsWidth * kDefaultScale, kGraphicsHeight * kDefaultScale,
                              SDL_WINDOW_RESIZABLE);
@@ -162,7 +167,7 @@ void SdlFrontEnd::restoreSignalHandlers() {
 
 void SdlFrontEnd::closeWindow() {
   restoreSignalHandlers();
-  if (window_ == nullptr && renderer_ == nullptr && audioDevice_ == 0) return;
+  if (!sdlStarted_) return;
   SDL_StopTextInput();
   if (audioDevice_ != 0) SDL_CloseAudioDevice(audioDevice_);
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -172,6 +177,7 @@ void SdlFrontEnd::closeWindow() {
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+  sdlStarted_ = false;
   SDL_Quit();
 }
 
@@ -361,6 +367,8 @@ void SdlFrontEnd::beep() {
 }
 
 std::unique_ptr<FrontEnd> makeSdlFrontEnd() {
+  if (!startVideo()) return nullptr;
+  SDL_Quit();
   return std::make_unique<SdlFrontEnd>();
 }
 

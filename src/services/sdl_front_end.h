@@ -74,10 +74,12 @@ class SdlFrontEnd : public FrontEnd {
   bool redrawNeeded_ = true;
   struct sigaction savedActions_[3]{};
   bool handlersInstalled_ = false;
+  bool sdlStarted_ = false;
   int beeps_ = 0;
   int framesDrawn_ = 0;
 };
 
+// The window front end, or null when SDL cannot reach a display.
 std::unique_ptr<FrontEnd> makeSdlFrontEnd();
 
 }  // namespace mixdesk
