@@ -1,2 +1,198 @@
-// mixdesk: changes the seats of a class by lot.
-int main() { return 0; }
+// mixdesk: changes the seats of a class by lot. main chooses the front end (a window
+// when there is a display, else the terminal), runs the chain of screens and turns
+// every way the program ends into the terminal restored and an exit status.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "flow/program_state.h"
+#include "flow/screen.h"
+#include "flow/title_screen.h"
+#include "layout/layout_editor.h"
+#include "roster/roster_entry.h"
+#include "seatchange/seat_change.h"
+#include "services/console.h"
+#include "services/fatal.h"
+#include "services/terminal_front_end.h"
+#ifdef MIXDESK_HAVE_SDL
+#include "services/sdl_front_end.h"
+#endif
+
+namespace mixdesk {
+
+namespace {
+
+constexpr const char* kVersionText = "mixdesk 1.1\n";
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitBreak = 130;
+constexpr int kExitSignalBase = 128;
+
+constexpr const char* kHelpText =
+    "Usage: mixdesk [OPTION]\n"
+    "Change the seats of a class by lot: the seating layout (MIXDESK.CFG), the class\n"
+    "roster (SEITO.DAT) and the report of every seat change (ZASEKI.DAT) are kept in\n"
+    "the current directory.\n"
+    "\n"
+    "mixdesk opens a window when a display is available (DISPLAY or WAYLAND_DISPLAY is\n"
+    "set), and otherwise runs in the terminal, which must be at least 80x25.\n"
+    "\n"
+    "  --terminal   run in the terminal even when a display is available\n"
+    "  --window     open a window\n"
+    "  --help       display this help and exit\n"
+    "  --version    output version information and exit\n";
+
+enum class Choice { Automatic, Terminal, Window };
+
+struct Options {
+  Choice choice = Choice::Automatic;
+  bool help = false;
+  bool version = false;
+};
+
+// Parses the options; returns false after reporting a bad one.
+bool parseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--terminal") {
+      options.choice = Choice::Terminal;
+    } else if (argument == "--window") {
+      options.choice = Choice::Window;
+    } else if (argument == "--help") {
+      options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
+    } else {
+      const char* what = argument.starts_with("-") ? "unrecognized option" : "unexpected argument";
+      std::fprintf(stderr, "mixdesk: %s '%s'\nTry 'mixdesk --help' for more information.\n", what,
+                   argv[i]);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool hasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+std::unique_ptr<FrontEnd> makeWindowFrontEnd() {
+#ifdef MIXDESK_HAVE_SDL
+  return makeSdlFrontEnd();
+#else
+  return nullptr;
+#endif
+}
+
+// The front end to run on, or null after saying on stderr why there is none.
+std::unique_ptr<FrontEnd> chooseFrontEnd(Choice choice) {
+  if (choice == Choice::Window || (choice == Choice::Automatic && hasDisplay())) {
+    std::unique_ptr<FrontEnd> window = makeWindowFrontEnd();
+    if (window != nullptr) return window;
+    if (choice == Choice::Window) {
+#ifdef MIXDESK_HAVE_SDL
+      std::fputs("mixdesk: cannot open a window\n", stderr);
+#else
+      std::fputs("mixdesk: this mixdesk was built without the window (SDL2); use --terminal\n",
+                 stderr);
+#endif
+      return nullptr;
+    }
+  }
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fputs("mixdesk: standard input and output must be a terminal\n", stderr);
+    return nullptr;
+  }
+  return makeTerminalFrontEnd();
+}
+
+Screen runScreen(Screen screen, Console& console, ProgramState& state) {
+  switch (screen) {
+    case Screen::Title:
+      return titleScreen(console, state);
+    case Screen::SettingsMenu:
+      return settingsMenu(console, state);
+    case Screen::LayoutEditor:
+      return layoutEditor(console, state);
+    case Screen::RosterEntry:
+      return rosterEntry(console, state);
+    case Screen::SeatChange:
+      return seatChange(console, state);
+    case Screen::End:
+      break;
+  }
+  return Screen::End;
+}
+
+void runChain(Console& console, ProgramState& state) {
+  for (Screen screen = Screen::Title; screen != Screen::End;) {
+    screen = runScreen(screen, console, state);
+  }
+}
+
+// Shows the rest of an error report and restores the console; a signal that arrives
+// while the report waits for its key ends the program at once.
+template <typename ShowReport>
+int endAfterReport(Console& console, int status, ShowReport showReport) {
+  try {
+    showReport();
+  } catch (const Terminated& terminated) {
+    status = kExitSignalBase + terminated.signal();
+  }
+  console.restore();
+  return status;
+}
+
+int runProgram(FrontEnd& frontEnd) {
+  auto console = std::make_unique<Console>(frontEnd);
+  auto state = std::make_unique<ProgramState>();
+  try {
+    console->setUp();
+    runChain(*console, *state);
+  } catch (const FatalError& error) {
+    // A fatal error is a failure: the report shows, and the exit status says so.
+    return endAfterReport(*console, kExitFailure, [&] { console->showFatalReport(error); });
+  } catch (const BreakRequest&) {
+    return endAfterReport(*console, kExitBreak, [&] { console->showBreakReport(); });
+  } catch (const Terminated& terminated) {
+    console->restore();
+    return kExitSignalBase + terminated.signal();
+  } catch (const std::exception& error) {
+    console->restore();
+    std::fprintf(stderr, "mixdesk: %s\n", error.what());
+    return kExitFailure;
+  }
+  console->restore();
+  return EXIT_SUCCESS;
+}
+
+}  // namespace
+
+}  // namespace mixdesk
+
+int main(int argc, char** argv) {
+  using namespace mixdesk;
+  Options options;
+  if (!parseOptions(argc, argv, options)) return kExitUsage;
+  if (options.help) {
+    std::fputs(kHelpText, stdout);
+    return EXIT_SUCCESS;
+  }
+  if (options.version) {
+    std::fputs(kVersionText, stdout);
+    return EXIT_SUCCESS;
+  }
+  std::unique_ptr<FrontEnd> frontEnd = chooseFrontEnd(options.choice);
+  if (frontEnd == nullptr) return kExitFailure;
+  return runProgram(*frontEnd);
+}

@@ -6,6 +6,7 @@ MIXDESK=$(readlink -f "$1")
 E2E_DIR=$(mktemp -d)
 E2E_SESSION="mixdesk-e2e-$$"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 MIXDESK_STEP_US=0
+unset DISPLAY WAYLAND_DISPLAY
 TMUX_CMD=(tmux -L "$E2E_SESSION" -f /dev/null)
 
 e2e_cleanup() {
@@ -14,14 +15,43 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; echo "--- screen ---" >&2; capture >&2 || true; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- screen ---" >&2
+  capture >&2 || true
+  exit 1
+}
 
-# Starts mixdesk in the work directory inside a detached 80x25 pane. The pane stays
-# after the program ends, so the last screen and the exit status can be read.
+# Starts mixdesk (with the given options) in the work directory inside a detached
+# pane of E2E_WIDTH x E2E_HEIGHT (default 80x25). When mixdesk ends, the pane shows
+# "[exit N]" and then "[tty restored]" or "[tty changed]" (the terminal modes compared
+# with those before the start), and stays, so the last screen can be read.
 start_mixdesk() {
-  "${TMUX_CMD[@]}" new-session -d -s main -x 80 -y 25 -c "$E2E_DIR" \
-    "env TERM=xterm-256color LANG=C.UTF-8 MIXDESK_STEP_US=0 $MIXDESK $*; echo \"[exit \$?]\"; sleep 30"
+  local runner="$E2E_DIR/run.sh"
+  {
+    echo '#!/bin/sh'
+    echo 'saved=$(stty -g)'
+    echo "sh -c 'echo \$\$ > \"$E2E_DIR/pid\"; exec \"\$@\"' sh \\"
+    echo "  env TERM=xterm-256color LANG=C.UTF-8 MIXDESK_STEP_US=0 \"$MIXDESK\" \"\$@\""
+    echo 'status=$?'
+    echo 'echo "[exit $status]"'
+    echo 'if [ "$(stty -g)" = "$saved" ]; then echo "[tty restored]"; else echo "[tty changed]"; fi'
+    echo 'exec sleep 30'
+  } >"$runner"
+  chmod +x "$runner"
+  "${TMUX_CMD[@]}" new-session -d -s main -x "${E2E_WIDTH:-80}" -y "${E2E_HEIGHT:-25}" \
+    -c "$E2E_DIR" "$runner $*"
   "${TMUX_CMD[@]}" set-option -t main remain-on-exit on >/dev/null
+}
+
+# The process id of the running mixdesk.
+mixdesk_pid() {
+  local i
+  for ((i = 0; i < 50; i++)); do
+    [ -s "$E2E_DIR/pid" ] && { cat "$E2E_DIR/pid"; return 0; }
+    sleep 0.1
+  done
+  fail "mixdesk did not start"
 }
 
 # Types keys (tmux send-keys syntax: literal text with -l, or key names like Enter).
@@ -29,6 +59,9 @@ send_text() { "${TMUX_CMD[@]}" send-keys -t main -l -- "$1"; }
 send_key() { "${TMUX_CMD[@]}" send-keys -t main "$@"; }
 
 capture() { "${TMUX_CMD[@]}" capture-pane -p -t main; }
+
+# A pane property in tmux format syntax, e.g. "#{cursor_flag}".
+pane_format() { "${TMUX_CMD[@]}" display-message -p -t main "$1"; }
 
 # Waits until the pane shows the text (a fixed string), up to $2 seconds (default 10).
 wait_for() {
@@ -40,5 +73,32 @@ wait_for() {
   fail "timed out waiting for: $text"
 }
 
+# Waits until the pane no longer shows the text.
+wait_gone() {
+  local text=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 10; i++)); do
+    capture | grep -qF -- "$text" || return 0
+    sleep 0.1
+  done
+  fail "still showing: $text"
+}
+
 # The text of one pane row (1-based), trailing blanks removed.
 row() { capture | sed -n "${1}p" | sed 's/[[:space:]]*$//'; }
+
+# Fails unless row $1 reads exactly $2.
+expect_row() {
+  local actual
+  actual=$(row "$1")
+  [ "$actual" = "$2" ] || fail "row $1: expected '$2', got '$actual'"
+}
+
+# Fails unless the program ended with status $1 and left the terminal as it found it:
+# its modes back, the normal screen shown and the cursor visible.
+expect_ended() {
+  wait_for "[exit $1]"
+  wait_for "[tty"
+  capture | grep -qF "[tty restored]" || fail "terminal modes not restored"
+  [ "$(pane_format '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
+  [ "$(pane_format '#{cursor_flag}')" = 1 ] || fail "cursor left hidden"
+}

@@ -1,0 +1,147 @@
+#include "flow/title_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "services/scripted_front_end.h"
+#include "services/special_keys.h"
+
+namespace mixdesk {
+namespace {
+
+std::string u8(const char8_t* text) {
+  return reinterpret_cast<const char*>(text);
+}
+
+// Runs a screen on the typed keys; a screen still waiting when they run out gives
+// nullopt.
+template <typename ScreenFunction>
+std::optional<Screen> run(ScriptedConsole& sc, ScreenFunction screen, std::string_view keys) {
+  sc.frontEnd.type(keys);
+  ProgramState state;
+  try {
+    return screen(sc.console, state);
+  } catch (const ScriptEnded&) {
+    return std::nullopt;
+  }
+}
+
+std::string screenText(const ScriptedConsole& sc) {
+  return sc.console.model().dumpText();
+}
+
+TEST(TitleScreen, ShowsTheTitleAndWaitsWithTheColourBackAtSeven) {
+  ScriptedConsole sc;
+  sc.console.model().print("left over");
+  EXPECT_EQ(run(sc, titleScreen, "x"), std::nullopt);
+  const ScreenModel& model = sc.console.model();
+  EXPECT_EQ(model.rowText(1), "");
+  EXPECT_EQ(model.rowText(10), std::string(29, ' ') + u8(u8"ならべ丸 Ver.1.1"));
+  EXPECT_EQ(model.rowText(20), std::string(29, ' ') + "PUSH SPACE KEY!!");
+  EXPECT_EQ(model.cell(10, 30).colour, 7);
+  EXPECT_EQ(model.cell(20, 30).colour, 23);
+  EXPECT_EQ(model.cell(20, 45).colour, 23);
+  EXPECT_EQ(model.colour(), 7);
+  EXPECT_EQ(model.queuedKeys(), 0u);  // the key that selects nothing was read
+}
+
+TEST(TitleScreen, KeysLeadToTheirScreens) {
+  struct Case {
+    const char* keys;
+    std::optional<Screen> next;
+  };
+  const Case cases[] = {
+      {" ", Screen::SeatChange},
+      {"O", Screen::SettingsMenu},
+      {"o", Screen::SettingsMenu},
+      {"E", Screen::End},
+      {"e", Screen::End},
+      {"ＯＥｏｅ　", std::nullopt},   // full-width forms select nothing
+      {"xX1\r\x03", std::nullopt},    // other keys neither
+      {"qOE", Screen::SettingsMenu},  // the first key that selects wins
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ScriptedConsole sc;
+    EXPECT_EQ(run(sc, titleScreen, c.keys), c.next);
+  }
+}
+
+TEST(TitleScreen, SpecialKeysSelectNothing) {
+  ScriptedConsole sc;
+  sc.frontEnd.key(std::string(kKeyF1));
+  sc.frontEnd.key(std::string(kKeyUp));
+  EXPECT_EQ(run(sc, titleScreen, ""), std::nullopt);
+}
+
+TEST(TitleScreen, SpaceAndOClearTheScreen) {
+  for (const char* keys : {" ", "o"}) {
+    ScriptedConsole sc;
+    run(sc, titleScreen, keys);
+    EXPECT_EQ(screenText(sc), std::string(24, '\n'));
+  }
+}
+
+TEST(TitleScreen, TheEndAloneOnTheScreenThenThePause) {
+  ScriptedConsole sc;
+  EXPECT_EQ(run(sc, titleScreen, "e"), Screen::End);
+  const ScreenModel& model = sc.console.model();
+  EXPECT_EQ(model.rowText(12), std::string(34, ' ') + "THE END");
+  EXPECT_EQ(model.rowText(10), "");
+  EXPECT_EQ(model.rowText(20), "");
+  EXPECT_EQ(model.cell(12, 35).colour, 7);
+  ASSERT_EQ(sc.frontEnd.pauses().size(), 1u);
+  EXPECT_EQ(sc.frontEnd.pauses()[0], 20000);  // counted in steps
+}
+
+TEST(SettingsMenu, ShowsTheMenuLines) {
+  ScriptedConsole sc;
+  sc.console.model().print("left over");
+  EXPECT_EQ(run(sc, settingsMenu, ""), std::nullopt);
+  const ScreenModel& model = sc.console.model();
+  EXPECT_EQ(model.rowText(1), "");
+  EXPECT_EQ(model.rowText(2), std::string(29, ' ') + u8(u8"<<環 境 設 定>>"));
+  EXPECT_EQ(model.rowText(5), std::string(27, ' ') + u8(u8"１：座席配置の設定"));
+  EXPECT_EQ(model.rowText(7), std::string(27, ' ') + u8(u8"２：生徒氏名入力"));
+  EXPECT_EQ(model.rowText(9), std::string(27, ' ') + u8(u8"３：メニュー"));
+  EXPECT_EQ(model.rowText(13), std::string(27, ' ') + u8(u8"番号で選んでください"));
+  EXPECT_EQ(model.cell(13, 28).colour, 7);
+}
+
+TEST(SettingsMenu, OnlyTheHalfWidthDigitsSelect) {
+  struct Case {
+    const char* keys;
+    std::optional<Screen> next;
+    bool cleared;
+  };
+  const Case cases[] = {
+      {"1", Screen::LayoutEditor, true},  {"2", Screen::RosterEntry, true},
+      {"3", Screen::Title, false},      // the title screen clears the screen itself
+      {"１２３", std::nullopt, false},  // full-width digits select nothing
+      {"04eO\r", std::nullopt, false},  // other keys neither
+      {"９2", Screen::RosterEntry, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ScriptedConsole sc;
+    EXPECT_EQ(run(sc, settingsMenu, c.keys), c.next);
+    EXPECT_EQ(sc.console.model().rowText(13).empty(), c.cleared);
+  }
+}
+
+TEST(TitleScreen, MenuKeyThreeShowsTheWholeTitleAgain) {
+  ScriptedConsole sc;
+  ProgramState state;
+  sc.frontEnd.type("O3");
+  ASSERT_EQ(titleScreen(sc.console, state), Screen::SettingsMenu);
+  ASSERT_EQ(settingsMenu(sc.console, state), Screen::Title);
+  EXPECT_THROW(titleScreen(sc.console, state), ScriptEnded);
+  const ScreenModel& model = sc.console.model();
+  EXPECT_EQ(model.rowText(2), "");
+  EXPECT_EQ(model.rowText(10), std::string(29, ' ') + u8(u8"ならべ丸 Ver.1.1"));
+  EXPECT_EQ(model.cell(20, 30).colour, 23);
+}
+
+}  // namespace
+}  // namespace mixdesk

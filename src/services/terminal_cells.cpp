@@ -1,0 +1,231 @@
+#include "services/terminal_cells.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "services/numconv.h"
+#include "services/sjis.h"
+
+namespace mixdesk {
+
+namespace {
+
+// What a byte or a pair that does not decode shows as: one column each, narrow in
+// every terminal, so the rest of the row keeps its place.
+constexpr const char* kUndecodable = "?";
+
+struct CodeRange {
+  char32_t first;
+  char32_t last;
+};
+
+bool inRanges(char32_t codePoint, const CodeRange* begin, const CodeRange* end) {
+  return std::any_of(begin, end, [codePoint](const CodeRange& range) {
+    return codePoint >= range.first && codePoint <= range.last;
+  });
+}
+
+constexpr CodeRange kWideRanges[] = {
+    {0x1100, 0x115F}, {0x2329, 0x232A}, {0x2E80, 0x303E},   {0x3041, 0x33FF}, {0x3400, 0x4DBF},
+    {0x4E00, 0x9FFF}, {0xA000, 0xA4CF}, {0xAC00, 0xD7A3},   {0xF900, 0xFAFF}, {0xFE30, 0xFE4F},
+    {0xFF00, 0xFF60}, {0xFFE0, 0xFFE6}, {0x20000, 0x3FFFD},
+};
+
+// The ambiguous characters of the Shift-JIS repertoire, taken in broad blocks.
+constexpr CodeRange kAmbiguousRanges[] = {
+    {0x00A1, 0x00FF}, {0x0391, 0x0451}, {0x2010, 0x203E}, {0x2100, 0x21FF},
+    {0x2200, 0x22BE}, {0x22C0, 0x2312}, {0x2460, 0x24FF}, {0x2500, 0x254B},
+    {0x2550, 0x2573}, {0x2580, 0x26FF}, {0xE000, 0xF8FF}, {0xFFFD, 0xFFFD},
+};
+
+// A UTF-8 literal as the bytes the terminal gets.
+const char* utf8(const char8_t* text) {
+  return reinterpret_cast<const char*>(text);
+}
+
+// The horizontal line that continues a one-column box-drawing glyph into the second
+// column of its double-byte cell: its right arm, light or heavy.
+std::string rightArmFill(char32_t codePoint) {
+  switch (codePoint) {
+    case U'─':
+    case U'┌':
+    case U'└':
+    case U'├':
+    case U'┬':
+    case U'┴':
+    case U'┼':
+    case U'┠':
+    case U'┰':
+    case U'┸':
+    case U'╂':
+      return utf8(u8"─");
+    case U'━':
+    case U'┏':
+    case U'┗':
+    case U'┣':
+    case U'┳':
+    case U'┻':
+    case U'╋':
+    case U'┯':
+    case U'┷':
+    case U'┿':
+    case U'┝':
+      return utf8(u8"━");
+    default:
+      return " ";
+  }
+}
+
+std::string utf8Of(char32_t codePoint) {
+  std::string text;
+  appendUtf8(text, codePoint);
+  return text;
+}
+
+// The two terminal columns of a double-byte character.
+void putDouble(TerminalCell& first, TerminalCell& second, char32_t codePoint, bool ambiguousWide) {
+  second.colour = first.colour;
+  if (codePoint == kReplacementCharacter) {
+    first.glyph = second.glyph = kUndecodable;
+    return;
+  }
+  const bool drawnWide =
+      isWideCodePoint(codePoint) || (ambiguousWide && isAmbiguousCodePoint(codePoint));
+  first.glyph = utf8Of(codePoint);
+  first.wide = drawnWide;
+  second.glyph = drawnWide ? "" : (ambiguousWide ? " " : rightArmFill(codePoint));
+}
+
+// The glyph of a single-byte character: ASCII and half-width katakana as they are.
+std::string singleGlyph(std::uint8_t byte) {
+  if (byte >= 0x20 && byte <= 0x7E) return std::string(1, static_cast<char>(byte));
+  const char32_t codePoint = sjisCodePoint(byte);
+  if (codePoint == kReplacementCharacter || codePoint < 0x20 || codePoint == 0x7F) {
+    return kUndecodable;
+  }
+  return utf8Of(codePoint);
+}
+
+// Text in colour 0 (black on black) shows nothing; it keeps its columns.
+void hideInvisible(TerminalRow& out) {
+  for (TerminalCell& cell : out) {
+    if ((cell.colour & 7) != 0) continue;
+    cell.glyph = " ";
+    cell.wide = false;
+  }
+}
+
+void renderText(const ScreenModel& model, int row, TerminalRow& out, bool ambiguousWide) {
+  for (int column = 1; column <= kTextColumns; ++column) {
+    const TextCell& cell = model.cell(row, column);
+    TerminalCell& target = out[column - 1];
+    target.colour = cell.colour;
+    const bool pairFollows = column < kTextColumns && model.cell(row, column + 1).secondHalf;
+    if (cell.secondHalf) {
+      target.glyph = kUndecodable;  // a trail byte whose lead is gone
+    } else if (pairFollows) {
+      const char32_t codePoint = sjisCodePoint(cell.byte, model.cell(row, column + 1).byte);
+      putDouble(target, out[column], codePoint, ambiguousWide);
+      ++column;
+    } else {
+      target.glyph = singleGlyph(cell.byte);
+    }
+  }
+}
+
+void renderGraphics(const ScreenModel& model, int row, TerminalRow& out, bool ambiguousWide) {
+  for (int column = 1; column <= kTextColumns; ++column) {
+    const TextCell& cell = model.cell(row, column);
+    if (!cell.isBlank()) continue;
+    const LineArms arms = lineArmsAt(model, row - 1, column - 1);
+    const std::string glyph = lineGlyph(arms, ambiguousWide);
+    if (glyph.empty()) continue;
+    out[column - 1] = TerminalCell{glyph, arms.colour, false};
+  }
+}
+
+// True when pixel (x, y) is lit and on the plane.
+bool lit(const ScreenModel& model, int x, int y) {
+  return x >= 0 && y >= 0 && x < kGraphicsWidth && y < kGraphicsHeight && model.pixel(x, y) != 0;
+}
+
+// A lit pixel at (x, y) that touches a lit pixel across a side, stepping (dx, dy);
+// the colour of the first such pixel, or 0.
+std::uint8_t crossingHorizontally(const ScreenModel& model, int x, int top, int dx) {
+  for (int y = top; y < top + kCellHeight; ++y) {
+    if (!lit(model, x, y)) continue;
+    for (int dy = -1; dy <= 1; ++dy) {
+      if (lit(model, x + dx, y + dy)) return model.pixel(x, y);
+    }
+  }
+  return 0;
+}
+
+std::uint8_t crossingVertically(const ScreenModel& model, int left, int y, int dy) {
+  for (int x = left; x < left + kCellWidth; ++x) {
+    if (!lit(model, x, y)) continue;
+    for (int dx = -1; dx <= 1; ++dx) {
+      if (lit(model, x + dx, y + dy)) return model.pixel(x, y);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool isWideCodePoint(char32_t codePoint) {
+  return inRanges(codePoint, std::begin(kWideRanges), std::end(kWideRanges));
+}
+
+bool isAmbiguousCodePoint(char32_t codePoint) {
+  return inRanges(codePoint, std::begin(kAmbiguousRanges), std::end(kAmbiguousRanges));
+}
+
+LineArms lineArmsAt(const ScreenModel& model, int row, int column) {
+  const int left = column * kCellWidth;
+  const int top = row * kCellHeight;
+  const std::uint8_t colours[] = {
+      crossingHorizontally(model, left, top, -1),
+      crossingHorizontally(model, left + kCellWidth - 1, top, 1),
+      crossingVertically(model, left, top, -1),
+      crossingVertically(model, left, top + kCellHeight - 1, 1),
+  };
+  LineArms arms{colours[0] != 0, colours[1] != 0, colours[2] != 0, colours[3] != 0, 0};
+  for (std::uint8_t colour : colours) arms.colour = std::max(arms.colour, colour);
+  return arms;
+}
+
+std::string lineGlyph(const LineArms& arms, bool ambiguousWide) {
+  // Indexed by left + 2 * right + 4 * up + 8 * down.
+  static constexpr const char8_t* kGlyphs[16] = {
+      u8"",  u8"╴", u8"╶", u8"─", u8"╵", u8"┘", u8"└", u8"┴",
+      u8"╷", u8"┐", u8"┌", u8"┬", u8"│", u8"┤", u8"├", u8"┼",
+  };
+  // The same with only narrow characters: ASCII for full lines and joints, the half
+  // lines (narrow everywhere) for line ends.
+  static constexpr const char8_t* kNarrowGlyphs[16] = {
+      u8"",  u8"╴", u8"╶", u8"-", u8"╵", u8"+", u8"+", u8"+",
+      u8"╷", u8"+", u8"+", u8"+", u8"|", u8"+", u8"+", u8"+",
+  };
+  const int index =
+      (arms.left ? 1 : 0) + (arms.right ? 2 : 0) + (arms.up ? 4 : 0) + (arms.down ? 8 : 0);
+  return utf8(ambiguousWide ? kNarrowGlyphs[index] : kGlyphs[index]);
+}
+
+std::vector<TerminalRow> renderCells(const ScreenModel& model, const RenderOptions& options) {
+  std::vector<TerminalRow> rows(kTextRows);
+  for (int row = 1; row <= kTextRows; ++row) {
+    renderText(model, row, rows[row - 1], options.ambiguousWide);
+    hideInvisible(rows[row - 1]);
+    if (options.graphics) renderGraphics(model, row, rows[row - 1], options.ambiguousWide);
+  }
+  return rows;
+}
+
+std::string rowGlyphs(const TerminalRow& row) {
+  std::string text;
+  for (const TerminalCell& cell : row) text += cell.glyph;
+  return text;
+}
+
+}  // namespace mixdesk

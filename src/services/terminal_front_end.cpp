@@ -1,0 +1,480 @@
+#include "services/terminal_front_end.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+#include <vector>
+
+#include "services/sjis.h"
+#include "services/special_keys.h"
+#include "services/terminal_cells.h"
+
+namespace mixdesk {
+
+namespace {
+
+// The signal that asked the program to end, 0 while none did.
+volatile std::sig_atomic_t gTerminationSignal = 0;
+
+extern "C" void onTerminationSignal(int signal) {
+  gTerminationSignal = signal;
+}
+
+constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// How long the terminal gets to answer the cursor position query at start-up.
+constexpr int kReportWaitMillis = 300;
+// How long ncurses waits for the rest of an escape sequence after ESC.
+constexpr int kEscapeDelayMillis = 25;
+// The colour pair that shows colour 0: black on black.
+constexpr short kInvisiblePair = 8;
+
+// The curses colours of the colour codes 0..7, and their ANSI numbers.
+constexpr short kCursesColours[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+constexpr int kAnsiColours[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+struct SpecialKey {
+  int code;
+  std::string_view key;
+};
+
+const SpecialKey kSpecialKeys[] = {
+    {KEY_UP, kKeyUp},     {KEY_DOWN, kKeyDown}, {KEY_LEFT, kKeyLeft},    {KEY_RIGHT, kKeyRight},
+    {KEY_HOME, kKeyHome}, {KEY_END, kKeyEnd},   {KEY_PPAGE, kKeyPageUp}, {KEY_NPAGE, kKeyPageDown},
+    {KEY_IC, kKeyInsert}, {KEY_DC, kKeyDelete}, {KEY_F(1), kKeyF1},      {KEY_F(2), kKeyF2},
+    {KEY_F(3), kKeyF3},   {KEY_F(4), kKeyF4},   {KEY_F(5), kKeyF5},      {KEY_F(6), kKeyF6},
+    {KEY_F(7), kKeyF7},   {KEY_F(8), kKeyF8},   {KEY_F(9), kKeyF9},      {KEY_F(10), kKeyF10},
+    {KEY_F(11), kKeyF11}, {KEY_F(12), kKeyF12},
+};
+
+KeyEvent keyOf(std::string_view key) {
+  return {KeyEvent::Kind::Key, std::string(key)};
+}
+
+KeyEvent translateFunctionKey(std::uint32_t code) {
+  if (code == KEY_BACKSPACE) return keyOf("\b");
+  if (code == KEY_ENTER) return keyOf("\r");
+  if (code == KEY_RESIZE) return {KeyEvent::Kind::Resized, {}};
+  for (const SpecialKey& special : kSpecialKeys) {
+    if (static_cast<std::uint32_t>(special.code) == code) return keyOf(special.key);
+  }
+  return {};
+}
+
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+long long nowMicros() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+}
+
+// The locale's character type must be UTF-8 for ncursesw to read and write Unicode.
+void chooseUtf8Locale() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// Prints one character of ambiguous width and asks where the cursor went: column 3
+// means the terminal drew it two columns wide. Other bytes read meanwhile are keys
+// typed ahead; they are handed back.
+bool detectAmbiguousWide(std::string& typedAhead) {
+  termios saved{};
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) return false;
+  termios quiet = saved;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  quiet.c_cc[VMIN] = 0;
+  quiet.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  writeAll(STDOUT_FILENO, "\r\xE2\x94\x81\x1B[6n");
+  std::string reply;
+  int column = 0;
+  const long long deadline = nowMicros() + kReportWaitMillis * 1000LL;
+  while (column == 0) {
+    const long long left = (deadline - nowMicros()) / 1000;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (left <= 0 || ::poll(&input, 1, static_cast<int>(left)) <= 0) break;
+    char buffer[64];
+    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count <= 0) break;
+    reply.append(buffer, static_cast<std::size_t>(count));
+    column = takeCursorReport(reply);
+  }
+  writeAll(STDOUT_FILENO, "\r\x1B[K");
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  typedAhead = reply;
+  return column == 3;
+}
+
+std::uint32_t firstCodePoint(std::string_view utf8) {
+  if (utf8.empty()) return ' ';
+  const auto lead = static_cast<unsigned char>(utf8[0]);
+  const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  std::uint32_t value = length == 1 ? lead : lead & (0x7F >> length);
+  for (int i = 1; i < length && i < static_cast<int>(utf8.size()); ++i) {
+    value = (value << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+  }
+  return value;
+}
+
+attr_t attributesOf(int colour) {
+  attr_t attributes = A_NORMAL;
+  if (colour & kColourReverse) attributes |= A_REVERSE;
+  if (colour & kColourBlink) attributes |= A_BLINK;
+  return attributes;
+}
+
+short pairOf(int colour) {
+  const int base = colour & 7;
+  return static_cast<short>(base == 0 ? kInvisiblePair : base);
+}
+
+class TerminalFrontEnd : public FrontEnd {
+ public:
+  ~TerminalFrontEnd() override { endCurses(); }
+
+  void setUp(ScreenModel& model) override;
+  void restore(const ScreenModel& model) override;
+  void render(ScreenModel& model) override;
+  void waitForKeys(ScreenModel& model, long timeoutMicros) override;
+  void idle(ScreenModel& model, long micros) override;
+  void beep() override {
+    if (active_) ::beep();
+  }
+
+ private:
+  // A glyph that the terminal draws two columns wide but ncurses counts as one: the
+  // two columns hold an invisible placeholder, and the glyph is written over them
+  // after every update.
+  struct Overlay {
+    int row;
+    int column;
+    TerminalCell cell;
+  };
+
+  void startCurses();
+  void endCurses();
+  void installSignalHandlers();
+  void restoreSignalHandlers();
+  bool fitsTerminal() const { return LINES >= kTextRows && COLS >= kTextColumns; }
+  void showTooSmall();
+  void drawModel(const ScreenModel& model);
+  void drawCell(int row, int column, const TerminalCell& cell);
+  void placeCursor(const ScreenModel& model);
+  void writeOverlays() const;
+  bool readKeys(ScreenModel& model);
+  void waitForInput(long micros);
+  void throwIfTerminated() const;
+  void printLastScreen(const ScreenModel& model) const;
+
+  SCREEN* screen_ = nullptr;
+  bool active_ = false;
+  bool ambiguousWide_ = false;
+  bool alternateScreen_ = false;
+  bool redrawNeeded_ = true;
+  bool tooSmallShown_ = false;
+  std::uint64_t shownVersion_ = 0;
+  int cursorRow_ = 0;
+  int cursorColumn_ = 0;
+  std::vector<Overlay> overlays_;
+  struct sigaction savedActions_[3]{};
+};
+
+void TerminalFrontEnd::setUp(ScreenModel& model) {
+  chooseUtf8Locale();
+  installSignalHandlers();
+  std::string typedAhead;
+  ambiguousWide_ = detectAmbiguousWide(typedAhead);
+  startCurses();
+  // Keys typed before the screen came up go back in front of the input, in order.
+  for (auto it = typedAhead.rbegin(); it != typedAhead.rend(); ++it) {
+    ::ungetch(static_cast<unsigned char>(*it));
+  }
+  render(model);
+}
+
+void TerminalFrontEnd::startCurses() {
+  screen_ = ::newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
+    const char* term = std::getenv("TERM");
+    throw std::runtime_error(std::string("cannot use the terminal (TERM=") + (term ? term : "") +
+                             ")");
+  }
+  ::set_term(screen_);
+  active_ = true;
+  ::raw();
+  ::noecho();
+  ::nonl();
+  ::intrflush(stdscr, FALSE);
+  ::keypad(stdscr, TRUE);
+  ::meta(stdscr, TRUE);
+  ::set_escdelay(kEscapeDelayMillis);
+  ::curs_set(0);
+  const char* exitAlternate = ::tigetstr("rmcup");
+  alternateScreen_ = exitAlternate != nullptr && exitAlternate != reinterpret_cast<char*>(-1);
+  if (::has_colors()) {
+    ::start_color();
+    for (short code = 1; code < 8; ++code) ::init_pair(code, kCursesColours[code], COLOR_BLACK);
+    ::init_pair(kInvisiblePair, COLOR_BLACK, COLOR_BLACK);
+    ::wbkgdset(stdscr, static_cast<chtype>(' ') | COLOR_PAIR(7));
+  }
+  ::werase(stdscr);
+}
+
+void TerminalFrontEnd::endCurses() {
+  if (!active_) return;
+  active_ = false;
+  ::curs_set(1);
+  ::endwin();
+  ::delscreen(screen_);
+  screen_ = nullptr;
+  restoreSignalHandlers();
+}
+
+void TerminalFrontEnd::restore(const ScreenModel& model) {
+  if (!active_) return;
+  endCurses();
+  // Leaving the alternate screen took the program's screen away; the text stays
+  // readable below the shell's earlier output.
+  if (alternateScreen_) printLastScreen(model);
+}
+
+void TerminalFrontEnd::printLastScreen(const ScreenModel& model) const {
+  const std::vector<TerminalRow> rows = renderCells(model, {ambiguousWide_, false});
+  std::vector<std::string> lines;
+  for (const TerminalRow& row : rows) {
+    std::string line = rowGlyphs(row);
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(std::move(line));
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+void TerminalFrontEnd::installSignalHandlers() {
+  gTerminationSignal = 0;
+  struct sigaction action {};
+  action.sa_handler = onTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: a blocked wait returns at once
+  for (int i = 0; i < 3; ++i) sigaction(kTerminationSignals[i], &action, &savedActions_[i]);
+}
+
+void TerminalFrontEnd::restoreSignalHandlers() {
+  for (int i = 0; i < 3; ++i) sigaction(kTerminationSignals[i], &savedActions_[i], nullptr);
+}
+
+void TerminalFrontEnd::showTooSmall() {
+  ::werase(stdscr);
+  ::mvwaddstr(stdscr, 0, 0, "mixdesk needs a window of at least 80x25 characters.");
+  ::mvwaddstr(stdscr, 1, 0, "Please enlarge the window.");
+  ::mvwaddstr(stdscr, 2, 0,
+              reinterpret_cast<const char*>(u8"ウィンドウを 80x25 以上に広げてください。"));
+  ::curs_set(0);
+  ::wrefresh(stdscr);
+  tooSmallShown_ = true;
+}
+
+void TerminalFrontEnd::render(ScreenModel& model) {
+  if (!active_) return;
+  if (!fitsTerminal()) {
+    if (!tooSmallShown_) showTooSmall();
+    return;
+  }
+  if (!redrawNeeded_ && model.version() == shownVersion_) return;
+  if (tooSmallShown_) ::werase(stdscr);
+  tooSmallShown_ = false;
+  drawModel(model);
+  placeCursor(model);
+  ::wnoutrefresh(stdscr);
+  ::doupdate();
+  writeOverlays();
+  shownVersion_ = model.version();
+  redrawNeeded_ = false;
+  model.markSeen();
+}
+
+void TerminalFrontEnd::drawModel(const ScreenModel& model) {
+  overlays_.clear();
+  const std::vector<TerminalRow> rows = renderCells(model, {ambiguousWide_, true});
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int column = 0; column < kTextColumns; ++column) {
+      const TerminalCell& cell = rows[row][column];
+      if (cell.glyph.empty()) continue;  // the right half of a wide glyph
+      drawCell(row, column, cell);
+      if (cell.wide) ++column;
+    }
+  }
+}
+
+void TerminalFrontEnd::drawCell(int row, int column, const TerminalCell& cell) {
+  wchar_t text[2] = {static_cast<wchar_t>(firstCodePoint(cell.glyph)), L'\0'};
+  attr_t attributes = attributesOf(cell.colour);
+  const short pair = pairOf(cell.colour);
+  const int width = ::wcwidth(text[0]);
+  if (cell.wide && width != 2) {
+    // Drawn two columns wide by the terminal, one by ncurses' count.
+    overlays_.push_back({row, column, cell});
+    text[0] = L' ';
+    attributes |= A_INVIS;
+  } else if (!cell.wide && width != 1) {
+    text[0] = L'?';
+  }
+  cchar_t character;
+  ::setcchar(&character, text, attributes, pair, nullptr);
+  ::mvwadd_wch(stdscr, row, column, &character);
+  if (cell.wide && width != 2) ::mvwadd_wch(stdscr, row, column + 1, &character);
+}
+
+void TerminalFrontEnd::placeCursor(const ScreenModel& model) {
+  int row = model.cursorRow();
+  int column = model.cursorColumn();
+  if (model.wrapPending() && row < kTextRows) {
+    ++row;
+    column = 1;
+  }
+  cursorRow_ = row - 1;
+  cursorColumn_ = column - 1;
+  ::wmove(stdscr, cursorRow_, cursorColumn_);
+  ::curs_set(model.cursorVisible() ? 1 : 0);
+}
+
+void TerminalFrontEnd::writeOverlays() const {
+  if (overlays_.empty()) return;
+  const char* address = ::tigetstr("cup");
+  if (address == nullptr || address == reinterpret_cast<char*>(-1)) return;
+  std::string out;
+  for (const Overlay& overlay : overlays_) {
+    out += ::tiparm(address, overlay.row, overlay.column);
+    const int colour = overlay.cell.colour;
+    out += "\x1B[0";
+    if (colour & kColourReverse) out += ";7";
+    if (colour & kColourBlink) out += ";5";
+    if (::has_colors()) out += ";3" + std::to_string(kAnsiColours[colour & 7]) + ";40";
+    out += "m" + overlay.cell.glyph;
+  }
+  out += "\x1B[0m";
+  out += ::tiparm(address, cursorRow_, cursorColumn_);
+  writeAll(STDOUT_FILENO, out);
+}
+
+bool TerminalFrontEnd::readKeys(ScreenModel& model) {
+  if (!active_) return false;
+  bool queued = false;
+  ::nodelay(stdscr, TRUE);
+  wint_t code = 0;
+  for (int status; (status = ::wget_wch(stdscr, &code)) != ERR;) {
+    const KeyEvent event = translateKey(status == KEY_CODE_YES, static_cast<std::uint32_t>(code));
+    switch (event.kind) {
+      case KeyEvent::Kind::Key:
+        model.pushKey(event.key);
+        queued = true;
+        break;
+      case KeyEvent::Kind::Refused:
+        beep();
+        break;
+      case KeyEvent::Kind::Resized:
+        redrawNeeded_ = true;
+        tooSmallShown_ = false;
+        ::clearok(curscr, TRUE);
+        ::werase(stdscr);
+        render(model);
+        break;
+      case KeyEvent::Kind::Ignored:
+        break;
+    }
+  }
+  return queued;
+}
+
+void TerminalFrontEnd::waitForInput(long micros) {
+  if (micros <= 0) return;
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  const timespec timeout{micros / 1'000'000, (micros % 1'000'000) * 1000};
+  if (::ppoll(&input, 1, &timeout, nullptr) > 0 &&
+      (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    // The terminal has gone: nobody can type any more.
+    gTerminationSignal = SIGHUP;
+  }
+}
+
+void TerminalFrontEnd::throwIfTerminated() const {
+  if (gTerminationSignal != 0) throw Terminated(gTerminationSignal);
+}
+
+void TerminalFrontEnd::waitForKeys(ScreenModel& model, long timeoutMicros) {
+  throwIfTerminated();
+  if (readKeys(model)) return;
+  waitForInput(timeoutMicros);
+  throwIfTerminated();
+  readKeys(model);
+}
+
+void TerminalFrontEnd::idle(ScreenModel& model, long micros) {
+  const long long deadline = nowMicros() + micros;
+  for (;;) {
+    throwIfTerminated();
+    readKeys(model);
+    const long long left = deadline - nowMicros();
+    if (left <= 0) return;
+    waitForInput(static_cast<long>(left));
+  }
+}
+
+}  // namespace
+
+KeyEvent translateKey(bool functionKey, std::uint32_t code) {
+  if (functionKey) return translateFunctionKey(code);
+  if (code == 0) return {};  // a lone zero byte would read as the start of a special key
+  if (code == 0x7F || code == 0x08) return keyOf("\b");
+  if (code == '\n' || code == '\r') return keyOf("\r");
+  if (code < 0x80) return keyOf(std::string(1, static_cast<char>(code)));
+  std::string sjis;
+  if (!codePointToSjis(static_cast<char32_t>(code), sjis)) return {KeyEvent::Kind::Refused, {}};
+  return keyOf(sjis);
+}
+
+int takeCursorReport(std::string& bytes) {
+  for (std::size_t start = bytes.find("\x1B["); start != std::string::npos;
+       start = bytes.find("\x1B[", start + 1)) {
+    std::size_t pos = start + 2;
+    int row = 0;
+    int column = 0;
+    const auto digits = [&](int& value) {
+      const std::size_t first = pos;
+      while (pos < bytes.size() && bytes[pos] >= '0' && bytes[pos] <= '9' && value < 10000) {
+        value = value * 10 + (bytes[pos++] - '0');
+      }
+      return pos > first;
+    };
+    if (!digits(row) || pos >= bytes.size() || bytes[pos++] != ';') continue;
+    if (!digits(column) || pos >= bytes.size() || bytes[pos++] != 'R') continue;
+    bytes.erase(start, pos - start);
+    return column;
+  }
+  return 0;
+}
+
+std::unique_ptr<FrontEnd> makeTerminalFrontEnd() {
+  return std::make_unique<TerminalFrontEnd>();
+}
+
+}  // namespace mixdesk

@@ -1,0 +1,20 @@
+# The options answer as Linux programs do; none of them reads or writes a file.
+set -euo pipefail
+MIXDESK=$(readlink -f "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+status=0; "$MIXDESK" --help >out 2>err || status=$?
+[ "$status" = 0 ] && grep -q '^Usage: mixdesk' out && grep -q -- '--terminal' out && [ ! -s err ] ||
+  fail "--help"
+status=0; "$MIXDESK" --version >out 2>err || status=$?
+[ "$status" = 0 ] && [ "$(cat out)" = "mixdesk 1.1" ] && [ ! -s err ] || fail "--version"
+for bad in --frobnicate -x extra; do
+  status=0; "$MIXDESK" "$bad" >out 2>err </dev/null || status=$?
+  [ "$status" = 2 ] && grep -qF "'$bad'" err && grep -qF -- "--help" err && [ ! -s out ] ||
+    fail "bad argument $bad (status $status)"
+done
+[ -z "$(ls -A | grep -v '^out$\|^err$')" ] || fail "files written"
+echo "ok"
