@@ -10,6 +10,7 @@
 
 #include "services/fatal.h"
 #include "services/sjis.h"
+#include "services/special_keys.h"
 
 namespace mixdesk {
 
@@ -32,11 +33,6 @@ extern "C" void rememberEndSignal(int signal) {
   endSignal = signal;
 }
 
-// A special key: two bytes, 0 and the key's code (the PC keyboard's scan codes).
-std::string specialKey(int code) {
-  return std::string{'\0', static_cast<char>(code)};
-}
-
 std::string keyForKeyDown(SDL_Keycode key, Uint16 modifiers) {
   if ((modifiers & KMOD_CTRL) != 0 && key == SDLK_c) return "\x03";
   switch (key) {
@@ -50,31 +46,36 @@ std::string keyForKeyDown(SDL_Keycode key, Uint16 modifiers) {
     case SDLK_ESCAPE:
       return "\x1b";
     case SDLK_UP:
-      return specialKey(0x48);
+      return std::string(kKeyUp);
     case SDLK_DOWN:
-      return specialKey(0x50);
+      return std::string(kKeyDown);
     case SDLK_LEFT:
-      return specialKey(0x4B);
+      return std::string(kKeyLeft);
     case SDLK_RIGHT:
-      return specialKey(0x4D);
+      return std::string(kKeyRight);
     case SDLK_HOME:
-      return specialKey(0x47);
+      return std::string(kKeyHome);
     case SDLK_END:
-      return specialKey(0x4F);
+      return std::string(kKeyEnd);
     case SDLK_PAGEUP:
-      return specialKey(0x49);
+      return std::string(kKeyPageUp);
     case SDLK_PAGEDOWN:
-      return specialKey(0x51);
+      return std::string(kKeyPageDown);
     case SDLK_INSERT:
-      return specialKey(0x52);
+      return std::string(kKeyInsert);
     case SDLK_DELETE:
-      return specialKey(0x53);
+      return std::string(kKeyDelete);
     case SDLK_F12:
-      return specialKey(0x86);
+      return std::string(kKeyF12);
     default:
       break;
   }
-  if (key >= SDLK_F1 && key <= SDLK_F10) return specialKey(0x3B + (key - SDLK_F1));
+  // F1..F10 follow each other both in SDL and in the key codes.
+  if (key >= SDLK_F1 && key <= SDLK_F10) {
+    std::string code(kKeyF1);
+    code[1] = static_cast<char>(code[1] + (key - SDLK_F1));
+    return code;
+  }
   return {};
 }
 

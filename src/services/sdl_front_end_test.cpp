@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "services/special_keys.h"
+
 namespace mixdesk {
 namespace {
 
@@ -86,12 +88,16 @@ TEST_F(SdlFrontEndTest, EditingAndSpecialKeysHaveTheirCodes) {
       {SDLK_KP_ENTER, KMOD_NONE, "\r"},
       {SDLK_BACKSPACE, KMOD_NONE, "\b"},
       {SDLK_c, KMOD_LCTRL, "\x03"},
-      {SDLK_F1, KMOD_NONE, std::string("\0;", 2)},
-      {SDLK_F10, KMOD_NONE, std::string("\0D", 2)},
-      {SDLK_UP, KMOD_NONE, std::string("\0H", 2)},
-      {SDLK_DOWN, KMOD_NONE, std::string("\0P", 2)},
-      {SDLK_LEFT, KMOD_NONE, std::string("\0K", 2)},
-      {SDLK_RIGHT, KMOD_NONE, std::string("\0M", 2)},
+      {SDLK_F1, KMOD_NONE, std::string(kKeyF1)},  // "\0;" as the terminal gives it
+      {SDLK_F5, KMOD_NONE, std::string(kKeyF5)},
+      {SDLK_F10, KMOD_NONE, std::string(kKeyF10)},
+      {SDLK_F12, KMOD_NONE, std::string(kKeyF12)},
+      {SDLK_UP, KMOD_NONE, std::string(kKeyUp)},
+      {SDLK_DOWN, KMOD_NONE, std::string(kKeyDown)},
+      {SDLK_LEFT, KMOD_NONE, std::string(kKeyLeft)},
+      {SDLK_RIGHT, KMOD_NONE, std::string(kKeyRight)},
+      {SDLK_HOME, KMOD_NONE, std::string(kKeyHome)},
+      {SDLK_DELETE, KMOD_NONE, std::string(kKeyDelete)},
   };
   for (const Case& c : cases) {
     pushKey(c.key, c.modifiers);
