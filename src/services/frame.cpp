@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "services/glyphs.h"
+#include "services/sjis.h"
 
 namespace mixdesk {
 
 namespace {
 
-constexpr int kCursorFirstLine = 14;  // the cursor is an underline on the cell's last rows
+constexpr int kCursorFirstLine = 14;
+constexpr int kCompositionColour =
+    7 + kColourReverse;  // the cursor is an underline on the cell's last rows
 
 bool isVisibleColour(int code, bool blinkShown) {
   if ((code & 7) == 0) return false;  // text in colour 0 is not shown at all
@@ -82,6 +85,28 @@ Frame renderFrame(const ScreenModel& model, bool blinkShown) {
   }
   if (blinkShown && cursorShows(model)) drawCursor(model, frame);
   return frame;
+}
+
+ScreenModel withComposition(const ScreenModel& model, std::string_view composition) {
+  ScreenModel shown = model;
+  int row = model.cursorRow();
+  int column = model.cursorColumn();
+  if (model.wrapPending()) {
+    if (row == kTextRows) return shown;  // the next character would scroll the screen
+    ++row;
+    column = 1;
+  }
+  std::size_t length = 0;
+  while (length < composition.size()) {
+    std::size_t next = sjisCharLength(composition, length);
+    if (column + static_cast<int>(length + next) > kTextColumns + 1) break;
+    length += next;
+  }
+  if (length == 0) return shown;
+  shown.locate(row, column);
+  shown.setColour(kCompositionColour);
+  shown.print(composition.substr(0, length));
+  return shown;
 }
 
 bool hasBlinkingParts(const ScreenModel& model) {

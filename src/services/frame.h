@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "services/screen_model.h"
@@ -24,6 +25,10 @@ Rgb paletteColour(int colour);
 // Blinking text (colour code +16) shows while blinkShown and is hidden otherwise; the
 // cursor, when visible, blinks with it.
 Frame renderFrame(const ScreenModel& model, bool blinkShown);
+
+// The screen with the input method's composition (Shift-JIS) shown at the cursor in
+// reversed white, cut at the end of the cursor's row; the model itself is not changed.
+ScreenModel withComposition(const ScreenModel& model, std::string_view composition);
 
 // Whether the picture differs between the two blink phases.
 bool hasBlinkingParts(const ScreenModel& model);

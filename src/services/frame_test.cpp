@@ -201,6 +201,20 @@ TEST(Frame, SteadyScreenHasNoBlinkingParts) {
   EXPECT_TRUE(hasBlinkingParts(model));
 }
 
+TEST(Frame, CompositionShowsReversedAtTheCursorAndIsCutAtTheRowEnd) {
+  ScreenModel model;
+  printAt(model, 22, 1, kWhite, "名前");
+  ScreenModel shown = withComposition(model, "卓A卓");
+  EXPECT_EQ(picture(renderFrame(shown, true), 22, 5, 16, kWhite), inverted(kKanjiTaku));
+  EXPECT_EQ(shown.rowText(22), reinterpret_cast<const char*>(u8"名前卓A卓"));
+  EXPECT_EQ(model.rowText(22), reinterpret_cast<const char*>(u8"名前"));  // unchanged
+  // Near the row's end only the characters that fit show, and nothing scrolls.
+  model.locate(25, 78);
+  shown = withComposition(model, "AB卓C");
+  EXPECT_EQ(shown.rowText(25), std::string(77, ' ') + "AB");
+  EXPECT_EQ(shown.rowText(1), model.rowText(1));
+}
+
 TEST(Frame, EveryCharacterTheProgramShowsHasAGlyph) {
   for (const char* code : {"\x86\xA3", "\x86\xA5", "\x86\xB1", "\x86\xB5", "\x86\xB9", "\x86\xBD",
                            "教", "卓", "　", "１", "＊", "ー", "Ｅ"}) {

@@ -198,7 +198,9 @@ void SdlFrontEnd::render(ScreenModel& model) {
 }
 
 void SdlFrontEnd::drawFrame(const ScreenModel& model, bool blinkShown) {
-  Frame frame = renderFrame(model, blinkShown);
+  Frame frame = composition_.empty()
+                    ? renderFrame(model, blinkShown)
+                    : renderFrame(withComposition(model, composition_), blinkShown);
   std::transform(frame.begin(), frame.end(), pixels_.begin(),
                  [](std::uint8_t colour) { return argbOf(colour); });
   SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kGraphicsWidth * sizeof(std::uint32_t));
@@ -295,7 +297,12 @@ bool SdlFrontEnd::handleEvent(const SDL_Event& event, ScreenModel& model) {
       redrawNeeded_ = true;
       return false;
     case SDL_TEXTINPUT:
+      composition_.clear();
+      redrawNeeded_ = true;
       return handleText(event.text.text, model);
+    case SDL_TEXTEDITING:
+      setComposition(event.edit.text);
+      return false;
     case SDL_KEYDOWN: {
       if (event.key.keysym.sym == SDLK_F11) {
         toggleFullScreen();
@@ -332,6 +339,20 @@ bool SdlFrontEnd::handleText(const char* text, ScreenModel& model) {
   }
   pendingUtf8_.erase(0, pos);
   return keyQueued;
+}
+
+// The text the input method is composing, shown at the cursor until it is committed.
+void SdlFrontEnd::setComposition(const char* utf8) {
+  std::string text = utf8;
+  composition_.clear();
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t length =
+        std::min(utf8Length(static_cast<unsigned char>(text[pos])), text.size() - pos);
+    std::string sjis;
+    if (utf8ToSjis(std::string_view(text).substr(pos, length), sjis)) composition_ += sjis;
+    pos += length;
+  }
+  redrawNeeded_ = true;
 }
 
 void SdlFrontEnd::toggleFullScreen() {

@@ -38,6 +38,8 @@ class SdlFrontEnd : public FrontEnd {
   int beeps() const { return beeps_; }
   // How many times the picture was drawn (the window redraws only on a change).
   int framesDrawn() const { return framesDrawn_; }
+  // The input method's text being composed (Shift-JIS), shown at the cursor.
+  const std::string& composition() const { return composition_; }
   bool isFullScreen() const;
 
  private:
@@ -58,6 +60,7 @@ class SdlFrontEnd : public FrontEnd {
   long microsToNextBlink(const ScreenModel& model) const;
   void drawFrame(const ScreenModel& model, bool blinkShown);
   void placeTextInput(const ScreenModel& model);
+  void setComposition(const char* utf8);
   void toggleFullScreen();
   void checkSignal() const;
   void installSignalHandlers();
@@ -70,6 +73,7 @@ class SdlFrontEnd : public FrontEnd {
   std::uint32_t audioDevice_ = 0;
   std::vector<std::uint32_t> pixels_;
   std::string pendingUtf8_;  // the start of a character whose rest comes in the next event
+  std::string composition_;  // Shift-JIS
   FrameKey shown_;
   bool redrawNeeded_ = true;
   struct sigaction savedActions_[3]{};

@@ -71,6 +71,19 @@ TEST_F(SdlFrontEndTest, CharacterSplitBetweenTwoCommitsIsJoinedUp) {
   EXPECT_EQ(takeKeys(), (std::vector<std::string>{"a", sjis(u8"丸"), "b"}));
 }
 
+TEST_F(SdlFrontEndTest, CompositionShowsUntilTheInputMethodCommits) {
+  SDL_Event event{};
+  event.type = SDL_TEXTEDITING;
+  std::strncpy(event.edit.text, reinterpret_cast<const char*>(u8"なら"),
+               sizeof event.edit.text - 1);
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  EXPECT_TRUE(takeKeys().empty());
+  EXPECT_EQ(frontEnd.composition(), sjis(u8"なら"));
+  pushText(reinterpret_cast<const char*>(u8"奈良"));
+  EXPECT_EQ(takeKeys(), (std::vector<std::string>{sjis(u8"奈"), sjis(u8"良")}));
+  EXPECT_EQ(frontEnd.composition(), "");
+}
+
 TEST_F(SdlFrontEndTest, CharacterWithoutShiftJisIsRefusedWithABeep) {
   pushText(reinterpret_cast<const char*>(u8"a\U0001F600b€"));
   EXPECT_EQ(takeKeys(), (std::vector<std::string>{"a", "b"}));
