@@ -45,8 +45,20 @@ cd "$work"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 MIXDESK_STEP_US=0 SDL_AUDIODRIVER=dummy timeout 120 "$MIXDESK" --window 2>"$work/mixdesk.err" &
 mixdesk_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^mixdesk$' | head -n 1) ||
-  fail "no mixdesk window"
+window=
+for ((i = 0; i < 100; i++)); do
+  window=$(xdotool search --onlyvisible --name '^mixdesk$' 2>/dev/null | head -n 1) || true
+  [ -n "$window" ] && break
+  if ! kill -0 "$mixdesk_pid" 2>/dev/null; then
+    if grep -q "without the window" "$work/mixdesk.err"; then
+      echo "SKIP: mixdesk was built without SDL2"
+      exit 0
+    fi
+    fail "mixdesk ended before its window showed"
+  fi
+  sleep 0.2
+done
+[ -n "$window" ] || fail "no mixdesk window"
 xdotool windowfocus --sync "$window"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 origin="$X,$Y"
