@@ -1,0 +1,188 @@
+#include "services/sdl_front_end.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "services/special_keys.h"
+
+namespace mixdesk {
+namespace {
+
+// The window front end on SDL's dummy video driver: no display is needed, and keys are
+// pushed into SDL's own event queue as the keyboard and the input method would.
+class SdlFrontEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    frontEnd.setUp(model);
+  }
+  void TearDown() override { frontEnd.restore(model); }
+
+  void pushText(const std::string& utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, utf8.c_str(), sizeof event.text.text - 1);
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  }
+  void pushKey(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = modifiers;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  }
+  std::vector<std::string> takeKeys() {
+    frontEnd.waitForKeys(model, 0);
+    std::vector<std::string> keys;
+    while (model.hasKey()) keys.push_back(model.takeKey());
+    return keys;
+  }
+
+  ScreenModel model;
+  SdlFrontEnd frontEnd;
+};
+
+std::string sjis(const char8_t* utf8) {
+  std::string bytes;
+  EXPECT_TRUE(utf8ToSjis(reinterpret_cast<const char*>(utf8), bytes));
+  return bytes;
+}
+
+TEST_F(SdlFrontEndTest, JapaneseTextBecomesOneShiftJisKeyPerCharacter) {
+  pushText(reinterpret_cast<const char*>(u8"なら"));
+  pushText(reinterpret_cast<const char*>(u8"べ丸ｱ1"));
+  EXPECT_EQ(takeKeys(), (std::vector<std::string>{sjis(u8"な"), sjis(u8"ら"), sjis(u8"べ"),
+                                                  sjis(u8"丸"), "\xB1", "1"}));
+  EXPECT_EQ(frontEnd.beeps(), 0);
+}
+
+TEST_F(SdlFrontEndTest, CharacterSplitBetweenTwoCommitsIsJoinedUp) {
+  std::string kanji = reinterpret_cast<const char*>(u8"丸");  // three bytes
+  pushText("a" + kanji.substr(0, 2));
+  pushText(kanji.substr(2) + "b");
+  EXPECT_EQ(takeKeys(), (std::vector<std::string>{"a", sjis(u8"丸"), "b"}));
+}
+
+TEST_F(SdlFrontEndTest, CompositionShowsUntilTheInputMethodCommits) {
+  SDL_Event event{};
+  event.type = SDL_TEXTEDITING;
+  std::strncpy(event.edit.text, reinterpret_cast<const char*>(u8"なら"),
+               sizeof event.edit.text - 1);
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  EXPECT_TRUE(takeKeys().empty());
+  EXPECT_EQ(frontEnd.composition(), sjis(u8"なら"));
+  pushText(reinterpret_cast<const char*>(u8"奈良"));
+  EXPECT_EQ(takeKeys(), (std::vector<std::string>{sjis(u8"奈"), sjis(u8"良")}));
+  EXPECT_EQ(frontEnd.composition(), "");
+}
+
+TEST_F(SdlFrontEndTest, CharacterWithoutShiftJisIsRefusedWithABeep) {
+  pushText(reinterpret_cast<const char*>(u8"a\U0001F600b€"));
+  EXPECT_EQ(takeKeys(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(frontEnd.beeps(), 2);
+}
+
+TEST_F(SdlFrontEndTest, EditingAndSpecialKeysHaveTheirCodes) {
+  struct Case {
+    SDL_Keycode key;
+    Uint16 modifiers;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {SDLK_RETURN, KMOD_NONE, "\r"},
+      {SDLK_KP_ENTER, KMOD_NONE, "\r"},
+      {SDLK_BACKSPACE, KMOD_NONE, "\b"},
+      {SDLK_c, KMOD_LCTRL, "\x03"},
+      {SDLK_F1, KMOD_NONE, std::string(kKeyF1)},  // "\0;" as the terminal gives it
+      {SDLK_F5, KMOD_NONE, std::string(kKeyF5)},
+      {SDLK_F10, KMOD_NONE, std::string(kKeyF10)},
+      {SDLK_F12, KMOD_NONE, std::string(kKeyF12)},
+      {SDLK_UP, KMOD_NONE, std::string(kKeyUp)},
+      {SDLK_DOWN, KMOD_NONE, std::string(kKeyDown)},
+      {SDLK_LEFT, KMOD_NONE, std::string(kKeyLeft)},
+      {SDLK_RIGHT, KMOD_NONE, std::string(kKeyRight)},
+      {SDLK_HOME, KMOD_NONE, std::string(kKeyHome)},
+      {SDLK_DELETE, KMOD_NONE, std::string(kKeyDelete)},
+  };
+  for (const Case& c : cases) {
+    pushKey(c.key, c.modifiers);
+    EXPECT_EQ(takeKeys(), std::vector<std::string>{c.expected}) << SDL_GetKeyName(c.key);
+  }
+}
+
+TEST_F(SdlFrontEndTest, KeysThatTypeTextGiveNoKeyOfTheirOwn) {
+  pushKey(SDLK_a);  // its character comes as text input
+  pushKey(SDLK_c);  // without Ctrl
+  pushKey(SDLK_LSHIFT, KMOD_LSHIFT);
+  EXPECT_TRUE(takeKeys().empty());
+}
+
+TEST_F(SdlFrontEndTest, WaitReturnsAsSoonAsAKeyArrives) {
+  pushText("o");
+  frontEnd.waitForKeys(model, 600'000'000);  // ten minutes, were no key there
+  ASSERT_TRUE(model.hasKey());
+  EXPECT_EQ(model.takeKey(), "o");
+}
+
+TEST_F(SdlFrontEndTest, KeysTypedDuringAPauseStayQueued) {
+  pushText("12");
+  pushKey(SDLK_RETURN);
+  frontEnd.idle(model, 2000);
+  EXPECT_EQ(model.queuedKeys(), 3u);
+}
+
+TEST_F(SdlFrontEndTest, ClosingTheWindowEndsTheProgramAsSigterm) {
+  SDL_Event event{};
+  event.type = SDL_QUIT;
+  SDL_PushEvent(&event);
+  try {
+    frontEnd.waitForKeys(model, 1000);
+    FAIL() << "no Terminated";
+  } catch (const Terminated& terminated) {
+    EXPECT_EQ(terminated.signal(), SIGTERM);
+  }
+}
+
+TEST_F(SdlFrontEndTest, SignalToEndStopsTheWait) {
+  std::raise(SIGHUP);
+  try {
+    frontEnd.idle(model, 1000);
+    FAIL() << "no Terminated";
+  } catch (const Terminated& terminated) {
+    EXPECT_EQ(terminated.signal(), SIGHUP);
+  }
+}
+
+TEST_F(SdlFrontEndTest, RedrawsOnlyWhenTheScreenChanges) {
+  frontEnd.waitForKeys(model, 0);  // the window's first events ask for a redraw
+  int before = frontEnd.framesDrawn();
+  frontEnd.render(model);
+  frontEnd.waitForKeys(model, 0);
+  EXPECT_EQ(frontEnd.framesDrawn(), before);
+  model.print("A");
+  frontEnd.render(model);
+  EXPECT_EQ(frontEnd.framesDrawn(), before + 1);
+  frontEnd.render(model);
+  EXPECT_EQ(frontEnd.framesDrawn(), before + 1);
+}
+
+TEST_F(SdlFrontEndTest, F11TogglesFullScreen) {
+  bool before = frontEnd.isFullScreen();
+  pushKey(SDLK_F11);
+  EXPECT_TRUE(takeKeys().empty());
+  EXPECT_NE(frontEnd.isFullScreen(), before);
+  pushKey(SDLK_F11);
+  takeKeys();
+  EXPECT_EQ(frontEnd.isFullScreen(), before);
+}
+
+}  // namespace
+}  // namespace mixdesk
