@@ -134,6 +134,11 @@ std::uint32_t firstCodePoint(std::string_view utf8) {
   return value;
 }
 
+bool hasCapability(const char* name) {
+  const char* value = ::tigetstr(name);
+  return value != nullptr && value != reinterpret_cast<char*>(-1);
+}
+
 attr_t attributesOf(int colour) {
   attr_t attributes = A_NORMAL;
   if (colour & kColourReverse) attributes |= A_REVERSE;
@@ -219,6 +224,12 @@ void TerminalFrontEnd::startCurses() {
   }
   ::set_term(screen_);
   active_ = true;
+  if (!hasCapability("cup")) {
+    endCurses();
+    const char* term = std::getenv("TERM");
+    throw std::runtime_error(std::string("the terminal cannot place the cursor (TERM=") +
+                             (term ? term : "") + ")");
+  }
   ::raw();
   ::noecho();
   ::nonl();
@@ -227,8 +238,7 @@ void TerminalFrontEnd::startCurses() {
   ::meta(stdscr, TRUE);
   ::set_escdelay(kEscapeDelayMillis);
   ::curs_set(0);
-  const char* exitAlternate = ::tigetstr("rmcup");
-  alternateScreen_ = exitAlternate != nullptr && exitAlternate != reinterpret_cast<char*>(-1);
+  alternateScreen_ = hasCapability("rmcup");
   if (::has_colors()) {
     ::start_color();
     for (short code = 1; code < 8; ++code) ::init_pair(code, kCursesColours[code], COLOR_BLACK);
@@ -360,7 +370,6 @@ void TerminalFrontEnd::placeCursor(const ScreenModel& model) {
 void TerminalFrontEnd::writeOverlays() const {
   if (overlays_.empty()) return;
   const char* address = ::tigetstr("cup");
-  if (address == nullptr || address == reinterpret_cast<char*>(-1)) return;
   std::string out;
   for (const Overlay& overlay : overlays_) {
     out += ::tiparm(address, overlay.row, overlay.column);
