@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "services/line_editor.h"
@@ -25,19 +26,6 @@ long readStepMicros() {
   return (*end == '\0' && value >= 0) ? value : kDefaultStepMicros;
 }
 
-// Where a character typed next will land, so that Backspace can go back there:
-// column 81 stands for column 1 of the next row (after a character in column 80).
-struct TypedAt {
-  int row;
-  int column;
-  std::uint64_t scrolls;
-};
-
-TypedAt typingPosition(const ScreenModel& model) {
-  return {model.cursorRow(), model.cursorColumn() + (model.wrapPending() ? 1 : 0),
-          model.scrollCount()};
-}
-
 }  // namespace
 
 long pauseStepMicros() {
@@ -48,27 +36,31 @@ long pauseStepMicros() {
 Console::Console(FrontEnd& frontEnd, long stepMicros)
     : frontEnd_(frontEnd), stepMicros_(stepMicros) {}
 
-void Console::setUp() { frontEnd_.setUp(model_); }
+void Console::setUp() {
+  frontEnd_.setUp(model_);
+}
 
 void Console::restore() {
   model_.showCursor(false);
   frontEnd_.restore(model_);
 }
 
-void Console::clearScreen() { model_.clear(); }
+void Console::clearScreen() {
+  model_.clear();
+}
 
-void Console::locate(float row, float column) {
-  const int wholeRow = toWhole(row);
-  const int wholeColumn = toWhole(column);
+void Console::locate(float row, float column, const std::source_location& location) {
+  const int wholeRow = toWhole(row, location);
+  const int wholeColumn = toWhole(column, location);
   if (wholeRow < 1 || wholeRow > kTextRows || wholeColumn < 1 || wholeColumn > kTextColumns) {
-    fatalError(kErrIllegalArgument);
+    fatalError(kErrIllegalArgument, location);
   }
   model_.locate(wholeRow, wholeColumn);
 }
 
-void Console::setColour(float code) {
-  const int wholeCode = toWhole(code);
-  if (wholeCode < 0 || wholeCode > 31) fatalError(kErrIllegalArgument);
+void Console::setColour(float code, const std::source_location& location) {
+  const int wholeCode = toWhole(code, location);
+  if (wholeCode < 0 || wholeCode > 31) fatalError(kErrIllegalArgument, location);
   model_.setColour(wholeCode);
 }
 
@@ -106,16 +98,13 @@ std::string Console::readLine(std::string_view prompt) {
     const EditResult result = editor.press(waitKey());
     switch (result.action) {
       case EditAction::Added:
-        typedAt.push_back(typingPosition(model_));
+        typedAt.push_back(typingPosition());
         model_.print(result.bytes);
         break;
-      case EditAction::Erased: {
-        const TypedAt at = typedAt.back();
+      case EditAction::Erased:
+        eraseTypedCharacter(typedAt.back());
         typedAt.pop_back();
-        const auto scrolled = static_cast<int>(model_.scrollCount() - at.scrolls);
-        model_.eraseBackTo(at.row - scrolled, at.column);
         break;
-      }
       case EditAction::Refused:
         frontEnd_.beep();
         break;
@@ -133,6 +122,17 @@ std::string Console::readLine(std::string_view prompt) {
   }
 }
 
+Console::TypedAt Console::typingPosition() const {
+  return {model_.cursorRow(), model_.cursorColumn() + (model_.wrapPending() ? 1 : 0),
+          model_.scrollCount()};
+}
+
+void Console::eraseTypedCharacter(const TypedAt& at) {
+  // Rows that scrolled up since the character was typed carry it up with them.
+  const auto scrolled = static_cast<int>(model_.scrollCount() - at.scrolls);
+  model_.eraseBackTo(at.row - scrolled, at.column);
+}
+
 void Console::refuse(int errorCode) {
   model_.newLine();
   if (errorCode != 0) {
@@ -145,44 +145,47 @@ void Console::refuse(int errorCode) {
 
 // Only the parser's own failures (overflow, type mismatch) are answered with a new
 // prompt; every other failure still ends the program.
-float Console::inputNumber(std::string_view prompt) {
+void Console::readAccepted(std::string_view prompt,
+                           const std::function<bool(const std::string&)>& accept) {
   for (;;) {
     const std::string line = readLine(prompt);
-    if (line.empty()) return 0;
     int errorCode = 0;
     try {
-      const ParsedNumber parsed = parseNumber(line);
-      if (parsed.rest.empty()) return parsed.value;
+      if (accept(line)) return;
     } catch (const FatalError& error) {
       if (error.code() != kErrOverflow && error.code() != kErrTypeMismatch) throw;
       errorCode = error.code();
     }
     refuse(errorCode);
   }
+}
+
+// The parsers give 0 and the empty text for an empty line.
+float Console::inputNumber(std::string_view prompt) {
+  ParsedNumber parsed;
+  readAccepted(prompt, [&parsed](const std::string& line) {
+    parsed = parseNumber(line);
+    return parsed.rest.empty();
+  });
+  return parsed.value;
 }
 
 std::string Console::inputText(std::string_view prompt) {
-  for (;;) {
-    const std::string line = readLine(prompt);
-    if (line.empty()) return {};
-    int errorCode = 0;
-    try {
-      ParsedText parsed = parseText(line);
-      if (parsed.rest.empty()) return std::move(parsed.text);
-    } catch (const FatalError& error) {
-      if (error.code() != kErrOverflow && error.code() != kErrTypeMismatch) throw;
-      errorCode = error.code();
-    }
-    refuse(errorCode);
-  }
+  ParsedText parsed;
+  readAccepted(prompt, [&parsed](const std::string& line) {
+    parsed = parseText(line);
+    return parsed.rest.empty();
+  });
+  return std::move(parsed.text);
 }
 
-void Console::drawLine(float x1, float y1, float x2, float y2, float colour) {
-  const int fromX = toWhole(x1);
-  const int fromY = toWhole(y1);
-  const int toX = toWhole(x2);
-  const int toY = toWhole(y2);
-  model_.drawLine(fromX, fromY, toX, toY, toWhole(colour));
+void Console::drawLine(float x1, float y1, float x2, float y2, float colour,
+                       const std::source_location& location) {
+  const int fromX = toWhole(x1, location);
+  const int fromY = toWhole(y1, location);
+  const int toX = toWhole(x2, location);
+  const int toY = toWhole(y2, location);
+  model_.drawLine(fromX, fromY, toX, toY, toWhole(colour, location));
 }
 
 void Console::pause(float steps) {

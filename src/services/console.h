@@ -3,6 +3,9 @@
 // scripted one of the tests) shows the model and feeds the key queue.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -45,10 +48,13 @@ class Console {
   void restore();
 
   void clearScreen();
-  // Row 1..25, column 1..80, else error 5; the arguments go through toWhole.
-  void locate(float row, float column);
+  // Row 1..25, column 1..80, else error 5; the arguments go through toWhole. A
+  // failure reports the caller's place.
+  void locate(float row, float column,
+              const std::source_location& location = std::source_location::current());
   // Colour code 0..31, else error 5.
-  void setColour(float code);
+  void setColour(float code,
+                 const std::source_location& location = std::source_location::current());
   void printText(std::string_view text, bool endLine = true);
   // formatNumber and one blank: 7 shows as " 7 ".
   void printNumber(float value, bool endLine = true);
@@ -58,7 +64,9 @@ class Console {
   // answered with "再入力してください" and the prompt again. Ctrl-C throws BreakRequest.
   float inputNumber(std::string_view prompt);
   std::string inputText(std::string_view prompt);
-  void drawLine(float x1, float y1, float x2, float y2, float colour);
+  // Coordinates and colour through toWhole; the colour is taken modulo 8.
+  void drawLine(float x1, float y1, float x2, float y2, float colour,
+                const std::source_location& location = std::source_location::current());
   // A pause of n steps (the screen shown first); keys typed meanwhile stay queued.
   void pause(float steps);
 
@@ -72,8 +80,21 @@ class Console {
   const ScreenModel& model() const { return model_; }
 
  private:
+  // Where a typed character landed, so that Backspace can go back there: column 81
+  // stands for the place after column 80, from which it went on to the next row.
+  struct TypedAt {
+    int row;
+    int column;
+    std::uint64_t scrolls;  // the model's scroll count at the time
+  };
+
   // One typed line after the prompt, with echo, Backspace, the limit and Ctrl-C.
   std::string readLine(std::string_view prompt);
+  TypedAt typingPosition() const;
+  void eraseTypedCharacter(const TypedAt& at);
+  // Reads lines until accept takes one; a refused line, or one whose parsing fails with
+  // error 6 or 13, is answered by refuse and the prompt is asked again.
+  void readAccepted(std::string_view prompt, const std::function<bool(const std::string&)>& accept);
   // The answer to a refused line: the error's message when there is one, the request
   // to type again and the prompt at column 1.
   void refuse(int errorCode);

@@ -103,6 +103,7 @@ TEST(ParseNumber, ReadsNumberAndReportsConvertedRest) {
       {".5", 0.5f, ""},
       {"-.25", -0.25f, ""},
       {"2.", 2.0f, ""},
+      {".", 0.0f, ""},
       {"1.2.3", 1.2f, ".3"},
       {"7,8", 7.0f, ",8"},
       {"--5", 0.0f, "-5"},
@@ -195,6 +196,18 @@ TEST(ParseNumber, OverflowsOnlyWhereSingleRoundsToInfinity) {
   EXPECT_EQ(parseNumber("3.4028235E38").value, std::numeric_limits<float>::max());
   EXPECT_EQ(parseNumber("-3.4028235677E38").value, -std::numeric_limits<float>::max());
   EXPECT_EQ(errorCodeOf([] { parseNumber("3.4028236E38"); }), kErrOverflow);
+}
+
+TEST(ParseNumber, ReadsItemsLongerThanALine) {
+  // Items are not limited to the 255 bytes of a typed line.
+  EXPECT_EQ(parseNumber(std::string(300, '0') + "12").value, 12.0f);
+  EXPECT_EQ(parseNumber("0." + std::string(300, '0') + "1E301").value, 1.0f);
+  EXPECT_EQ(parseNumber("7" + std::string(300, ' ') + "x").rest, "X");
+  EXPECT_EQ(parseNumber("&H" + std::string(300, '0') + "1F").value, 31.0f);
+  EXPECT_EQ(errorCodeOf([] { parseNumber(std::string(300, '9')); }), kErrOverflow);
+  const std::string longName(400, 'A');
+  EXPECT_EQ(parseText(longName + "  ,B").text, longName);
+  EXPECT_EQ(parseText("\"" + longName + "\"").text, longName);
 }
 
 struct ParseTextCase {

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-
-
 namespace mixdesk {
 
 namespace {
@@ -12,7 +10,9 @@ namespace {
 constexpr int kTextCells = kTextRows * kTextColumns;
 
 // The cell with its character gone and its colour kept.
-TextCell blankOf(const TextCell& cell) { return TextCell{' ', cell.colour, false}; }
+TextCell blankOf(const TextCell& cell) {
+  return TextCell{' ', cell.colour, false};
+}
 
 }  // namespace
 
@@ -36,7 +36,9 @@ void ScreenModel::locate(int row, int column) {
   touchCursor();
 }
 
-void ScreenModel::setColour(int code) { colour_ = code; }
+void ScreenModel::setColour(int code) {
+  colour_ = code;
+}
 
 void ScreenModel::showCursor(bool visible) {
   if (cursorVisible_ == visible) return;
@@ -68,17 +70,25 @@ void ScreenModel::newLine() {
 }
 
 void ScreenModel::eraseBack(int columns) {
-  int position = (cursorRow_ - 1) * kTextColumns + cursorColumn_ - 1 + (wrapPending_ ? 1 : 0);
-  eraseBackTo(1, 1 + std::max(0, position - columns));
+  const int end = (cursorRow_ - 1) * kTextColumns + cursorColumn_ - 1 + (wrapPending_ ? 1 : 0);
+  const int start = std::max(0, end - columns);
+  eraseBackTo(start / kTextColumns + 1, start % kTextColumns + 1);
 }
 
 void ScreenModel::eraseBackTo(int row, int column) {
   const int end = (cursorRow_ - 1) * kTextColumns + cursorColumn_ - 1 + (wrapPending_ ? 1 : 0);
   const int start = std::max(0, (row - 1) * kTextColumns + column - 1);
+  if (start >= end) return;
   for (int position = start; position < end && position < kTextCells; ++position) {
     blankCell(position / kTextColumns + 1, position % kTextColumns + 1);
   }
-  if (start < end) locate(start / kTextColumns + 1, start % kTextColumns + 1);
+  if (column > kTextColumns && row >= 1) {
+    // Back to just after column 80, where the erased character had wrapped from.
+    locate(row, kTextColumns);
+    wrapPending_ = true;
+  } else {
+    locate(start / kTextColumns + 1, start % kTextColumns + 1);
+  }
 }
 
 void ScreenModel::putSingle(std::uint8_t byte) {
@@ -111,7 +121,9 @@ void ScreenModel::writeCell(int row, int column, std::uint8_t byte, bool secondH
   touchRow(row);
 }
 
-void ScreenModel::blankCell(int row, int column) { writeCell(row, column, ' ', false); }
+void ScreenModel::blankCell(int row, int column) {
+  writeCell(row, column, ' ', false);
+}
 
 void ScreenModel::advanceCursor() {
   if (cursorColumn_ == kTextColumns) {
@@ -159,7 +171,9 @@ void ScreenModel::drawLine(int x1, int y1, int x2, int y2, int colour) {
   ++version_;
 }
 
-void ScreenModel::pushKey(std::string key) { keys_.push_back(std::move(key)); }
+void ScreenModel::pushKey(std::string key) {
+  keys_.push_back(std::move(key));
+}
 
 std::string ScreenModel::takeKey() {
   if (keys_.empty()) return {};

@@ -68,6 +68,8 @@ class ScreenModel {
   void eraseBack(int columns);
   // Blanks the cells from (row, column) up to the cursor and moves the cursor there;
   // the line editor's Backspace, with the position where the erased character began.
+  // Column 81 is the place after column 80 (wrapPending) from which the character
+  // went on to the next row.
   void eraseBackTo(int row, int column);
   // How many times the text plane has scrolled up, so that a caller that remembered
   // a position can follow its text upwards.

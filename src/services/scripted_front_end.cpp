@@ -12,13 +12,21 @@ void ScriptedFrontEnd::type(std::string_view text) {
   }
 }
 
-void ScriptedFrontEnd::key(std::string key) { script_.push_back(std::move(key)); }
+void ScriptedFrontEnd::key(std::string key) {
+  script_.push_back(std::move(key));
+}
 
-void ScriptedFrontEnd::setUp(ScreenModel&) { setUp_ = true; }
+void ScriptedFrontEnd::setUp(ScreenModel&) {
+  setUp_ = true;
+}
 
-void ScriptedFrontEnd::restore(const ScreenModel&) { restored_ = true; }
+void ScriptedFrontEnd::restore(const ScreenModel&) {
+  restored_ = true;
+}
 
-void ScriptedFrontEnd::render(ScreenModel& model) { model.markSeen(); }
+void ScriptedFrontEnd::render(ScreenModel& model) {
+  model.markSeen();
+}
 
 void ScriptedFrontEnd::waitForKeys(ScreenModel& model, long) {
   if (next_ < script_.size()) {
@@ -28,6 +36,8 @@ void ScriptedFrontEnd::waitForKeys(ScreenModel& model, long) {
   }
 }
 
-void ScriptedFrontEnd::idle(ScreenModel&, long micros) { pauses_.push_back(micros); }
+void ScriptedFrontEnd::idle(ScreenModel&, long micros) {
+  pauses_.push_back(micros);
+}
 
 }  // namespace mixdesk

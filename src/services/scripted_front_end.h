@@ -1,8 +1,6 @@
 // The front end the tests drive: keys are queued by the test beforehand, nothing is
 // shown, pauses take no time, and a wait for a key when none is left ends the run
 // with ScriptEnded, so that the test can look at the screen the program waits on.
-// Each wait for the keyboard delivers the next key of the script, as a user typing
-// whenever the program waits would.
 #pragma once
 
 #include <exception>
@@ -19,6 +17,8 @@ class ScriptEnded : public std::exception {
   const char* what() const noexcept override { return "script ended"; }
 };
 
+// Each wait for the keyboard delivers the next key of the script, as a user who types
+// whenever the program waits would; keys already in the model come first.
 class ScriptedFrontEnd : public FrontEnd {
  public:
   // Queues each character of a Shift-JIS text as one key (a double-byte character is

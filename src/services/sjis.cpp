@@ -61,8 +61,9 @@ class DecodeTable {
     iconv_t descriptor = iconv_open("UTF-32LE", "CP932");
     if (descriptor == reinterpret_cast<iconv_t>(-1)) return;
     for (int byte = 0; byte < 256; ++byte) {
-      single_[byte] = isLeadByte(byte) ? kReplacementCharacter
-                                       : decode(descriptor, std::string(1, static_cast<char>(byte)));
+      single_[byte] = isLeadByte(byte)
+                          ? kReplacementCharacter
+                          : decode(descriptor, std::string(1, static_cast<char>(byte)));
     }
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
       if (!isLeadByte(lead)) continue;
@@ -102,7 +103,11 @@ iconv_t encoder() {
 // Reads one UTF-8 sequence at utf8[pos]; returns its length, 0 when malformed.
 std::size_t readUtf8(std::string_view utf8, std::size_t pos, char32_t& codePoint) {
   const auto first = static_cast<std::uint8_t>(utf8[pos]);
-  std::size_t length = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC2 ? 2 : 0;
+  std::size_t length = first < 0x80    ? 1
+                       : first >= 0xF0 ? 4
+                       : first >= 0xE0 ? 3
+                       : first >= 0xC2 ? 2
+                                       : 0;
   if (length == 0 || first > 0xF4 || pos + length > utf8.size()) return 0;
   codePoint = length == 1 ? first : first & (0x7F >> length);
   for (std::size_t i = 1; i < length; ++i) {
@@ -128,7 +133,9 @@ std::size_t sjisCharLength(std::string_view text, std::size_t pos) {
   return 1;
 }
 
-char32_t sjisCodePoint(std::uint8_t byte) { return decodeTable().single(byte); }
+char32_t sjisCodePoint(std::uint8_t byte) {
+  return decodeTable().single(byte);
+}
 
 char32_t sjisCodePoint(std::uint8_t lead, std::uint8_t trail) {
   if (!isLeadByte(lead) || !isTrailByte(trail)) return kReplacementCharacter;

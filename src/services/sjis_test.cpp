@@ -1,0 +1,107 @@
+#include "services/sjis.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace mixdesk {
+namespace {
+
+std::string utf8(const char8_t* text) {
+  return reinterpret_cast<const char*>(text);
+}
+
+// Narrow literals are Shift-JIS in this program; u8 literals stay UTF-8.
+TEST(Sjis, DecodesAndEncodesBothWays) {
+  struct Case {
+    std::string sjis;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"ならべ丸", utf8(u8"ならべ丸")},
+      {"A1 ~\\", "A1 ~\\"},                         // ASCII unchanged, 0x5C stays a backslash
+      {"\xB1\xDD", utf8(u8"ｱﾝ")},                   // half-width katakana, one byte each
+      {"\x86\xB1\x86\xA3\x86\xB5", utf8(u8"┏━┓")},  // PC-98 line drawing
+      {"\x86\xA5\x86\xB9\x86\xBD", utf8(u8"┃┗┛")},
+      {"１２　", utf8(u8"１２　")},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(sjisToUtf8(c.sjis), c.utf8) << c.utf8;
+    std::string back;
+    EXPECT_TRUE(utf8ToSjis(c.utf8, back)) << c.utf8;
+    EXPECT_EQ(back, c.sjis) << c.utf8;
+  }
+}
+
+TEST(Sjis, UndecodableBytesBecomeOneReplacementEachWithoutShiftingTheRest) {
+  struct Case {
+    std::string sjis;
+    std::string utf8;
+  };
+  const std::string bad = utf8(u8"\uFFFD");
+  const Case cases[] = {
+      {"\x80"
+       "A",
+       bad + "A"},                        // a byte with no character
+      {"\xFD\xFE\xFF", bad + bad + bad},  // bytes above the lead range
+      {"\x85\x40"
+       "B",
+       bad + "B"},  // an unassigned pair is one character
+      {"\x86\x40"
+       "C",
+       bad + "C"},             // row 0x86 outside the line-drawing codes
+      {"\x81 D", bad + " D"},  // a lead byte before a non-trail byte
+      {"E\x88", "E" + bad},    // a lead byte at the end
+  };
+  for (const Case& c : cases) EXPECT_EQ(sjisToUtf8(c.sjis), c.utf8) << c.utf8;
+}
+
+TEST(Sjis, RefusesTextWithoutShiftJisForm) {
+  struct Case {
+    std::string utf8;
+    const char* why;
+  };
+  const Case cases[] = {
+      {utf8(u8"A😀"), "a character outside the code page"},
+      {utf8(u8"é"), "a Latin letter with accent"},
+      {"\xC3", "UTF-8 cut off in a sequence"},
+      {"\xC0\x80", "an overlong form"},
+      {"\xED\xA0\x80", "a surrogate"},
+      {"\xFF", "a byte that never starts UTF-8"},
+  };
+  for (const Case& c : cases) {
+    std::string sjis;
+    EXPECT_FALSE(utf8ToSjis(c.utf8, sjis)) << c.why;
+  }
+}
+
+TEST(Sjis, DecodesOneCharacterAtATime) {
+  EXPECT_EQ(sjisCharToCodePoint("\x86\xB1"), U'┏');
+  EXPECT_EQ(sjisCharToCodePoint("漢"), U'漢');
+  EXPECT_EQ(sjisCharToCodePoint("\xB1"), U'ｱ');
+  EXPECT_EQ(sjisCodePoint(0x41), U'A');
+  EXPECT_EQ(sjisCodePoint(0x81), kReplacementCharacter);  // a lead byte alone
+  EXPECT_EQ(sjisCodePoint(0x88, 0x20), kReplacementCharacter);
+  EXPECT_EQ(sjisCharToCodePoint(""), kReplacementCharacter);
+  EXPECT_EQ(sjisCharToCodePoint("ABC"), kReplacementCharacter);
+
+  std::string sjis;
+  EXPECT_TRUE(codePointToSjis(U'┛', sjis));
+  EXPECT_EQ(sjis, "\x86\xBD");
+  EXPECT_TRUE(codePointToSjis(U'ｱ', sjis));
+  EXPECT_EQ(sjis, "\xB1");
+  EXPECT_FALSE(codePointToSjis(0x1F600, sjis));
+}
+
+TEST(Sjis, CharacterLengthFollowsLeadAndTrailBytes) {
+  const std::string text = "A漢\xB1\x81 ";
+  EXPECT_EQ(sjisCharLength(text, 0), 1u);
+  EXPECT_EQ(sjisCharLength(text, 1), 2u);
+  EXPECT_EQ(sjisCharLength(text, 3), 1u);  // half-width katakana
+  EXPECT_EQ(sjisCharLength(text, 4), 1u);  // lead byte before a blank
+  EXPECT_EQ(sjisCharLength("\x81", 0), 1u);
+}
+
+}  // namespace
+}  // namespace mixdesk
