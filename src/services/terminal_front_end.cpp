@@ -193,6 +193,7 @@ class TerminalFrontEnd : public FrontEnd {
   bool active_ = false;
   bool ambiguousWide_ = false;
   bool alternateScreen_ = false;
+  bool colours_ = false;  // the terminal shows colours (else attributes only)
   bool redrawNeeded_ = true;
   bool tooSmallShown_ = false;
   std::uint64_t shownVersion_ = 0;
@@ -239,7 +240,8 @@ void TerminalFrontEnd::startCurses() {
   ::set_escdelay(kEscapeDelayMillis);
   ::curs_set(0);
   alternateScreen_ = hasCapability("rmcup");
-  if (::has_colors()) {
+  colours_ = ::has_colors();
+  if (colours_) {
     ::start_color();
     for (short code = 1; code < 8; ++code) ::init_pair(code, kCursesColours[code], COLOR_BLACK);
     ::init_pair(kInvisiblePair, COLOR_BLACK, COLOR_BLACK);
@@ -338,7 +340,7 @@ void TerminalFrontEnd::drawModel(const ScreenModel& model) {
 void TerminalFrontEnd::drawCell(int row, int column, const TerminalCell& cell) {
   wchar_t text[2] = {static_cast<wchar_t>(firstCodePoint(cell.glyph)), L'\0'};
   attr_t attributes = attributesOf(cell.colour);
-  const short pair = pairOf(cell.colour);
+  const short pair = colours_ ? pairOf(cell.colour) : 0;
   const int width = ::wcwidth(text[0]);
   if (cell.wide && width != 2) {
     // Drawn two columns wide by the terminal, one by ncurses' count.
@@ -377,7 +379,7 @@ void TerminalFrontEnd::writeOverlays() const {
     out += "\x1B[0";
     if (colour & kColourReverse) out += ";7";
     if (colour & kColourBlink) out += ";5";
-    if (::has_colors()) out += ";3" + std::to_string(kAnsiColours[colour & 7]) + ";40";
+    if (colours_) out += ";3" + std::to_string(kAnsiColours[colour & 7]) + ";40";
     out += "m" + overlay.cell.glyph;
   }
   out += "\x1B[0m";

@@ -102,3 +102,11 @@ expect_ended() {
   [ "$(pane_format '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
   [ "$(pane_format '#{cursor_flag}')" = 1 ] || fail "cursor left hidden"
 }
+
+# Run as a case of its own (ctest runs every script here): checks that the cases can
+# run at all, with tmux installed and the binary built.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  tmux -V >/dev/null || fail "tmux is not installed"
+  [ -x "$MIXDESK" ] || fail "no mixdesk binary at $MIXDESK"
+  echo "ok"
+fi
