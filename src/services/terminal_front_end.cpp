@@ -92,6 +92,22 @@ void chooseUtf8Locale() {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// Reads the terminal's answer to a cursor position query, up to a deadline; returns
+// the column (0 without an answer) and leaves any other bytes read in `reply`.
+int readCursorReport(std::string& reply) {
+  const long long deadline = nowMicros() + kReportWaitMillis * 1000LL;
+  for (;;) {
+    const long long left = (deadline - nowMicros()) / 1000;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (left <= 0 || ::poll(&input, 1, static_cast<int>(left)) <= 0) return 0;
+    char buffer[64];
+    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count <= 0) return 0;
+    reply.append(buffer, static_cast<std::size_t>(count));
+    if (const int column = takeCursorReport(reply); column != 0) return column;
+  }
+}
+
 // Prints one character of ambiguous width and asks where the cursor went: column 3
 // means the terminal drew it two columns wide. Other bytes read meanwhile are keys
 // typed ahead; they are handed back.
@@ -104,22 +120,9 @@ bool detectAmbiguousWide(std::string& typedAhead) {
   quiet.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
   writeAll(STDOUT_FILENO, "\r\xE2\x94\x81\x1B[6n");
-  std::string reply;
-  int column = 0;
-  const long long deadline = nowMicros() + kReportWaitMillis * 1000LL;
-  while (column == 0) {
-    const long long left = (deadline - nowMicros()) / 1000;
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (left <= 0 || ::poll(&input, 1, static_cast<int>(left)) <= 0) break;
-    char buffer[64];
-    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (count <= 0) break;
-    reply.append(buffer, static_cast<std::size_t>(count));
-    column = takeCursorReport(reply);
-  }
+  const int column = readCursorReport(typedAhead);
   writeAll(STDOUT_FILENO, "\r\x1B[K");
   tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  typedAhead = reply;
   return column == 3;
 }
 
