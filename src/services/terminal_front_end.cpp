@@ -92,6 +92,22 @@ void chooseUtf8Locale() {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// Reads the terminal's answer to a cursor position query, up to a deadline; returns
+// the column (0 without an answer) and leaves any other bytes read in `reply`.
+int readCursorReport(std::string& reply) {
+  const long long deadline = nowMicros() + kReportWaitMillis * 1000LL;
+  for (;;) {
+    const long long left = (deadline - nowMicros()) / 1000;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (left <= 0 || ::poll(&input, 1, static_cast<int>(left)) <= 0) return 0;
+    char buffer[64];
+    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count <= 0) return 0;
+    reply.append(buffer, static_cast<std::size_t>(count));
+    if (const int column = takeCursorReport(reply); column != 0) return column;
+  }
+}
+
 // Prints one character of ambiguous width and asks where the cursor went: column 3
 // means the terminal drew it two columns wide. Other bytes read meanwhile are keys
 // typed ahead; they are handed back.
@@ -104,22 +120,9 @@ bool detectAmbiguousWide(std::string& typedAhead) {
   quiet.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
   writeAll(STDOUT_FILENO, "\r\xE2\x94\x81\x1B[6n");
-  std::string reply;
-  int column = 0;
-  const long long deadline = nowMicros() + kReportWaitMillis * 1000LL;
-  while (column == 0) {
-    const long long left = (deadline - nowMicros()) / 1000;
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (left <= 0 || ::poll(&input, 1, static_cast<int>(left)) <= 0) break;
-    char buffer[64];
-    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (count <= 0) break;
-    reply.append(buffer, static_cast<std::size_t>(count));
-    column = takeCursorReport(reply);
-  }
+  const int column = readCursorReport(typedAhead);
   writeAll(STDOUT_FILENO, "\r\x1B[K");
   tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  typedAhead = reply;
   return column == 3;
 }
 
@@ -132,6 +135,11 @@ std::uint32_t firstCodePoint(std::string_view utf8) {
     value = (value << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
   }
   return value;
+}
+
+bool hasCapability(const char* name) {
+  const char* value = ::tigetstr(name);
+  return value != nullptr && value != reinterpret_cast<char*>(-1);
 }
 
 attr_t attributesOf(int colour) {
@@ -188,6 +196,7 @@ class TerminalFrontEnd : public FrontEnd {
   bool active_ = false;
   bool ambiguousWide_ = false;
   bool alternateScreen_ = false;
+  bool colours_ = false;  // the terminal shows colours (else attributes only)
   bool redrawNeeded_ = true;
   bool tooSmallShown_ = false;
   std::uint64_t shownVersion_ = 0;
@@ -219,6 +228,12 @@ void TerminalFrontEnd::startCurses() {
   }
   ::set_term(screen_);
   active_ = true;
+  if (!hasCapability("cup")) {
+    endCurses();
+    const char* term = std::getenv("TERM");
+    throw std::runtime_error(std::string("the terminal cannot place the cursor (TERM=") +
+                             (term ? term : "") + ")");
+  }
   ::raw();
   ::noecho();
   ::nonl();
@@ -227,9 +242,9 @@ void TerminalFrontEnd::startCurses() {
   ::meta(stdscr, TRUE);
   ::set_escdelay(kEscapeDelayMillis);
   ::curs_set(0);
-  const char* exitAlternate = ::tigetstr("rmcup");
-  alternateScreen_ = exitAlternate != nullptr && exitAlternate != reinterpret_cast<char*>(-1);
-  if (::has_colors()) {
+  alternateScreen_ = hasCapability("rmcup");
+  colours_ = ::has_colors();
+  if (colours_) {
     ::start_color();
     for (short code = 1; code < 8; ++code) ::init_pair(code, kCursesColours[code], COLOR_BLACK);
     ::init_pair(kInvisiblePair, COLOR_BLACK, COLOR_BLACK);
@@ -328,7 +343,7 @@ void TerminalFrontEnd::drawModel(const ScreenModel& model) {
 void TerminalFrontEnd::drawCell(int row, int column, const TerminalCell& cell) {
   wchar_t text[2] = {static_cast<wchar_t>(firstCodePoint(cell.glyph)), L'\0'};
   attr_t attributes = attributesOf(cell.colour);
-  const short pair = pairOf(cell.colour);
+  const short pair = colours_ ? pairOf(cell.colour) : 0;
   const int width = ::wcwidth(text[0]);
   if (cell.wide && width != 2) {
     // Drawn two columns wide by the terminal, one by ncurses' count.
@@ -360,7 +375,6 @@ void TerminalFrontEnd::placeCursor(const ScreenModel& model) {
 void TerminalFrontEnd::writeOverlays() const {
   if (overlays_.empty()) return;
   const char* address = ::tigetstr("cup");
-  if (address == nullptr || address == reinterpret_cast<char*>(-1)) return;
   std::string out;
   for (const Overlay& overlay : overlays_) {
     out += ::tiparm(address, overlay.row, overlay.column);
@@ -368,7 +382,7 @@ void TerminalFrontEnd::writeOverlays() const {
     out += "\x1B[0";
     if (colour & kColourReverse) out += ";7";
     if (colour & kColourBlink) out += ";5";
-    if (::has_colors()) out += ";3" + std::to_string(kAnsiColours[colour & 7]) + ";40";
+    if (colours_) out += ";3" + std::to_string(kAnsiColours[colour & 7]) + ";40";
     out += "m" + overlay.cell.glyph;
   }
   out += "\x1B[0m";

@@ -27,7 +27,6 @@ else
   expect_ended 1
   capture | grep -qF "(ERR=53)" || fail "the report did not stay"
 fi
-"${TMUX_CMD[@]}" kill-server
 
 # Ctrl-C at the roster entry's first prompt.
 start_mixdesk --terminal

@@ -7,10 +7,17 @@ E2E_DIR=$(mktemp -d)
 E2E_SESSION="mixdesk-e2e-$$"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 MIXDESK_STEP_US=0
 unset DISPLAY WAYLAND_DISPLAY
-TMUX_CMD=(tmux -L "$E2E_SESSION" -f /dev/null)
+# Every start gets a tmux server of its own (a server just killed may still hold its
+# socket); TMUX_CMD talks to the latest.
+E2E_SERVERS=0
+TMUX_CMD=(tmux -L "$E2E_SESSION-0" -f /dev/null)
 
 e2e_cleanup() {
-  "${TMUX_CMD[@]}" kill-server 2>/dev/null || true
+  local n
+  for ((n = 0; n <= E2E_SERVERS; n++)); do
+    tmux -L "$E2E_SESSION-$n" -f /dev/null kill-server 2>/dev/null || true
+    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SESSION-$n"
+  done
   rm -rf "$E2E_DIR"
 }
 trap e2e_cleanup EXIT
@@ -28,6 +35,10 @@ fail() {
 # with those before the start), and stays, so the last screen can be read.
 start_mixdesk() {
   local runner="$E2E_DIR/run.sh"
+  "${TMUX_CMD[@]}" kill-server 2>/dev/null || true
+  E2E_SERVERS=$((E2E_SERVERS + 1))
+  TMUX_CMD=(tmux -L "$E2E_SESSION-$E2E_SERVERS" -f /dev/null)
+  rm -f "$E2E_DIR/pid"
   {
     echo '#!/bin/sh'
     echo 'saved=$(stty -g)'
@@ -102,3 +113,11 @@ expect_ended() {
   [ "$(pane_format '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
   [ "$(pane_format '#{cursor_flag}')" = 1 ] || fail "cursor left hidden"
 }
+
+# Run as a case of its own (ctest runs every script here): checks that the cases can
+# run at all, with tmux installed and the binary built.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  tmux -V >/dev/null || fail "tmux is not installed"
+  [ -x "$MIXDESK" ] || fail "no mixdesk binary at $MIXDESK"
+  echo "ok"
+fi

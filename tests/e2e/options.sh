@@ -16,5 +16,9 @@ for bad in --frobnicate -x extra; do
   [ "$status" = 2 ] && grep -qF "'$bad'" err && grep -qF -- "--help" err && [ ! -s out ] ||
     fail "bad argument $bad (status $status)"
 done
+# No window to open: without a display, or in a build without SDL2.
+status=0; env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$MIXDESK" --window >out 2>err </dev/null || status=$?
+[ "$status" = 1 ] && [ "$(wc -l <err)" = 1 ] && grep -q window err && [ ! -s out ] ||
+  fail "--window without a window (status $status)"
 [ -z "$(ls -A | grep -v '^out$\|^err$')" ] || fail "files written"
 echo "ok"

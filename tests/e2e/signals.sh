@@ -5,7 +5,6 @@
 
 for case in TERM:143 HUP:129 INT:130; do
   signal=${case%%:*} status=${case##*:}
-  rm -f "$E2E_DIR/pid"
   start_mixdesk --terminal
   wait_for "PUSH SPACE KEY!!"
   if [ "$signal" = TERM ]; then
@@ -16,6 +15,5 @@ for case in TERM:143 HUP:129 INT:130; do
   kill -s "$signal" "$(mixdesk_pid)"
   expect_ended "$status"
   expect_row 20 "$(printf '%29s%s' '' 'PUSH SPACE KEY!!')"
-  "${TMUX_CMD[@]}" kill-server
 done
 echo "ok"
