@@ -352,6 +352,10 @@ std::string formatNumber(float value) {
   if (!std::isfinite(value)) fatalError(kErrOverflow);
   if (value == 0) return " 0";
   const std::string sign = value < 0 ? "-" : " ";
+  // Whole numbers below 10^7 have at most 7 digits: nothing to round, no exponent.
+  if (std::fabs(value) < 1e7f && value == std::trunc(value)) {
+    return sign + std::to_string(static_cast<long>(std::fabs(value)));
+  }
   const RoundedDecimal decimal = roundedDecimal(std::fabs(value));
   const auto count = static_cast<int>(decimal.digits.size());
   const int lastPower = decimal.firstPower - (count - 1);

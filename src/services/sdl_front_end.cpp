@@ -117,6 +117,20 @@ bool startVideo() {
   return SDL_Init(SDL_INIT_VIDEO) == 0;
 }
 
+bool hasEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// SDL falls back to drivers that draw nowhere ("offscreen", "dummy") when it finds no
+// display; they count only when SDL_VIDEODRIVER asks for them by name (as tests do).
+bool showsOnADisplay() {
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (driver != "offscreen" && driver != "dummy") return true;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return asked != nullptr && driver == asked;
+}
+
 std::runtime_error sdlError(const char* what) {
   return std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
@@ -128,7 +142,7 @@ SdlFrontEnd::~SdlFrontEnd() {
 }
 
 void SdlFrontEnd::setUp(ScreenModel& model) {
-  if (!startVideo()) throw sdlError("cannot open a window");
+  if (!sdlStarted_ && !startVideo()) throw sdlError("cannot open a window");
   sdlStarted_ = true;
   window_ = SDL_CreateWindow("mixdesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kGraphicsWidth * kDefaultScale, kGraphicsHeight * kDefaultScale,
@@ -389,9 +403,19 @@ void SdlFrontEnd::beep() {
 }
 
 std::unique_ptr<FrontEnd> makeSdlFrontEnd() {
+  // The video started here stays up for setUp: starting it a second time right after
+  // SDL_Quit does not always find the X display again.
+  // Without a display to name, SDL's probing only prints complaints of its own.
+  if (!hasEnvironment("DISPLAY") && !hasEnvironment("WAYLAND_DISPLAY") &&
+      !hasEnvironment("SDL_VIDEODRIVER")) {
+    return nullptr;
+  }
   if (!startVideo()) return nullptr;
-  SDL_Quit();
-  return std::make_unique<SdlFrontEnd>();
+  if (!showsOnADisplay()) {
+    SDL_Quit();
+    return nullptr;
+  }
+  return std::make_unique<SdlFrontEnd>(true);
 }
 
 }  // namespace mixdesk

@@ -23,6 +23,8 @@ namespace mixdesk {
 class SdlFrontEnd : public FrontEnd {
  public:
   SdlFrontEnd() = default;
+  // With videoStarted, SDL's video is already up and setUp only opens the window.
+  explicit SdlFrontEnd(bool videoStarted) : sdlStarted_(videoStarted) {}
   SdlFrontEnd(const SdlFrontEnd&) = delete;
   SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
   ~SdlFrontEnd() override;
