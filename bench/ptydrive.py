@@ -85,4 +85,10 @@ class PtyRun:
         return time.monotonic() - self.start
 
     def peak_kib(self):
-        return self.rusage.ru_maxrss
+        """The peak resident memory of the program itself (VmHWM, read while it runs:
+        ru_maxrss would count the Python process the child was forked from)."""
+        with open(f"/proc/{self.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        return 0

@@ -1,5 +1,15 @@
-# The SDL2 window front end (the sdl_* sources), built in when SDL2 is found.
-target_sources(mixdesk_lib PRIVATE ${sdl_lib_sources})
-target_link_libraries(mixdesk_lib PUBLIC PkgConfig::SDL2)
-target_compile_definitions(mixdesk_lib PUBLIC MIXDESK_HAVE_SDL)
+# The SDL2 window front end (the sdl_* sources), built when SDL2 is found. It goes into
+# a program of its own, mixdesk-window, which mixdesk starts in its place when it opens
+# a window: the terminal program then loads none of SDL's many libraries at start.
+add_library(mixdesk_window_lib STATIC ${sdl_lib_sources})
+target_link_libraries(mixdesk_window_lib PUBLIC mixdesk_lib PkgConfig::SDL2)
+target_compile_definitions(mixdesk_window_lib PUBLIC MIXDESK_HAVE_SDL)
+
+add_executable(mixdesk-window src/main.cpp)
+target_link_libraries(mixdesk-window PRIVATE mixdesk_window_lib)
+target_compile_definitions(mixdesk PRIVATE MIXDESK_WINDOW_PROGRAM="mixdesk-window")
+add_dependencies(mixdesk mixdesk-window)
+install(TARGETS mixdesk-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
 target_sources(mixdesk_tests PRIVATE ${sdl_test_sources})
+target_link_libraries(mixdesk_tests PRIVATE mixdesk_window_lib)

@@ -86,21 +86,38 @@ bool hasDisplay() {
   return false;
 }
 
-std::unique_ptr<FrontEnd> makeWindowFrontEnd() {
-#ifdef MIXDESK_HAVE_SDL
+#if !defined(MIXDESK_HAVE_SDL) && defined(MIXDESK_WINDOW_PROGRAM)
+// The window is a program of its own beside this one, so that the terminal program
+// loads none of the window's libraries. Replaces this process with it, same arguments;
+// returns only when it cannot be started.
+void startWindowProgram(char** argv) {
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return;
+  std::string path(self, static_cast<std::size_t>(length));
+  path = path.substr(0, path.rfind('/') + 1) + MIXDESK_WINDOW_PROGRAM;
+  execv(path.c_str(), argv);
+}
+#endif
+
+std::unique_ptr<FrontEnd> makeWindowFrontEnd([[maybe_unused]] char** argv) {
+#if defined(MIXDESK_HAVE_SDL)
   return makeSdlFrontEnd();
+#elif defined(MIXDESK_WINDOW_PROGRAM)
+  startWindowProgram(argv);
+  return nullptr;
 #else
   return nullptr;
 #endif
 }
 
 // The front end to run on, or null after saying on stderr why there is none.
-std::unique_ptr<FrontEnd> chooseFrontEnd(Choice choice) {
+std::unique_ptr<FrontEnd> chooseFrontEnd(Choice choice, char** argv) {
   if (choice == Choice::Window || (choice == Choice::Automatic && hasDisplay())) {
-    std::unique_ptr<FrontEnd> window = makeWindowFrontEnd();
+    std::unique_ptr<FrontEnd> window = makeWindowFrontEnd(argv);
     if (window != nullptr) return window;
     if (choice == Choice::Window) {
-#ifdef MIXDESK_HAVE_SDL
+#if defined(MIXDESK_HAVE_SDL) || defined(MIXDESK_WINDOW_PROGRAM)
       std::fputs("mixdesk: cannot open a window\n", stderr);
 #else
       std::fputs("mixdesk: this mixdesk was built without the window (SDL2); use --terminal\n",
@@ -192,7 +209,7 @@ int main(int argc, char** argv) {
     std::fputs(kVersionText, stdout);
     return EXIT_SUCCESS;
   }
-  std::unique_ptr<FrontEnd> frontEnd = chooseFrontEnd(options.choice);
+  std::unique_ptr<FrontEnd> frontEnd = chooseFrontEnd(options.choice, argv);
   if (frontEnd == nullptr) return kExitFailure;
   return runProgram(*frontEnd);
 }

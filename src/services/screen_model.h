@@ -77,6 +77,8 @@ class ScreenModel {
 
   // Graphics plane: pixels 0..7.
   std::uint8_t pixel(int x, int y) const { return graphics_[y * kGraphicsWidth + x]; }
+  // The 640 pixels of row y, left to right.
+  const std::uint8_t* pixelRow(int y) const { return &graphics_[y * kGraphicsWidth]; }
   // A solid line one pixel wide, both end points included, in colour & 7; points off
   // the plane are skipped.
   void drawLine(int x1, int y1, int x2, int y2, int colour);

@@ -54,43 +54,57 @@ std::string toUtf32(char32_t codePoint) {
   return bytes;
 }
 
-// Every code point of the code page, looked up once through iconv.
+// The code points of the code page, looked up through iconv a lead byte's row at a
+// time when a character of that row is first decoded: a screen uses few rows, and
+// start-up does not wait for all of them.
 class DecodeTable {
  public:
-  DecodeTable() : pairs_(65536, kReplacementCharacter) {
-    iconv_t descriptor = iconv_open("UTF-32LE", "CP932");
-    if (descriptor == reinterpret_cast<iconv_t>(-1)) return;
+  DecodeTable() : descriptor_(iconv_open("UTF-32LE", "CP932")) {
     for (int byte = 0; byte < 256; ++byte) {
-      single_[byte] = isLeadByte(byte)
-                          ? kReplacementCharacter
-                          : decode(descriptor, std::string(1, static_cast<char>(byte)));
+      single_[byte] = isLeadByte(byte) ? kReplacementCharacter
+                                       : decode(std::string(1, static_cast<char>(byte)));
     }
-    for (int lead = 0x81; lead <= 0xFC; ++lead) {
-      if (!isLeadByte(lead)) continue;
-      for (int trail = 0x40; trail <= 0xFC; ++trail) {
-        if (!isTrailByte(trail)) continue;
-        std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
-        pairs_[lead * 256 + trail] = decode(descriptor, pair);
-      }
-    }
-    iconv_close(descriptor);
-    for (const BoxCode& box : kBoxCodes) pairs_[box.code] = box.codePoint;
   }
+  ~DecodeTable() {
+    if (usable()) iconv_close(descriptor_);
+  }
+  DecodeTable(const DecodeTable&) = delete;
+  DecodeTable& operator=(const DecodeTable&) = delete;
+
   char32_t single(std::uint8_t byte) const { return single_[byte]; }
-  char32_t pair(std::uint8_t lead, std::uint8_t trail) const { return pairs_[lead * 256 + trail]; }
+  char32_t pair(std::uint8_t lead, std::uint8_t trail) {
+    std::vector<char32_t>& row = rows_[lead];
+    if (row.empty()) fillRow(lead, row);
+    return row[trail];
+  }
 
  private:
-  static char32_t decode(iconv_t descriptor, const std::string& bytes) {
-    std::string utf32 = convertWith(descriptor, bytes);
+  bool usable() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
+
+  void fillRow(std::uint8_t lead, std::vector<char32_t>& row) {
+    row.assign(256, kReplacementCharacter);
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      if (isTrailByte(trail))
+        row[trail] = decode({static_cast<char>(lead), static_cast<char>(trail)});
+    }
+    for (const BoxCode& box : kBoxCodes) {
+      if ((box.code >> 8) == lead) row[box.code & 0xFF] = box.codePoint;
+    }
+  }
+
+  char32_t decode(const std::string& bytes) const {
+    if (!usable()) return kReplacementCharacter;
+    std::string utf32 = convertWith(descriptor_, bytes);
     return utf32.empty() ? kReplacementCharacter : fromUtf32(utf32);
   }
 
+  iconv_t descriptor_;
   std::array<char32_t, 256> single_{};
-  std::vector<char32_t> pairs_;
+  std::array<std::vector<char32_t>, 256> rows_;
 };
 
-const DecodeTable& decodeTable() {
-  static const DecodeTable table;
+DecodeTable& decodeTable() {
+  static DecodeTable table;
   return table;
 }
 

@@ -1,6 +1,7 @@
 #include "services/terminal_cells.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "services/numconv.h"
@@ -171,6 +172,18 @@ std::uint8_t crossingVertically(const ScreenModel& model, int left, int y, int d
   return 0;
 }
 
+// True when none of the cell's pixels is lit, as for most of the screen: no line can
+// cross its sides then.
+bool isDarkCell(const ScreenModel& model, int left, int top) {
+  static_assert(kCellWidth == sizeof(std::uint64_t));
+  for (int y = top; y < top + kCellHeight; ++y) {
+    std::uint64_t pixels;
+    std::memcpy(&pixels, model.pixelRow(y) + left, sizeof pixels);
+    if (pixels != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool isWideCodePoint(char32_t codePoint) {
@@ -184,6 +197,7 @@ bool isAmbiguousCodePoint(char32_t codePoint) {
 LineArms lineArmsAt(const ScreenModel& model, int row, int column) {
   const int left = column * kCellWidth;
   const int top = row * kCellHeight;
+  if (isDarkCell(model, left, top)) return {};
   const std::uint8_t colours[] = {
       crossingHorizontally(model, left, top, -1),
       crossingHorizontally(model, left + kCellWidth - 1, top, 1),
