@@ -115,9 +115,13 @@ void ScreenModel::putDouble(std::uint8_t lead, std::uint8_t trail) {
 void ScreenModel::writeCell(int row, int column, std::uint8_t byte, bool secondHalf) {
   auto& cells = text_[row - 1];
   TextCell& target = cells[column - 1];
+  const TextCell written{byte, static_cast<std::uint8_t>(colour_), secondHalf};
+  const bool splitsNext = column < kTextColumns && cells[column].secondHalf;
+  // The same cell again (blanks over blanks, mostly) changes nothing on the screen.
+  if (target == written && !splitsNext) return;
   if (target.secondHalf && !secondHalf) cells[column - 2] = blankOf(cells[column - 2]);
-  if (column < kTextColumns && cells[column].secondHalf) cells[column] = blankOf(cells[column]);
-  target = TextCell{byte, static_cast<std::uint8_t>(colour_), secondHalf};
+  if (splitsNext) cells[column] = blankOf(cells[column]);
+  target = written;
   touchRow(row);
 }
 

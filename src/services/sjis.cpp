@@ -139,14 +139,6 @@ std::size_t readUtf8(std::string_view utf8, std::size_t pos, char32_t& codePoint
 
 }  // namespace
 
-std::size_t sjisCharLength(std::string_view text, std::size_t pos) {
-  if (pos + 1 < text.size() && isLeadByte(static_cast<std::uint8_t>(text[pos])) &&
-      isTrailByte(static_cast<std::uint8_t>(text[pos + 1]))) {
-    return 2;
-  }
-  return 1;
-}
-
 char32_t sjisCodePoint(std::uint8_t byte) {
   return decodeTable().single(byte);
 }

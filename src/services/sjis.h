@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "services/numconv.h"
+
 namespace mixdesk {
 
 // What a byte or a pair that does not decode becomes.
@@ -20,7 +22,12 @@ inline bool isTrailByte(unsigned char byte) {
 
 // The length of the character starting at text[pos]: 2 for a lead byte followed by a
 // trail byte, else 1 (a lone or broken lead byte counts as a character of its own).
-std::size_t sjisCharLength(std::string_view text, std::size_t pos);
+inline std::size_t sjisCharLength(std::string_view text, std::size_t pos) {
+  return pos + 1 < text.size() && isLeadByte(static_cast<unsigned char>(text[pos])) &&
+                 isTrailByte(static_cast<unsigned char>(text[pos + 1]))
+             ? 2
+             : 1;
+}
 
 // The code point of one single-byte character, or U+FFFD.
 char32_t sjisCodePoint(std::uint8_t byte);
