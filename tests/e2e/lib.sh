@@ -63,7 +63,7 @@ start_shell() {
   E2E_SERVERS=$((E2E_SERVERS + 1))
   TMUX_CMD=(tmux -L "$E2E_SESSION-$E2E_SERVERS" -f /dev/null)
   "${TMUX_CMD[@]}" new-session -d -s main -x "${E2E_WIDTH:-80}" -y "${E2E_HEIGHT:-25}" \
-    -c "$E2E_DIR" "env -i PATH='$PATH' HOME='$E2E_DIR' TERM=xterm-256color LANG=C.UTF-8 \
+    -c "$E2E_DIR" "env -i PATH='$PATH' HOME='$E2E_DIR' HISTFILE=/dev/null TERM=xterm-256color LANG=C.UTF-8 \
 LC_ALL=C.UTF-8 PS1='$ ' bash --norc --noprofile -i"
   shell_command 'saved=$(stty -g); echo "[shell ready]"'
   wait_for "[shell ready]"

@@ -3,7 +3,8 @@
 # screen is a key like any other. Run from an interactive shell, mixdesk killed on the
 # title screen or in the middle of a typed line gives the shell back its terminal
 # (echo and canonical input on, the prompt taking commands) and leaves the roster
-# file as it was, with no temporary file beside it.
+# file as it was, with no temporary file beside it. A terminal that closes under
+# mixdesk ends it the same way.
 . "$(dirname "$0")/lib.sh"
 
 for case in TERM:143 HUP:129 INT:130; do
@@ -60,4 +61,22 @@ for case in TERM:143 HUP:129; do
   capture | grep -qF "氏名は？山田" || fail "the typed line did not stay readable"
   expect_files_untouched
 done
+
+# The terminal closes (its tmux server goes) in the middle of a typed line.
+start_mixdesk --terminal
+wait_for "PUSH SPACE KEY!!"
+send_text o
+wait_for "番号で選んでください"
+send_text 2
+wait_for "在籍数は？"
+send_text 1
+send_key Enter
+wait_for "氏名は？"
+send_text "abc"
+wait_for "氏名は？abc"
+pid=$(mixdesk_pid)
+"${TMUX_CMD[@]}" kill-server
+for ((i = 0; i < 30; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "mixdesk kept running without its terminal"; }
+expect_files_untouched
 echo "ok"
