@@ -30,7 +30,8 @@ fail() {
 }
 
 # Starts mixdesk (with the given options) in the work directory inside a detached
-# pane of E2E_WIDTH x E2E_HEIGHT (default 80x25). When mixdesk ends, the pane shows
+# pane of E2E_WIDTH x E2E_HEIGHT (default 80x25), with pauses of E2E_STEP_US
+# microseconds a step (default 0: no pauses). When mixdesk ends, the pane shows
 # "[exit N]" and then "[tty restored]" or "[tty changed]" (the terminal modes compared
 # with those before the start), and stays, so the last screen can be read.
 start_mixdesk() {
