@@ -256,6 +256,33 @@ TEST_F(ConsoleTest, LinesStopAt255BytesWithABeep) {
   EXPECT_EQ(model().cursorRow(), 5);
 }
 
+// A burst of 2000 keys that arrives in one read (all queued before the line input
+// takes the first): the line keeps its first 255 bytes, every further key beeps, and
+// the keys behind the Enter wait in order for the next input and the polls.
+TEST_F(ConsoleTest, BurstOf2000KeysKeepsTheFirst255BytesAndEveryLaterKey) {
+  struct Case {
+    std::string key;  // the key repeated 2000 times
+    std::size_t kept;
+  };
+  const Case cases[] = {
+      {"a", 255}, {"漢", 127},  // double-byte: 254 bytes, the 128th would pass the limit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    ScriptedConsole burst;
+    ScreenModel& queue = burst.console.model();
+    for (int i = 0; i < 2000; ++i) queue.pushKey(c.key);
+    for (std::string key : {"\r", "4", "2", "\r", "x", "Y", "y"}) queue.pushKey(key);
+    std::string expected;
+    for (std::size_t i = 0; i < c.kept; ++i) expected += c.key;
+    EXPECT_EQ(burst.console.inputText(""), expected);
+    EXPECT_EQ(burst.frontEnd.beeps(), static_cast<int>(2000 - c.kept));
+    EXPECT_EQ(burst.console.inputNumber(""), 42);
+    for (std::string key : {"x", "Y", "y"}) EXPECT_EQ(burst.console.pollKey(), key);
+    EXPECT_EQ(queue.queuedKeys(), 0u);
+  }
+}
+
 TEST_F(ConsoleTest, RefusedNumberLineAsksAgainBelow) {
   console.locate(22, 1);
   sc.frontEnd.type("12x\r5\r");

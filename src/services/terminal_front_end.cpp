@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -178,6 +179,7 @@ class TerminalFrontEnd : public FrontEnd {
   };
 
   void startCurses();
+  void queueTypedAhead(ScreenModel& model, std::string& bytes);
   void endCurses();
   void installSignalHandlers();
   void restoreSignalHandlers();
@@ -212,11 +214,21 @@ void TerminalFrontEnd::setUp(ScreenModel& model) {
   std::string typedAhead;
   ambiguousWide_ = detectAmbiguousWide(typedAhead);
   startCurses();
-  // Keys typed before the screen came up go back in front of the input, in order.
-  for (auto it = typedAhead.rbegin(); it != typedAhead.rend(); ++it) {
+  queueTypedAhead(model, typedAhead);
+  render(model);
+}
+
+// Keys typed before the screen came up go into the queue first, in order, however many
+// there are; the start of a key still on its way goes back to ncurses (whose few
+// places for pushed-back input it fits), to be read with the rest of the key.
+void TerminalFrontEnd::queueTypedAhead(ScreenModel& model, std::string& bytes) {
+  for (const KeyEvent& event : takeTypedAhead(bytes)) {
+    if (event.kind == KeyEvent::Kind::Key) model.pushKey(event.key);
+    if (event.kind == KeyEvent::Kind::Refused) beep();
+  }
+  for (auto it = bytes.rbegin(); it != bytes.rend(); ++it) {
     ::ungetch(static_cast<unsigned char>(*it));
   }
-  render(model);
 }
 
 void TerminalFrontEnd::startCurses() {
@@ -453,6 +465,76 @@ void TerminalFrontEnd::idle(ScreenModel& model, long micros) {
   }
 }
 
+// A key found in typed-ahead bytes and how many bytes it took; no value while the key
+// is unfinished.
+struct TypedKey {
+  std::size_t length;
+  KeyEvent event;
+};
+
+// What an xterm sends for the special keys, after ESC: cursor keys in normal and in
+// application mode, the editing keys and the function keys.
+struct EscapeKey {
+  std::string_view sequence;
+  std::string_view key;
+};
+
+const EscapeKey kEscapeKeys[] = {
+    {"[A", kKeyUp},      {"OA", kKeyUp},      {"[B", kKeyDown},    {"OB", kKeyDown},
+    {"[C", kKeyRight},   {"OC", kKeyRight},   {"[D", kKeyLeft},    {"OD", kKeyLeft},
+    {"[H", kKeyHome},    {"OH", kKeyHome},    {"[1~", kKeyHome},   {"[7~", kKeyHome},
+    {"[F", kKeyEnd},     {"OF", kKeyEnd},     {"[4~", kKeyEnd},    {"[8~", kKeyEnd},
+    {"[2~", kKeyInsert}, {"[3~", kKeyDelete}, {"[5~", kKeyPageUp}, {"[6~", kKeyPageDown},
+    {"OP", kKeyF1},      {"OQ", kKeyF2},      {"OR", kKeyF3},      {"OS", kKeyF4},
+    {"[11~", kKeyF1},    {"[12~", kKeyF2},    {"[13~", kKeyF3},    {"[14~", kKeyF4},
+    {"[15~", kKeyF5},    {"[17~", kKeyF6},    {"[18~", kKeyF7},    {"[19~", kKeyF8},
+    {"[20~", kKeyF9},    {"[21~", kKeyF10},   {"[23~", kKeyF11},   {"[24~", kKeyF12},
+    {"OM", "\r"},  // Enter on the keypad
+};
+
+bool inRange(char byte, int low, int high) {
+  const auto value = static_cast<unsigned char>(byte);
+  return value >= low && value <= high;
+}
+
+// An escape sequence from bytes[pos] (ESC): "ESC [" with parameters and a final byte,
+// "ESC O" and one byte, or ESC alone when another byte follows.
+std::optional<TypedKey> escapeAt(std::string_view bytes, std::size_t pos) {
+  if (pos + 1 >= bytes.size()) return std::nullopt;
+  std::size_t end = pos + 2;
+  if (bytes[pos + 1] == 'O') {
+    ++end;
+  } else if (bytes[pos + 1] == '[') {
+    while (end < bytes.size() && inRange(bytes[end], 0x20, 0x3F)) ++end;
+    ++end;
+  } else {
+    return TypedKey{1, keyOf("\x1B")};
+  }
+  if (end > bytes.size()) return std::nullopt;
+  const std::string_view sequence = bytes.substr(pos + 1, end - pos - 1);
+  for (const EscapeKey& escape : kEscapeKeys) {
+    if (escape.sequence == sequence) return TypedKey{end - pos, keyOf(escape.key)};
+  }
+  return TypedKey{end - pos, {}};
+}
+
+// A UTF-8 character from bytes[pos]; a byte that cannot start or continue one is
+// skipped on its own.
+std::optional<TypedKey> characterAt(std::string_view bytes, std::size_t pos) {
+  const char lead = bytes[pos];
+  const std::size_t length = inRange(lead, 0x00, 0x7F)   ? 1
+                             : inRange(lead, 0xC2, 0xDF) ? 2
+                             : inRange(lead, 0xE0, 0xEF) ? 3
+                             : inRange(lead, 0xF0, 0xF4) ? 4
+                                                         : 0;
+  if (length == 0) return TypedKey{1, {}};
+  for (std::size_t i = 1; i < length; ++i) {
+    if (pos + i >= bytes.size()) return std::nullopt;
+    if (!inRange(bytes[pos + i], 0x80, 0xBF)) return TypedKey{1, {}};
+  }
+  return TypedKey{length, translateKey(false, firstCodePoint(bytes.substr(pos, length)))};
+}
+
 }  // namespace
 
 KeyEvent translateKey(bool functionKey, std::uint32_t code) {
@@ -485,6 +567,20 @@ int takeCursorReport(std::string& bytes) {
     return column;
   }
   return 0;
+}
+
+std::vector<KeyEvent> takeTypedAhead(std::string& bytes) {
+  std::vector<KeyEvent> events;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const std::optional<TypedKey> typed =
+        bytes[pos] == '\x1B' ? escapeAt(bytes, pos) : characterAt(bytes, pos);
+    if (!typed) break;
+    if (typed->event.kind != KeyEvent::Kind::Ignored) events.push_back(typed->event);
+    pos += typed->length;
+  }
+  bytes.erase(0, pos);
+  return events;
 }
 
 std::unique_ptr<FrontEnd> makeTerminalFrontEnd() {

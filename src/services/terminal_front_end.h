@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "services/console.h"
 
@@ -27,6 +28,13 @@ KeyEvent translateKey(bool functionKey, std::uint32_t code);
 // Finds a cursor position report ("ESC [ row ; column R") in the bytes read from the
 // terminal, removes it and returns its column; 0 when there is none (bytes unchanged).
 int takeCursorReport(std::string& bytes);
+
+// Splits the bytes typed before the screen came up (read along with the cursor
+// position report) into keys, in order, as translateKey gives them: UTF-8 characters,
+// and the escape sequences an xterm sends for the special keys (in either cursor key
+// mode; other sequences give nothing). An unfinished character or sequence at the
+// end stays in `bytes`: the rest of it is still on its way from the terminal.
+std::vector<KeyEvent> takeTypedAhead(std::string& bytes);
 
 // The front end for a terminal on standard input and output.
 std::unique_ptr<FrontEnd> makeTerminalFrontEnd();

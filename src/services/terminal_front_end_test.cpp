@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "services/special_keys.h"
 #define NCURSES_NOMACROS
@@ -80,6 +81,49 @@ TEST(TerminalStartUp, CursorReportIsFoundAndTakenOut) {
     EXPECT_EQ(takeCursorReport(bytes), c.column);
     EXPECT_EQ(bytes, c.rest);
   }
+}
+
+TEST(TerminalStartUp, TypedAheadBytesBecomeKeysInOrder) {
+  struct Case {
+    std::string bytes;
+    std::vector<KeyEvent> keys;
+    std::string rest;  // what is left for ncurses to read with the rest of the key
+  };
+  const Case cases[] = {
+      {"o2\r", {key("o"), key("2"), key("\r")}, ""},
+      {"\345\261\261a", {key("山"), key("a")}, ""},  // UTF-8 (octal) to Shift-JIS
+      {"\x7F\n\x03", {key("\b"), key("\r"), key("\x03")}, ""},
+      {"\x1B[A\x1BOB", {key(kKeyUp), key(kKeyDown)}, ""},  // both cursor key modes
+      {"\x1B[3~\x1B[24~\x1BOP", {key(kKeyDelete), key(kKeyF12), key(kKeyF1)}, ""},
+      {"\x1BOMx", {key("\r"), key("x")}, ""},  // Enter on the keypad
+      {"\x1B[1;5Ay", {key("y")}, ""},          // Ctrl-Up: nothing the program reads
+      {"\x1B\x1Bz", {key("\x1B"), key("\x1B"), key("z")}, ""},    // Escape alone
+      {"\xC3\xA9", {KeyEvent{KeyEvent::Kind::Refused, {}}}, ""},  // no Shift-JIS form
+      {"\200\377a\345Xb", {key("a"), key("X"), key("b")}, ""},    // broken UTF-8 skipped
+      {"ab\xE5\xB1", {key("a"), key("b")}, "\xE5\xB1"},           // a character cut short
+      {"a\x1B[1", {key("a")}, "\x1B[1"},                          // a sequence cut short
+      {"a\x1B", {key("a")}, "\x1B"},
+      {"", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    std::string bytes = c.bytes;
+    EXPECT_EQ(takeTypedAhead(bytes), c.keys);
+    EXPECT_EQ(bytes, c.rest);
+  }
+}
+
+// More keys than ncurses can take back, every one of them kept.
+TEST(TerminalStartUp, ThousandsOfTypedAheadKeysAreAllKept) {
+  std::string bytes;
+  std::vector<KeyEvent> expected;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string typed = i % 3 == 0 ? "\xE3\x81\x82" : std::string(1, 'a' + i % 26);
+    bytes += typed;
+    expected.push_back(key(i % 3 == 0 ? "あ" : typed));
+  }
+  EXPECT_EQ(takeTypedAhead(bytes), expected);
+  EXPECT_EQ(bytes, "");
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ fail() {
 }
 
 # Starts mixdesk (with the given options) in the work directory inside a detached
-# pane of E2E_WIDTH x E2E_HEIGHT (default 80x25). When mixdesk ends, the pane shows
+# pane of E2E_WIDTH x E2E_HEIGHT (default 80x25), with pauses of E2E_STEP_US
+# microseconds a step (default 0: no pauses). When mixdesk ends, the pane shows
 # "[exit N]" and then "[tty restored]" or "[tty changed]" (the terminal modes compared
 # with those before the start), and stays, so the last screen can be read.
 start_mixdesk() {
@@ -43,7 +44,7 @@ start_mixdesk() {
     echo '#!/bin/sh'
     echo 'saved=$(stty -g)'
     echo "sh -c 'echo \$\$ > \"$E2E_DIR/pid\"; exec \"\$@\"' sh \\"
-    echo "  env TERM=xterm-256color LANG=C.UTF-8 MIXDESK_STEP_US=0 \"$MIXDESK\" \"\$@\""
+    echo "  env TERM=xterm-256color LANG=C.UTF-8 MIXDESK_STEP_US=${E2E_STEP_US:-0} \"$MIXDESK\" \"\$@\""
     echo 'status=$?'
     echo 'echo "[exit $status]"'
     echo 'if [ "$(stty -g)" = "$saved" ]; then echo "[tty restored]"; else echo "[tty changed]"; fi'
@@ -53,6 +54,55 @@ start_mixdesk() {
   "${TMUX_CMD[@]}" new-session -d -s main -x "${E2E_WIDTH:-80}" -y "${E2E_HEIGHT:-25}" \
     -c "$E2E_DIR" "$runner $*"
   "${TMUX_CMD[@]}" set-option -t main remain-on-exit on >/dev/null
+}
+
+# Starts an interactive shell (bash without start-up files, prompt "$ ") in the work
+# directory inside a detached pane, to run mixdesk from as a user would; it remembers
+# the terminal modes it starts with in $saved.
+start_shell() {
+  "${TMUX_CMD[@]}" kill-server 2>/dev/null || true
+  E2E_SERVERS=$((E2E_SERVERS + 1))
+  TMUX_CMD=(tmux -L "$E2E_SESSION-$E2E_SERVERS" -f /dev/null)
+  "${TMUX_CMD[@]}" new-session -d -s main -x "${E2E_WIDTH:-80}" -y "${E2E_HEIGHT:-25}" \
+    -c "$E2E_DIR" "env -i PATH='$PATH' HOME='$E2E_DIR' HISTFILE=/dev/null TERM=xterm-256color LANG=C.UTF-8 \
+LC_ALL=C.UTF-8 PS1='$ ' bash --norc --noprofile -i"
+  shell_command 'saved=$(stty -g); echo "[shell ready]"'
+  wait_for "[shell ready]"
+}
+
+# Types a command line at the shell prompt and Enter.
+shell_command() {
+  send_text "$1"
+  send_key Enter
+}
+
+# Clears the pane and runs mixdesk (with the given options) from the shell; when it
+# ends, the same command line shows "[exit N]", the modes "stty -a" reports for echo
+# and icanon as "[modes: ...]" and "[tty restored]" or "[tty changed]" (all modes
+# compared with those the shell started with).
+shell_mixdesk() {
+  rm -f "$E2E_DIR/pid"
+  shell_command "clear; MIXDESK_STEP_US=${E2E_STEP_US:-0} sh -c 'echo \$\$ >pid; exec \"\$@\"' \
+sh '$MIXDESK' $*; echo \"[exit \$?]\"; echo \"[modes: \$(stty -a | tr ' ;' '\n\n' | \
+grep -xE -- '-?(echo|icanon)' | tr '\n' ' ')]\"; [ \"\$(stty -g)\" = \"\$saved\" ] && \
+echo '[tty restored]' || echo '[tty changed]'"
+}
+
+# Fails unless mixdesk, run by shell_mixdesk, ended with status $1 and left the
+# terminal as the shell had it: echo and canonical input on, every mode back, the
+# normal screen and the cursor shown, the keypad back in its normal mode; and unless
+# a command typed at the prompt afterwards is echoed and runs.
+expect_shell_restored() {
+  wait_for "[exit $1]"
+  wait_for "[tty"
+  capture | grep -qF "[modes: icanon echo ]" || fail "echo or icanon not on"
+  capture | grep -qF "[tty restored]" || fail "terminal modes not restored"
+  [ "$(pane_format '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
+  [ "$(pane_format '#{cursor_flag}')" = 1 ] || fail "cursor left hidden"
+  [ "$(pane_format '#{keypad_cursor_flag}#{keypad_flag}')" = 00 ] || fail "keypad mode left on"
+  shell_command 'echo "typed $((6 * 7))"'
+  wait_for "typed 42"
+  capture | grep -qF 'echo "typed $((6 * 7))"' || fail "the typed command was not echoed"
 }
 
 # The process id of the running mixdesk.
@@ -68,6 +118,13 @@ mixdesk_pid() {
 # Types keys (tmux send-keys syntax: literal text with -l, or key names like Enter).
 send_text() { "${TMUX_CMD[@]}" send-keys -t main -l -- "$1"; }
 send_key() { "${TMUX_CMD[@]}" send-keys -t main "$@"; }
+
+# Pastes the text into the pane in one piece, as a terminal hands over a pasted burst
+# (Enter written as "\r").
+paste_text() {
+  printf '%s' "$1" | "${TMUX_CMD[@]}" load-buffer -b burst -
+  "${TMUX_CMD[@]}" paste-buffer -d -b burst -t main
+}
 
 capture() { "${TMUX_CMD[@]}" capture-pane -p -t main; }
 

@@ -19,4 +19,91 @@ send_text "3"
 wait_for "PUSH SPACE KEY!!"
 send_text "E"
 expect_ended 0
+
+# In the middle of a seat change (a front requester shown in red, a number half typed
+# at the next prompt, later the Y/N question) the window shrinks below 80x25 and grows
+# back: the board comes back exactly as it was, the cursor where it was, and the seat
+# change goes on to the same report as the one typed without a resize.
+FIXTURES=$(readlink -f "$(dirname "$0")/../fixtures")
+layout() {
+  local counter=$1 seat
+  printf '%s\r\n' "$counter"
+  for ((seat = 0; seat < 56; seat++)); do
+    case $seat in 0 | 6 | 49 | 55) printf '%s\r\n' "$seat" ;; *) printf -- '-1\r\n' ;; esac
+  done
+}
+prepare_files() {
+  rm -f "$E2E_DIR/ZASEKI.DAT"
+  layout 5 >"$E2E_DIR/MIXDESK.CFG"
+  cp "$FIXTURES/e2e_seito.dat" "$E2E_DIR/SEITO.DAT"
+}
+
+# The screen with its colours (white and the default colour taken as one: blank
+# cells never drawn keep the default) and the cursor.
+screen_state() {
+  "${TMUX_CMD[@]}" capture-pane -e -p -t main | sed 's/\x1b\[3[79]m//g'
+  pane_format '#{cursor_x},#{cursor_y},#{cursor_flag}'
+}
+
+shrink_and_grow() {
+  local before
+  before=$(screen_state)
+  "${TMUX_CMD[@]}" resize-window -t main -x 60 -y 20
+  wait_for "80x25"
+  capture | grep -qF "出席番号" && fail "the board shows in a small window"
+  "${TMUX_CMD[@]}" resize-window -t main -x 80 -y 25
+  wait_gone "80x25"
+  sleep 0.2
+  [ "$(screen_state)" = "$before" ] || {
+    diff <(echo "$before") <(screen_state) >&2 || true
+    fail "the board did not come back as it was"
+  }
+}
+
+prepare_files
+start_mixdesk --terminal
+wait_for "PUSH SPACE KEY!!"
+send_text " "
+wait_for "前に来たい人の人数は？"
+send_text 1
+send_key Enter
+wait_for "出席番号は？"
+send_text 3
+send_key Enter
+wait_for "（Ｙ／Ｎ）"
+send_text y
+wait_for "何かＫＥＹを押してください。"
+send_text " "
+wait_for "出席番号は？"
+send_text 2
+wait_for "出席番号は？　2"
+"${TMUX_CMD[@]}" capture-pane -e -p -t main | grep -qF $'\e[31m上田' || fail "上田 not in red"
+shrink_and_grow
+send_key Enter
+wait_for "（Ｙ／Ｎ）"
+shrink_and_grow
+send_text y
+wait_for "何かＫＥＹを押してください。"
+send_text " "
+wait_for "伊藤"
+wait_for "出席番号は？"
+send_text 999
+send_key Enter
+wait_for "席替えは終了しました。"
+layout 6 | cmp -s - "$E2E_DIR/MIXDESK.CFG" || fail "MIXDESK.CFG not rewritten with counter 6"
+cp "$E2E_DIR/ZASEKI.DAT" "$E2E_DIR/resized.dat"
+send_text " "
+expect_ended 0
+
+# The same keys without a resize, for the report to compare with (the time stamps,
+# line 3 and line 19, aside).
+prepare_files
+start_mixdesk --terminal
+wait_for "PUSH SPACE KEY!!"
+paste_text " "$'1\r3\r'"y "$'2\r'"y "$'999\r'" "
+expect_ended 0
+without_stamps() { LC_ALL=C sed '3d;19d' "$1"; }
+cmp -s <(without_stamps "$E2E_DIR/resized.dat") <(without_stamps "$E2E_DIR/ZASEKI.DAT") ||
+  fail "the report after the resizes differs from the one without"
+[ "$(stat -c %s "$E2E_DIR/resized.dat")" = 1820 ] || fail "not one whole report"
 echo "ok"
