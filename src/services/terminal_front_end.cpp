@@ -206,6 +206,7 @@ class TerminalFrontEnd : public FrontEnd {
   int cursorColumn_ = 0;
   std::vector<Overlay> overlays_;
   struct sigaction savedActions_[3]{};
+  sigset_t waitMask_{};  // the signal mask from before set-up, in force while waiting
 };
 
 void TerminalFrontEnd::setUp(ScreenModel& model) {
@@ -302,10 +303,22 @@ void TerminalFrontEnd::installSignalHandlers() {
   action.sa_handler = onTerminationSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no restart: a blocked wait returns at once
-  for (int i = 0; i < 3; ++i) sigaction(kTerminationSignals[i], &action, &savedActions_[i]);
+  sigset_t termination;
+  sigemptyset(&termination);
+  for (int i = 0; i < 3; ++i) {
+    sigaction(kTerminationSignals[i], &action, &savedActions_[i]);
+    // A signal ignored when mixdesk started (SIGHUP under nohup) stays ignored.
+    if (savedActions_[i].sa_handler == SIG_IGN)
+      sigaction(kTerminationSignals[i], &savedActions_[i], nullptr);
+    sigaddset(&termination, kTerminationSignals[i]);
+  }
+  // The signals wait, blocked, until the next wait for input lets them in: a signal that
+  // comes between the check of the flag and the wait still cuts the wait short.
+  sigprocmask(SIG_BLOCK, &termination, &waitMask_);
 }
 
 void TerminalFrontEnd::restoreSignalHandlers() {
+  sigprocmask(SIG_SETMASK, &waitMask_, nullptr);
   for (int i = 0; i < 3; ++i) sigaction(kTerminationSignals[i], &savedActions_[i], nullptr);
 }
 
@@ -435,7 +448,7 @@ void TerminalFrontEnd::waitForInput(long micros) {
   if (micros <= 0) return;
   pollfd input{STDIN_FILENO, POLLIN, 0};
   const timespec timeout{micros / 1'000'000, (micros % 1'000'000) * 1000};
-  if (::ppoll(&input, 1, &timeout, nullptr) > 0 &&
+  if (::ppoll(&input, 1, &timeout, &waitMask_) > 0 &&
       (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
     // The terminal has gone: nobody can type any more.
     gTerminationSignal = SIGHUP;
