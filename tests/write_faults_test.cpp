@@ -132,24 +132,6 @@ TEST_F(SmallDisk, AFullDiskKeepsTheOldFiles) {
   }
 }
 
-TEST_F(SmallDisk, AReportThatFitsIsKeptWhenTheLayoutFileDoesNot) {
-  // The old report leaves room in its last page for one more report, and the disk
-  // none for the new layout file: the report is appended, the old counter stays.
-  const std::string oldReport(100, 'R');
-  putOldFiles(oldReport);
-  fillDisk();
-  auto expected = snapshot();
-  expected[kReportFileName] += "<report>";
-  const FailedRun run(hostile::kSeatChangeKeys);
-  EXPECT_EQ(run.outcome, (Outcome{kErrDiskFull, Screen::SeatChange, false}));
-  EXPECT_TRUE(run.reported);
-  auto after = snapshot();
-  EXPECT_EQ(after[kReportFileName].size(), oldReport.size() + kReportBytes);
-  EXPECT_EQ(after[kReportFileName].substr(0, oldReport.size()), oldReport);
-  after[kReportFileName] = oldReport + "<report>";
-  EXPECT_TRUE(after == expected);
-}
-
 TEST_F(SmallDisk, AReadOnlyFileSystemIsWriteProtected) {
   putOldFiles(std::string(500, 'R'));
   remountReadOnly();
@@ -188,22 +170,28 @@ class ReadOnlyDirectory : public ::testing::Test {
 };
 
 TEST_F(ReadOnlyDirectory, NoNewFileCanReplaceTheOldOne) {
-  for (const Writer& writer : kWriters) {
-    SCOPED_TRACE(writer.comment);
-    // No report yet: the end of a seat change cannot create it.
-    putFiles("");
-    const auto before = snapshot();
-    const int code = codeAsNobody(writer.keys);
-    if (code == hostile::kCannotDropPrivileges) GTEST_SKIP() << "cannot run as user nobody";
-    EXPECT_EQ(code, kErrPathAccess);
-    EXPECT_TRUE(snapshot() == before);
-    hostile::fs::permissions(directory_.path(), perms::all);
+  for (const std::string& report : {std::string(), std::string(300, 'R')}) {
+    for (const Writer& writer : kWriters) {
+      SCOPED_TRACE(writer.comment + (report.empty() ? std::string(", no report yet") : ""));
+      putFiles(report);
+      const auto before = snapshot();
+      const int code = codeAsNobody(writer.keys);
+      if (code == hostile::kCannotDropPrivileges) GTEST_SKIP() << "cannot run as user nobody";
+      EXPECT_EQ(code, kErrPathAccess);
+      EXPECT_TRUE(snapshot() == before);
+      hostile::fs::permissions(directory_.path(), perms::all);
+    }
   }
 }
 
-TEST_F(ReadOnlyDirectory, AnExistingReportIsAppendedAndTheLayoutFileKept) {
+TEST_F(ReadOnlyDirectory, AReadOnlyLayoutFileKeepsItsCounterWhenTheReportIsAppended) {
+  // The report is appended first; the layout file, which nobody may write, then stops
+  // the program with the old counter kept.
   const std::string oldReport(300, 'R');
   putFiles(oldReport);
+  hostile::fs::permissions(directory_.path(), perms::all);
+  hostile::fs::permissions(kLayoutFileName,
+                           perms::owner_read | perms::group_read | perms::others_read);
   const int code = codeAsNobody(hostile::kSeatChangeKeys);
   if (code == hostile::kCannotDropPrivileges) GTEST_SKIP() << "cannot run as user nobody";
   EXPECT_EQ(code, kErrPathAccess);
