@@ -107,13 +107,15 @@ class TracedMixdesk {
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     // Untraced up to the title, which is quicker; then traced from there on.
     waitForTitle();
-    ptrace(PTRACE_SEIZE, pid_, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    traced_ = ptrace(PTRACE_SEIZE, pid_, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) == 0;
+    if (!traced_) return;
     ptrace(PTRACE_INTERRUPT, pid_, nullptr, nullptr);
     int status = 0;
     waitpid(pid_, &status, 0);
     typed_ = write(master_, keys_.data(), keys_.size()) == static_cast<ssize_t>(keys_.size());
   }
   bool typed() const { return typed_; }
+  bool traced() const { return traced_; }
   ~TracedMixdesk() {
     if (alive_) {
       kill(pid_, SIGKILL);
@@ -209,6 +211,7 @@ class TracedMixdesk {
   int master_ = -1;
   bool alive_ = true;
   bool typed_ = false;
+  bool traced_ = false;
   bool answered_ = false;
   std::string output_;
   unsigned long long lastCall_ = 0;
@@ -284,6 +287,7 @@ TEST_P(KillDuringWrite, EveryFileIsOldOrCompletelyWritten) {
     hostile::WorkDirectory directory;
     putOldFiles();
     TracedMixdesk mixdesk(keys);
+    if (!mixdesk.traced()) GTEST_SKIP() << "ptrace is not permitted here";
     ASSERT_TRUE(mixdesk.typed()) << "the title did not show";
     const TraceResult whole = mixdesk.runUntil(-1);
     ASSERT_TRUE(whole.replaced) << "the program did not replace the layout file";
