@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -19,6 +20,8 @@ namespace {
 
 constexpr int kEndOfFileMark = 0x1A;
 constexpr std::int64_t kAppendScanLength = 128;
+// The old bytes an append copies are read in pieces of this size.
+constexpr std::int64_t kCopyChunk = 65536;
 constexpr const char* kLineEnd = "\r\n";
 constexpr std::size_t kFieldWidth = 6;
 
@@ -196,7 +199,11 @@ void SequentialFile::openInput() {
 
 void SequentialFile::openOutput() {
   target_ = replacementTarget(name_);
-  const mode_t permissions = lockOldFile();
+  createTemporary(lockOldFile(O_WRONLY));
+}
+
+// The new file is made beside the target, with the permission bits it is to have.
+void SequentialFile::createTemporary(unsigned permissions) {
   std::string pattern = directoryOf(target_) + "/." + baseNameOf(target_) + ".XXXXXX";
   fd_ = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd_ < 0) failDiscarding(Step::kEntry);
@@ -204,11 +211,12 @@ void SequentialFile::openOutput() {
   if (fchmod(fd_, permissions) != 0) failDiscarding(Step::kEntry);
 }
 
-// The old file is opened for writing, without changing it, to find out whether it may
-// be written at all, and stays locked until the new file replaces it. Gives the
-// permission bits the new file gets: the old file's, or those of a newly created file.
-unsigned SequentialFile::lockOldFile() {
-  lockFd_ = open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+// The old file is opened, without changing it, to find out whether it may be written
+// at all (and read, for an append), and stays locked until the new file replaces it.
+// Gives the permission bits the new file gets: the old file's, or those of a newly
+// created file.
+unsigned SequentialFile::lockOldFile(int access) {
+  lockFd_ = open(target_.c_str(), access | O_NONBLOCK | O_CLOEXEC);
   if (lockFd_ < 0) {
     if (errno != ENOENT) failWith(errno, Step::kEntry);
     return newFilePermissions();
@@ -217,27 +225,27 @@ unsigned SequentialFile::lockOldFile() {
   if (fstat(lockFd_, &info) != 0 || flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
     failDiscarding(Step::kEntry);
   }
+  oldLength_ = info.st_size;
   return info.st_mode & 07777;
 }
 
+// An append, too, builds the new file beside the old one and puts it in its place
+// when it is closed, so that the old file is never changed part way, not even by a
+// kill: the old bytes up to where writing starts are copied first.
 void SequentialFile::openAppend() {
-  fd_ = open(name_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd_ < 0) failWith(errno, Step::kEntry);
-  struct stat info {};
-  if (fstat(fd_, &info) != 0 || flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-    failDiscarding(Step::kEntry);
-  }
-  oldLength_ = info.st_size;
+  target_ = replacementTarget(name_);
+  createTemporary(lockOldFile(O_RDWR));
+  if (lockFd_ < 0) return;
   findAppendStart();
-  if (lseek(fd_, tailOffset_, SEEK_SET) < 0) failDiscarding(Step::kData);
+  copyOldBytes(tailOffset_);
 }
 
 // Writing starts at the first 0x1A of the last 128 bytes, if there is one; the bytes
-// from there on are kept to put back if the append fails.
+// from there on are kept, as the new bytes overwrite only as many of them as they are.
 void SequentialFile::findAppendStart() {
   const std::int64_t scanFrom = oldLength_ > kAppendScanLength ? oldLength_ - kAppendScanLength : 0;
   std::string tail(static_cast<std::size_t>(oldLength_ - scanFrom), '\0');
-  if (pread(fd_, tail.data(), tail.size(), scanFrom) != static_cast<ssize_t>(tail.size())) {
+  if (pread(lockFd_, tail.data(), tail.size(), scanFrom) != static_cast<ssize_t>(tail.size())) {
     failDiscarding(Step::kData);
   }
   const auto mark = tail.find(static_cast<char>(kEndOfFileMark));
@@ -246,6 +254,21 @@ void SequentialFile::findAppendStart() {
   } else {
     tailOffset_ = scanFrom + static_cast<std::int64_t>(mark);
     oldTail_ = tail.substr(mark);
+  }
+}
+
+// Copies the old file's first bytes into the new file.
+void SequentialFile::copyOldBytes(std::int64_t length) {
+  std::string chunk(kCopyChunk, '\0');
+  for (std::int64_t at = 0; at < length;) {
+    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(length - at, kCopyChunk));
+    const ssize_t got = pread(lockFd_, chunk.data(), wanted, at);
+    if (got <= 0) {
+      if (got == 0) errno = EIO;  // the old file was cut short meanwhile
+      failDiscarding(Step::kData);
+    }
+    if (!writeAll(fd_, chunk.data(), static_cast<std::size_t>(got))) failDiscarding(Step::kData);
+    at += got;
   }
 }
 
@@ -293,6 +316,7 @@ void SequentialFile::printField(std::string_view text) {
 
 void SequentialFile::put(std::string_view bytes) {
   requireWritable(true);
+  written_ += bytes.size();
   while (!bytes.empty()) {
     const std::size_t room = buffer_.size() - used_;
     const std::size_t chunk = bytes.size() < room ? bytes.size() : room;
@@ -305,7 +329,6 @@ void SequentialFile::put(std::string_view bytes) {
 
 void SequentialFile::flushBuffer() {
   if (used_ == 0) return;
-  wroteToDisk_ = true;
   if (!writeAll(fd_, buffer_.data(), used_)) {
     failDiscarding(Step::kData);
   }
@@ -405,14 +428,18 @@ void SequentialFile::skipSeparator() {
 
 void SequentialFile::close() {
   if (!open_) return;
-  if (mode_ == Mode::kOutput) {
-    finishOutput();
-  } else if (mode_ == Mode::kAppend) {
-    finishAppend();
-  } else {
+  if (mode_ == Mode::kInput) {
     closeDescriptors();
+  } else {
+    if (mode_ == Mode::kAppend) keepRestOfOldTail();
+    finishOutput();
   }
   open_ = false;
+}
+
+// The old bytes from the end mark on that the new bytes did not reach stay.
+void SequentialFile::keepRestOfOldTail() {
+  if (written_ < oldTail_.size()) put(std::string_view(oldTail_).substr(written_));
 }
 
 // The new file is flushed to the disk, then takes the old one's place in one rename.
@@ -434,25 +461,7 @@ void SequentialFile::finishOutput() {
   if (!syncDirectory(directoryOf(target_))) failWith(errno, Step::kData);
 }
 
-void SequentialFile::finishAppend() {
-  flushBuffer();
-  if (wroteToDisk_ && !syncFile(fd_)) {
-    failDiscarding(Step::kData);
-  }
-  const int fd = std::exchange(fd_, -1);
-  open_ = false;
-  if (::close(fd) != 0) failWith(errno, Step::kData);
-}
-
 void SequentialFile::abandon() noexcept {
-  if (mode_ == Mode::kAppend && fd_ >= 0 && wroteToDisk_) {
-    // Best effort: the old tail goes back first, then the length.
-    if (!oldTail_.empty()) {
-      [[maybe_unused]] const ssize_t restored =
-          pwrite(fd_, oldTail_.data(), oldTail_.size(), tailOffset_);
-    }
-    [[maybe_unused]] const int cut = ftruncate(fd_, oldLength_);
-  }
   closeDescriptors();
   if (!tempName_.empty()) {
     unlink(tempName_.c_str());

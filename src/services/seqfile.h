@@ -1,7 +1,7 @@
 // Sequential text files: opened for input ("I"), output ("O") or append ("A"),
 // written as WRITE-style records, PRINT-style lines and 6-byte fields, read item by item.
-// Output is all or nothing: an "O" file replaces the old one only when it is closed,
-// and a failed append leaves the file as long as it was.
+// Output is all or nothing: an "O" or "A" file is built beside the old one and replaces
+// it only when it is closed, so that a failure or a kill leaves the old file as it was.
 #pragma once
 
 #include <array>
@@ -35,8 +35,8 @@ class SequentialFile {
   // Opens the file in mode "I", "O" or "A"; failures stop through fatalError
   // (53 for a missing "I" file, other codes from the system's error).
   SequentialFile(std::string name, std::string_view mode);
-  // A file still open here was not finished: an "O" file's new contents are thrown away
-  // and an "A" file is cut back to its old length. An "I" file is simply closed.
+  // A file still open here was not finished: the new contents of an "O" or "A" file
+  // are thrown away and the old file stays. An "I" file is simply closed.
   ~SequentialFile();
   SequentialFile(const SequentialFile&) = delete;
   SequentialFile& operator=(const SequentialFile&) = delete;
@@ -52,7 +52,8 @@ class SequentialFile {
   float readNumberItem();
   std::string readTextItem();
 
-  // Writes what is buffered and closes; for "O" the finished file replaces the old one.
+  // Writes what is buffered and closes; for "O" and "A" the finished file replaces the
+  // old one.
   void close();
 
  private:
@@ -62,8 +63,10 @@ class SequentialFile {
   void openInput();
   void openOutput();
   void openAppend();
-  unsigned lockOldFile();
+  void createTemporary(unsigned permissions);
+  unsigned lockOldFile(int access);
   void findAppendStart();
+  void copyOldBytes(std::int64_t length);
   // Throws away what was written (abandon) and stops with the code of errno.
   [[noreturn]] void failDiscarding(
       Step step, const std::source_location& location = std::source_location::current());
@@ -72,7 +75,7 @@ class SequentialFile {
   void put(std::string_view bytes);
   void flushBuffer();
   void finishOutput();
-  void finishAppend();
+  void keepRestOfOldTail();
   // Input: the next byte, or -1 at the end of the file (its last byte or a 0x1A).
   int peekByte();
   int takeByte();
@@ -80,22 +83,21 @@ class SequentialFile {
   void readQuoted(std::string& item);
   bool readPlain(std::string& item, bool textItem);
   void skipSeparator();
-  // Throws the unfinished output away: the temporary file of "O" is removed, an "A"
-  // file gets back its old length and its overwritten tail. Never fails.
+  // Throws the unfinished output away: the new file is removed. Never fails.
   void abandon() noexcept;
   void closeDescriptors() noexcept;
 
   std::string name_;
   Mode mode_ = Mode::kInput;
   bool open_ = false;
-  int fd_ = -1;                  // the file read or written; for "O" the temporary file
-  int lockFd_ = -1;              // "O": the old file, locked until the new one replaces it
-  std::string target_;           // "O": the path the finished file is renamed to
-  std::string tempName_;         // "O": the temporary file in the target's directory
-  std::int64_t oldLength_ = 0;   // "A": the length before the open
-  std::int64_t tailOffset_ = 0;  // "A": where writing started
-  std::string oldTail_;          // "A": the bytes from there to the old end
-  bool wroteToDisk_ = false;
+  int fd_ = -1;                  // the file read, or the new file written
+  int lockFd_ = -1;              // output: the old file, locked until the new one replaces it
+  std::string target_;           // output: the path the finished file is renamed to
+  std::string tempName_;         // output: the new file in the target's directory
+  std::int64_t oldLength_ = 0;   // output: the old file's length
+  std::int64_t tailOffset_ = 0;  // "A": where writing starts
+  std::string oldTail_;          // "A": the old bytes from there to the end
+  std::size_t written_ = 0;      // output: the bytes given to write
   std::array<char, kFileBufferSize> buffer_{};
   std::size_t used_ = 0;       // output: bytes in the buffer; input: bytes taken
   std::size_t available_ = 0;  // input: bytes in the buffer

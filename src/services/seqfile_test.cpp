@@ -218,6 +218,10 @@ TEST_F(SeqFileTest, OutputCreatesEmptiesAndKeepsPermissions) {
   EXPECT_EQ(written("O", [](SequentialFile& f) { f.writeRecord({2.0f}); }), "2\r\n");
   EXPECT_EQ(fs::status("OUT.DAT").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // An append, too, keeps them.
+  EXPECT_EQ(written("A", [](SequentialFile& f) { f.writeRecord({4.0f}); }), "2\r\n4\r\n");
+  EXPECT_EQ(fs::status("OUT.DAT").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST_F(SeqFileTest, OutputThroughASymbolicLinkKeepsTheLink) {
@@ -229,6 +233,11 @@ TEST_F(SeqFileTest, OutputThroughASymbolicLinkKeepsTheLink) {
   file.close();
   EXPECT_TRUE(fs::is_symlink("SEITO.DAT"));
   EXPECT_EQ(readBytes("real/SEITO.DAT"), "3\r\n");
+  SequentialFile appended("SEITO.DAT", "A");
+  appended.writeRecord({5.0f});
+  appended.close();
+  EXPECT_TRUE(fs::is_symlink("SEITO.DAT"));
+  EXPECT_EQ(readBytes("real/SEITO.DAT"), "3\r\n5\r\n");
 }
 
 TEST_F(SeqFileTest, AppendStartsAtTheEndOrAtAnEndMarkNearIt) {
@@ -261,17 +270,29 @@ TEST_F(SeqFileTest, AppendStartsAtTheEndOrAtAnEndMarkNearIt) {
       << "a missing file is created";
 }
 
+// The size of the one new file being built beside the old ones (".NAME.XXXXXX").
+std::uintmax_t newFileSize() {
+  std::vector<std::string> building;
+  for (const std::string& name : entries()) {
+    if (name.starts_with(".")) building.push_back(name);
+  }
+  return building.size() == 1 ? fs::file_size(building.front()) : 0;
+}
+
 TEST_F(SeqFileTest, OutputGoesToTheDiskInBlocksOf512Bytes) {
+  // The blocks go to the new file; the old one stays as it was until the close.
   writeBytes("ZASEKI.DAT", "old");
   SequentialFile file("ZASEKI.DAT", "A");
   file.printItems({std::string(511, 'a')}, false);
-  EXPECT_EQ(fs::file_size("ZASEKI.DAT"), 3u);
+  EXPECT_EQ(newFileSize(), 3u);
   file.printItems({"b"}, false);
-  EXPECT_EQ(fs::file_size("ZASEKI.DAT"), 3u + 512u);
+  EXPECT_EQ(newFileSize(), 3u + 512u);
   file.printItems({"c"}, false);
-  EXPECT_EQ(fs::file_size("ZASEKI.DAT"), 3u + 512u);
+  EXPECT_EQ(newFileSize(), 3u + 512u);
+  EXPECT_EQ(readBytes("ZASEKI.DAT"), "old");
   file.close();
   EXPECT_EQ(readBytes("ZASEKI.DAT"), "old" + std::string(511, 'a') + "bc");
+  EXPECT_EQ(entries(), std::vector<std::string>{"ZASEKI.DAT"});
 }
 
 TEST_F(SeqFileTest, ReadsItemsByTheReadingRules) {

@@ -1,0 +1,190 @@
+// Helpers for the end-to-end cases of hostile files and failing writes: a fresh work
+// directory, the files in it byte for byte, the chain of screens run from the title on
+// scripted keys as main runs it, and a run as an unprivileged user.
+#pragma once
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+
+#include "flow/program_state.h"
+#include "flow/screen.h"
+#include "flow/title_screen.h"
+#include "layout/layout_editor.h"
+#include "roster/roster_entry.h"
+#include "seatchange/seat_change.h"
+#include "services/clock.h"
+#include "services/fatal.h"
+#include "services/scripted_front_end.h"
+
+namespace mixdesk::hostile {
+
+namespace fs = std::filesystem;
+
+// Keys of a whole seat change from the title: Space, no front requester, 999 for the
+// reveal of everybody, Space at the ending.
+inline const std::string kSeatChangeKeys = " \r999\r ";
+// Keys of the layout editor from the title: close seat 0, end the input, save.
+inline const std::string kLayoutSaveKeys = "o10\r-1\rY";
+// Keys of the roster entry from the title: one student, confirmed, saved.
+inline const std::string kRosterSaveKeys = "o21\rNEW\rN\rY ";
+
+// A fresh directory that is the current one while the object lives; everybody may enter
+// and write it, so that a child running as another user can work in it.
+class WorkDirectory {
+ public:
+  WorkDirectory() : previous_(fs::current_path()) {
+    std::string pattern = (fs::temp_directory_path() / "mixdesk-hostile-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+    fs::permissions(path_, fs::perms::all);
+    fs::current_path(path_);
+  }
+  ~WorkDirectory() {
+    fs::current_path(previous_);
+    std::error_code ignored;
+    fs::permissions(path_, fs::perms::all, ignored);
+    for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    fs::remove_all(path_, ignored);
+  }
+  WorkDirectory(const WorkDirectory&) = delete;
+  WorkDirectory& operator=(const WorkDirectory&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path previous_;
+  fs::path path_;
+};
+
+inline void writeBytes(const fs::path& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary) << bytes;
+}
+
+inline std::string readBytes(const fs::path& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every entry of the directory with its bytes; a directory shows as "<directory>".
+inline std::map<std::string, std::string> snapshot(const fs::path& directory = ".") {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    files[name] = entry.is_directory() ? "<directory>" : readBytes(entry.path());
+  }
+  return files;
+}
+
+// The layout file as the program writes it, with the given seats closed.
+inline std::string layoutText(const std::string& counter, const std::set<int>& closed = {}) {
+  std::string text = counter + "\r\n";
+  for (int seat = 0; seat < kSeatCount; ++seat) {
+    text += (closed.count(seat) ? std::to_string(seat) : std::string("-1")) + "\r\n";
+  }
+  return text;
+}
+
+// A roster file of n students "Full k" / "Dk".
+inline std::string rosterText(int students) {
+  std::string text = std::to_string(students) + "\r\n";
+  for (int k = 1; k <= students; ++k) {
+    text += "\"Full " + std::to_string(k) + "\",\"D" + std::to_string(k) + "\"\r\n";
+  }
+  return text;
+}
+
+inline std::string utf8(const char8_t* text) {
+  return reinterpret_cast<const char*>(text);
+}
+
+// How a run of the chain of screens ended.
+struct Outcome {
+  int code = 0;                 // the fatal error's code; 0 when there was none
+  Screen last = Screen::Title;  // the screen that was running at the end
+  bool ended = false;           // the chain reached its end
+  bool operator==(const Outcome&) const = default;
+};
+
+inline Screen runScreen(Screen screen, Console& console, ProgramState& state) {
+  switch (screen) {
+    case Screen::Title:
+      return titleScreen(console, state);
+    case Screen::SettingsMenu:
+      return settingsMenu(console, state);
+    case Screen::LayoutEditor:
+      return layoutEditor(console, state);
+    case Screen::RosterEntry:
+      return rosterEntry(console, state);
+    case Screen::SeatChange:
+      return seatChange(console, state);
+    case Screen::End:
+      break;
+  }
+  return Screen::End;
+}
+
+// Runs the screens from the title on the keys until the end, a fatal error (whose
+// report is then shown on the console) or the end of the keys.
+inline Outcome runChain(ScriptedConsole& sc, ProgramState& state, const std::string& keys) {
+  sc.frontEnd.type(keys);
+  Outcome outcome;
+  try {
+    for (Screen screen = Screen::Title; screen != Screen::End;) {
+      outcome.last = screen;
+      screen = runScreen(screen, sc.console, state);
+    }
+    outcome.ended = true;
+  } catch (const FatalError& error) {
+    outcome.code = error.code();
+    try {
+      sc.console.showFatalReport(error);
+    } catch (const ScriptEnded&) {
+    }
+  } catch (const ScriptEnded&) {
+  }
+  return outcome;
+}
+
+inline constexpr uid_t kNobody = 65534;
+// The exit status of a child that could not give up root.
+inline constexpr int kCannotDropPrivileges = 200;
+inline constexpr int kChildCrashed = 201;
+
+// Runs the action in a child process as the user nobody (root ignores permission bits)
+// and gives the child's exit status: what the action returns, 0..199.
+inline int runAsNobody(const std::function<int()>& action) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+        setresuid(kNobody, kNobody, kNobody) != 0) {
+      _exit(kCannotDropPrivileges);
+    }
+    _exit(action() & 0xFF);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : kChildCrashed;
+}
+
+// A clock that always reads the same moment, so that reports are the same every run.
+class FixedClock {
+ public:
+  FixedClock() {
+    setClockForTesting([] { return ClockReading{2024, 4, 8, 10, 15, 42, 0}; });
+  }
+  ~FixedClock() { setClockForTesting({}); }
+  FixedClock(const FixedClock&) = delete;
+  FixedClock& operator=(const FixedClock&) = delete;
+};
+
+}  // namespace mixdesk::hostile
