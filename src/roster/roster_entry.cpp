@@ -29,10 +29,6 @@ void printAt(Console& console, float row, float column, std::string_view text) {
   console.printText(text);
 }
 
-void blankAt(Console& console, float row, float column, int width) {
-  printAt(console, row, column, std::string(width, ' '));
-}
-
 bool isOneOf(const std::string& text, std::initializer_list<std::string_view> choices) {
   for (std::string_view choice : choices) {
     if (text == choice) return true;
@@ -80,9 +76,9 @@ bool answeredYes(Console& console) {
 }
 
 void eraseInputLines(Console& console) {
-  blankAt(console, kFullNameRow, kPromptColumn, 23);
-  blankAt(console, kDisplayNameRow, kPromptColumn, 23);
-  blankAt(console, kQuestionRow, kPromptColumn, 26);
+  printBlanksAt(console, kFullNameRow, kPromptColumn, 23);
+  printBlanksAt(console, kDisplayNameRow, kPromptColumn, 23);
+  printBlanksAt(console, kQuestionRow, kPromptColumn, 26);
 }
 
 // Takes the names of attendance number k until they are confirmed; false when an
@@ -120,8 +116,8 @@ Screen rosterEntry(Console& console, ProgramState& state) {
   printAt(console, 2, kPromptColumn, "<<生徒氏名の入力>>");
   printAt(console, kHintRow, 30, "（終了＝999）");
   state.studentCount = askCount(console);
-  blankAt(console, kCountRow, kPromptColumn, 15);
-  blankAt(console, kHintRow, 20, 36);
+  printBlanksAt(console, kCountRow, kPromptColumn, 15);
+  printBlanksAt(console, kHintRow, 20, 36);
   if (state.studentCount == kLeaveCount) return Screen::SettingsMenu;
   printAt(console, kHintRow, 25, "（強制終了＝ B）");
   const float count = state.studentCount;

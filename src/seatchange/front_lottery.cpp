@@ -20,11 +20,6 @@ constexpr float kPromptPause = 5000;
 constexpr float kAnimationPause = 1600;
 constexpr int kAnimationPasses = 4;
 
-void printBlanksAt(Console& console, float row, float column, int count) {
-  console.locate(row, column);
-  console.printText(std::string(count, ' '));
-}
-
 bool isDrawnSlot(const ProgramState& state, float r) {
   for (float j = 1; j <= state.slotCount; ++j) {
     if (state.frontSlot[toWhole(j)] == r) return true;

@@ -16,11 +16,6 @@ constexpr float kDrawRange = 60;
 constexpr float kLastSeat = 55;
 constexpr float kPromptPause = 5000;
 
-void printBlanksAt(Console& console, float row, float column, int count) {
-  console.locate(row, column);
-  console.printText(std::string(count, ' '));
-}
-
 // A drawn seat is refused when it is closed (any layout entry names it), a front
 // requester's, or held by a student already drawn.
 bool isTakenSeat(const ProgramState& state, float r) {

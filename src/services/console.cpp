@@ -220,4 +220,9 @@ void Console::awaitKeyAfterReport() {
   frontEnd_.render(model_);
 }
 
+void printBlanksAt(Console& console, float row, float column, int count) {
+  console.locate(row, column);
+  console.printText(std::string(count, ' '));
+}
+
 }  // namespace mixdesk

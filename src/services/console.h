@@ -108,4 +108,8 @@ class Console {
   long stepMicros_;
 };
 
+// Clears a stretch of a line as the screens do: count half-width blanks printed from
+// (row, column), the line ended.
+void printBlanksAt(Console& console, float row, float column, int count);
+
 }  // namespace mixdesk
