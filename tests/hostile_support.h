@@ -1,17 +1,9 @@
-// Helpers for the end-to-end cases of hostile files and failing writes: a fresh work
-// directory, the files in it byte for byte, the chain of screens run from the title on
-// scripted keys as main runs it, and a run as an unprivileged user.
+// Helpers for the end-to-end cases of hostile files and failing writes: the files of a
+// work directory byte for byte, the files the program writes, the chain of screens run
+// from the title on scripted keys as main runs it, and a fixed clock.
 #pragma once
 
-#include <grp.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -25,10 +17,18 @@
 #include "services/clock.h"
 #include "services/fatal.h"
 #include "services/scripted_front_end.h"
+#include "support/utf8.h"
+#include "support/work_directory.h"
 
 namespace mixdesk::hostile {
 
 namespace fs = std::filesystem;
+using testing::kCannotDropPrivileges;
+using testing::readBytes;
+using testing::runAsNobody;
+using testing::utf8;
+using testing::WorkDirectory;
+using testing::writeBytes;
 
 // Keys of a whole seat change from the title: Space, no front requester, 999 for the
 // reveal of everybody, Space at the ending.
@@ -37,43 +37,6 @@ inline const std::string kSeatChangeKeys = " \r999\r ";
 inline const std::string kLayoutSaveKeys = "o10\r-1\rY";
 // Keys of the roster entry from the title: one student, confirmed, saved.
 inline const std::string kRosterSaveKeys = "o21\rNEW\rN\rY ";
-
-// A fresh directory that is the current one while the object lives; everybody may enter
-// and write it, so that a child running as another user can work in it.
-class WorkDirectory {
- public:
-  WorkDirectory() : previous_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "mixdesk-hostile-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-    fs::permissions(path_, fs::perms::all);
-    fs::current_path(path_);
-  }
-  ~WorkDirectory() {
-    fs::current_path(previous_);
-    std::error_code ignored;
-    fs::permissions(path_, fs::perms::all, ignored);
-    for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
-      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    }
-    fs::remove_all(path_, ignored);
-  }
-  WorkDirectory(const WorkDirectory&) = delete;
-  WorkDirectory& operator=(const WorkDirectory&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path previous_;
-  fs::path path_;
-};
-
-inline void writeBytes(const fs::path& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
-
-inline std::string readBytes(const fs::path& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Every entry of the directory with its bytes; a directory shows as "<directory>".
 inline std::map<std::string, std::string> snapshot(const fs::path& directory = ".") {
@@ -101,10 +64,6 @@ inline std::string rosterText(int students) {
     text += "\"Full " + std::to_string(k) + "\",\"D" + std::to_string(k) + "\"\r\n";
   }
   return text;
-}
-
-inline std::string utf8(const char8_t* text) {
-  return reinterpret_cast<const char*>(text);
 }
 
 // How a run of the chain of screens ended.
@@ -153,27 +112,6 @@ inline Outcome runChain(ScriptedConsole& sc, ProgramState& state, const std::str
   } catch (const ScriptEnded&) {
   }
   return outcome;
-}
-
-inline constexpr uid_t kNobody = 65534;
-// The exit status of a child that could not give up root.
-inline constexpr int kCannotDropPrivileges = 200;
-inline constexpr int kChildCrashed = 201;
-
-// Runs the action in a child process as the user nobody (root ignores permission bits)
-// and gives the child's exit status: what the action returns, 0..199.
-inline int runAsNobody(const std::function<int()>& action) {
-  const pid_t child = fork();
-  if (child == 0) {
-    if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
-        setresuid(kNobody, kNobody, kNobody) != 0) {
-      _exit(kCannotDropPrivileges);
-    }
-    _exit(action() & 0xFF);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : kChildCrashed;
 }
 
 // A clock that always reads the same moment, so that reports are the same every run.

@@ -9,19 +9,18 @@
 #include "layout/layout_test_support.h"
 #include "services/fatal.h"
 #include "services/scripted_front_end.h"
+#include "support/utf8.h"
 
 namespace mixdesk {
 namespace {
 
-using testing::fileBytes;
 using testing::gridWith;
 using testing::layoutFileText;
 using testing::planeDifferences;
+using testing::readBytes;
+using testing::utf8;
 using testing::writeBytes;
 
-std::string utf8(const char8_t* text) {
-  return reinterpret_cast<const char*>(text);
-}
 std::string blanks(int n) {
   return std::string(n, ' ');
 }
@@ -43,10 +42,10 @@ class LayoutEditor : public ::testing::Test {
     }
   }
   std::string row(int r) const { return sc.console.model().rowText(r); }
-  std::string layoutFile() const { return fileBytes("MIXDESK.CFG"); }
+  std::string layoutFile() const { return readBytes("MIXDESK.CFG"); }
   bool hasLayoutFile() const { return std::filesystem::exists("MIXDESK.CFG"); }
 
-  testing::TempWorkDir dir;
+  testing::WorkDirectory dir;
   ScriptedConsole sc;
   ProgramState state;
 };
@@ -144,7 +143,7 @@ TEST_F(LayoutEditor, SeatPromptAnswers) {
     console.frontEnd.type(c.typed + "-1\rY");
     ProgramState fresh;
     EXPECT_EQ(layoutEditor(console.console, fresh), Screen::SettingsMenu);
-    EXPECT_EQ(fileBytes("MIXDESK.CFG"), layoutFileText(1, c.closed)) << "typed " << c.typed;
+    EXPECT_EQ(readBytes("MIXDESK.CFG"), layoutFileText(1, c.closed)) << "typed " << c.typed;
     if (c.closed.empty()) {
       EXPECT_EQ(planeDifferences(console.console.model(), gridWith({}, 7)), "")
           << "nothing drawn for " << c.typed;

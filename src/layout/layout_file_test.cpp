@@ -10,8 +10,8 @@
 namespace mixdesk {
 namespace {
 
-using testing::fileBytes;
 using testing::layoutFileText;
+using testing::readBytes;
 using testing::writeBytes;
 
 class LayoutFile : public ::testing::Test {
@@ -31,12 +31,12 @@ class LayoutFile : public ::testing::Test {
     return 0;
   }
 
-  testing::TempWorkDir dir;
+  testing::WorkDirectory dir;
 };
 
 TEST_F(LayoutFile, AllOpenWithCounterOneIs227Bytes) {
   writeLayoutFile(1, allOpen());
-  const std::string bytes = fileBytes("MIXDESK.CFG");
+  const std::string bytes = readBytes("MIXDESK.CFG");
   EXPECT_EQ(bytes.size(), 227u);
   std::string expected = "1\r\n";
   for (int i = 0; i < 56; ++i) expected += "-1\r\n";
@@ -48,7 +48,7 @@ TEST_F(LayoutFile, ClosedSeatsAreWrittenAsTheirOwnIndex) {
   layout[0] = 0;
   layout[55] = 55;
   writeLayoutFile(1, layout);
-  const std::string bytes = fileBytes("MIXDESK.CFG");
+  const std::string bytes = readBytes("MIXDESK.CFG");
   EXPECT_EQ(bytes.size(), 226u);
   EXPECT_EQ(bytes.substr(0, 10), "1\r\n0\r\n-1\r\n");
   EXPECT_EQ(bytes.substr(bytes.size() - 8), "-1\r\n55\r\n");
@@ -60,7 +60,7 @@ TEST_F(LayoutFile, WritingReplacesTheWholeFile) {
   std::array<float, kArraySize> layout = allOpen();
   layout[37] = 37;
   writeLayoutFile(32766, layout);
-  EXPECT_EQ(fileBytes("MIXDESK.CFG"), layoutFileText(32766, {37}));
+  EXPECT_EQ(readBytes("MIXDESK.CFG"), layoutFileText(32766, {37}));
 }
 
 TEST_F(LayoutFile, ReadsBackWhatWasWritten) {
@@ -87,7 +87,7 @@ TEST_F(LayoutFile, ItemsOnOneLineSeparatedByCommasReadTheSame) {
     EXPECT_EQ(state.layoutMap[seat], seat == 42 ? 42 : -1) << seat;
   }
   writeLayoutFile(state.runCounter, state.layoutMap);
-  EXPECT_EQ(fileBytes("MIXDESK.CFG"), layoutFileText(1, {42})) << "written back as 57 lines";
+  EXPECT_EQ(readBytes("MIXDESK.CFG"), layoutFileText(1, {42})) << "written back as 57 lines";
 }
 
 TEST_F(LayoutFile, NothingAfterTheFiftySeventhItemIsRead) {

@@ -1,51 +1,17 @@
-// Helpers shared by the tests of the seat layout: a temporary working directory, the
-// bytes of a file, the expected layout file texts, and comparisons of the graphics plane.
+// Helpers shared by the tests of the seat layout: the expected layout file texts and
+// comparisons of the graphics plane, beside the shared work directory and file bytes.
 #pragma once
 
-#include <unistd.h>
-
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "services/screen_model.h"
+#include "support/work_directory.h"
 
 namespace mixdesk::testing {
-
-// Makes a fresh directory the current one for the life of the object.
-class TempWorkDir {
- public:
-  TempWorkDir() : previous_(std::filesystem::current_path()) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "mixdesk-layout-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-    std::filesystem::current_path(path_);
-  }
-  ~TempWorkDir() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(path_);
-  }
-  TempWorkDir(const TempWorkDir&) = delete;
-  TempWorkDir& operator=(const TempWorkDir&) = delete;
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path path_;
-};
-
-inline std::string fileBytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void writeBytes(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
 
 // The layout file as the program writes it: the counter, then one entry per seat,
 // -1 for an open seat and the seat index for a closed one.

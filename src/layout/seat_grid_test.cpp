@@ -6,13 +6,12 @@
 #include <string>
 
 #include "services/scripted_front_end.h"
+#include "support/utf8.h"
 
 namespace mixdesk {
 namespace {
 
-std::string utf8(const char8_t* text) {
-  return reinterpret_cast<const char*>(text);
-}
+using testing::utf8;
 
 TEST(SeatGrid, FixedSeatsAreExactlyTheTwentyOne) {
   const std::set<int> fixed = {2,  3,  4,  9,  10, 11, 15, 16, 17, 18, 19,

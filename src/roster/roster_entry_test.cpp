@@ -1,17 +1,14 @@
 #include "roster/roster_entry.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "roster/roster_file.h"
 #include "services/fatal.h"
 #include "services/scripted_front_end.h"
+#include "support/work_directory.h"
 
 namespace mixdesk {
 namespace {
@@ -26,18 +23,6 @@ std::string at(int column, const char8_t* utf8) {
 // Each test types into a fresh screen in its own temporary directory.
 class RosterEntryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "roster_entry_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
-
   void type(std::string_view keys) { sc.frontEnd.type(keys); }
   Screen run() { return rosterEntry(sc.console, state); }
   // Runs until the screen waits for a key that was not typed.
@@ -45,19 +30,15 @@ class RosterEntryTest : public ::testing::Test {
   std::string row(int r) const { return sc.console.model().rowText(r); }
 
   static bool rosterExists() { return fs::exists(kRosterFileName); }
-  static std::string fileBytes() {
-    std::ifstream in(kRosterFileName, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  static void putOldRoster() { std::ofstream(kRosterFileName, std::ios::binary) << kOldRoster; }
+  static std::string fileBytes() { return testing::readBytes(kRosterFileName); }
+  static void putOldRoster() { testing::writeBytes(kRosterFileName, kOldRoster); }
   static constexpr const char* kOldRoster = "1\r\n\"OLD\",\"O\"\r\n";
 
   ScriptedConsole sc;
   ProgramState state;
 
  private:
-  fs::path dir_;
-  fs::path previous_;
+  testing::WorkDirectory directory_;
 };
 
 TEST_F(RosterEntryTest, CountPromptScreen) {

@@ -1,43 +1,20 @@
 #include "roster/roster_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "services/fatal.h"
+#include "support/work_directory.h"
 
 namespace mixdesk {
 namespace {
 
-namespace fs = std::filesystem;
-
 // Runs each test in a fresh temporary directory, the current directory of the program.
 class RosterFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "roster_file_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
-
-  static std::string fileBytes() {
-    std::ifstream in(kRosterFileName, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  static void putFile(const std::string& bytes) {
-    std::ofstream(kRosterFileName, std::ios::binary) << bytes;
-  }
+  static std::string fileBytes() { return testing::readBytes(kRosterFileName); }
+  static void putFile(const std::string& bytes) { testing::writeBytes(kRosterFileName, bytes); }
   // A state whose names 1..60 are all marked, to see which ones a read replaces.
   static ProgramState markedState() {
     ProgramState state;
@@ -49,8 +26,7 @@ class RosterFileTest : public ::testing::Test {
   }
 
  private:
-  fs::path dir_;
-  fs::path previous_;
+  testing::WorkDirectory directory_;
 };
 
 // The class of two used as the example: 山田太郎 / 山田 and ABE KEN / ABE.

@@ -14,13 +14,8 @@ namespace {
 
 using testing::loadState;
 using testing::numberedClass;
+using testing::reveal;
 using testing::utf8;
-
-// The keys of one reveal: the attendance number, "y" at the confirmation, and any key
-// to start the drawing.
-std::string reveal(int k) {
-  return std::to_string(k) + "\ry ";
-}
 
 // Where a seat's label starts on the screen.
 const TextCell& labelCell(const ScreenModel& model, int seat) {

@@ -16,19 +16,13 @@ namespace {
 using testing::closableSeats;
 using testing::loadState;
 using testing::numberedClass;
+using testing::reveal;
+using testing::seatsOf;
 using testing::utf8;
-
-std::string reveal(int k) {
-  return std::to_string(k) + "\ry ";
-}
 
 const TextCell& labelCell(const ScreenModel& model, float seat) {
   int s = static_cast<int>(seat);
   return model.cell(6 + 2 * (s / 7), 8 + 10 * (s % 7));
-}
-
-std::vector<float> seatsOf(const ProgramState& state, int students) {
-  return std::vector<float>(state.seatOf.begin() + 1, state.seatOf.begin() + 1 + students);
 }
 
 // The board drawn and the front-seat lottery run with the typed keys.

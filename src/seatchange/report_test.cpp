@@ -17,8 +17,8 @@ using testing::layoutBytes;
 using testing::loadState;
 using testing::numberedClass;
 using testing::readBytes;
-using testing::ScratchDirectory;
 using testing::utf8;
+using testing::WorkDirectory;
 using testing::writeBytes;
 
 // Seats 0, 6, 40 and 55 closed; six students whose names show every cut of the field.
@@ -42,7 +42,7 @@ ProgramState fixtureState() {
 const std::string kFixture = MIXDESK_SOURCE_DIR "/tests/fixtures/seatchange_report.dat";
 
 TEST(Report, MatchesTheFixtureByteForByte) {
-  ScratchDirectory directory;
+  WorkDirectory directory;
   ProgramState state = fixtureState();
   completeSeatLabels(state);
   appendReport(state, "2024-04-08", "08:30:05");
@@ -52,7 +52,7 @@ TEST(Report, MatchesTheFixtureByteForByte) {
 }
 
 TEST(Report, ASecondReportIsAppendedAfterTheFirst) {
-  ScratchDirectory directory;
+  WorkDirectory directory;
   ProgramState state = fixtureState();
   completeSeatLabels(state);
   appendReport(state, "2024-04-08", "08:30:05");
@@ -99,7 +99,7 @@ TEST(Report, CounterAdvancesAndWrapsFrom32766To1) {
 }
 
 struct FinishTest : ::testing::Test {
-  ScratchDirectory directory;
+  WorkDirectory directory;
   ScriptedConsole sc;
   ProgramState state = fixtureState();
   void SetUp() override {

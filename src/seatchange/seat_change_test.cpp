@@ -19,22 +19,16 @@ using testing::closableSeats;
 using testing::layoutBytes;
 using testing::numberedClass;
 using testing::readBytes;
+using testing::reveal;
 using testing::rosterBytes;
-using testing::ScratchDirectory;
+using testing::seatsOf;
 using testing::utf8;
+using testing::WorkDirectory;
 using testing::writeBytes;
 
-std::string reveal(int k) {
-  return std::to_string(k) + "\ry ";
-}
-
-std::vector<float> seatsOf(const ProgramState& state, int students) {
-  return std::vector<float>(state.seatOf.begin() + 1, state.seatOf.begin() + 1 + students);
-}
-
-// A seat change from files in a scratch directory, on a fixed clock.
+// A seat change from files in a work directory, on a fixed clock.
 struct SeatChangeTest : ::testing::Test {
-  ScratchDirectory directory;
+  WorkDirectory directory;
   ScriptedConsole sc;
   ProgramState state;
   void SetUp() override {

@@ -1,51 +1,19 @@
-// Helpers for the seat change tests: a scratch directory the test works in, the layout
-// and roster files written byte by byte, and UTF-8 texts for comparing screen rows.
+// Helpers for the seat change tests: the layout and roster files as the program writes
+// them, a class loaded into the state, and the keys and results of the reveals, beside
+// the shared work directory, file bytes and UTF-8 texts.
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "flow/program_state.h"
+#include "support/utf8.h"
+#include "support/work_directory.h"
 
 namespace mixdesk::testing {
-
-// Makes a fresh directory, works in it, and removes it again.
-class ScratchDirectory {
- public:
-  ScratchDirectory() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mixdesk-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-    std::filesystem::current_path(path_);
-  }
-  ~ScratchDirectory() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(path_);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path path_;
-};
-
-inline void writeBytes(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
-
-inline std::string readBytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The layout file as the program writes it.
 inline std::string layoutBytes(int counter, const std::set<int>& closed) {
@@ -88,8 +56,15 @@ inline void loadState(ProgramState& state, float counter, const std::set<int>& c
   }
 }
 
-inline std::string utf8(const char8_t* text) {
-  return reinterpret_cast<const char*>(text);
+// The keys of one reveal: the attendance number, "y" at the confirmation, and any key
+// to start the drawing.
+inline std::string reveal(int k) {
+  return std::to_string(k) + "\ry ";
+}
+
+// The seats of students 1..n.
+inline std::vector<float> seatsOf(const ProgramState& state, int students) {
+  return std::vector<float>(state.seatOf.begin() + 1, state.seatOf.begin() + 1 + students);
 }
 
 // Every closable seat: all seats but the 21 fixed ones.

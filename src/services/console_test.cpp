@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "services/scripted_front_end.h"
+#include "support/utf8.h"
 
 namespace mixdesk {
 namespace {
 
-std::string utf8(const char8_t* text) {
-  return reinterpret_cast<const char*>(text);
-}
+using testing::utf8;
 
 const std::string kRetry = utf8(u8"再入力してください");
 

@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "support/utf8.h"
+
 namespace mixdesk {
 namespace {
 
-std::string utf8(const char8_t* text) {
-  return reinterpret_cast<const char*>(text);
-}
+using testing::utf8;
 
 // Every second half stands right of a first half, never in column 1.
 void expectPairsWhole(const ScreenModel& model) {

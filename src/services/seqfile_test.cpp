@@ -1,7 +1,6 @@
 #include "services/seqfile.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -14,14 +13,13 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "services/fatal.h"
+#include "support/work_directory.h"
 
 namespace mixdesk {
 namespace {
@@ -29,19 +27,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-constexpr uid_t kNobody = 65534;
+using testing::kCannotDropPrivileges;
+using testing::readBytes;
+using testing::writeBytes;
+
 constexpr int kNoError = 0;
-constexpr int kCannotDropPrivileges = 200;
-
-void writeBytes(const std::string& name, std::string_view bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string readBytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The names in the current directory, sorted.
 std::vector<std::string> entries() {
@@ -67,38 +57,16 @@ int fatalCodeOf(const std::function<void()>& action) {
 // permission bits) and gives its fatal error code; as a normal user it runs in place.
 int fatalCodeAsUser(const std::function<void()>& action) {
   if (geteuid() != 0) return fatalCodeOf(action);
-  const pid_t child = fork();
-  if (child == 0) {
-    if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
-        setresuid(kNobody, kNobody, kNobody) != 0) {
-      _exit(kCannotDropPrivileges);
-    }
-    _exit(fatalCodeOf(action) & 0xFF);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return testing::runAsNobody([&action] { return fatalCodeOf(action); });
 }
 
 // Each test runs in a fresh temporary directory, which is the current directory.
 class SeqFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    oldCwd_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "mixdesk-seqfile-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(oldCwd_);
-    std::error_code ignored;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(dir_, ignored);
-  }
+  const fs::path& dir() const { return directory_.path(); }
 
-  fs::path oldCwd_;
-  fs::path dir_;
+ private:
+  testing::WorkDirectory directory_;
 };
 
 // Writes through one SequentialFile in the mode and gives the file's bytes.
@@ -477,14 +445,10 @@ TEST_F(SeqFileTest, AnUnfinishedFileLeavesTheOldContents) {
   EXPECT_EQ(entries(), (std::vector<std::string>{"MIXDESK.CFG", "ZASEKI.DAT"}));
 }
 
-// Permission bits: a read-only file or directory refuses access.
+// Permission bits: a read-only file or directory refuses access. The work directory is
+// open to everybody, so that the unprivileged child can reach it.
 class SeqFilePermissionTest : public SeqFileTest {
  protected:
-  void SetUp() override {
-    SeqFileTest::SetUp();
-    // The unprivileged child must be able to reach the directory.
-    fs::permissions(dir_, fs::perms::all);
-  }
   void checkRefused(const char* mode) {
     const int code = fatalCodeAsUser([mode] {
       SequentialFile file("MIXDESK.CFG", mode);
@@ -512,13 +476,13 @@ TEST_F(SeqFilePermissionTest, ReadOnlyDirectory) {
                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
   writeBytes("MIXDESK.CFG", old_);
   fs::permissions("MIXDESK.CFG", fs::perms::all);
-  fs::permissions(dir_, readOnly);
+  fs::permissions(dir(), readOnly);
   checkRefused("O");  // the new file cannot be created beside the old one
   EXPECT_EQ(readBytes("MIXDESK.CFG"), old_);
   EXPECT_EQ(entries(), std::vector<std::string>{"MIXDESK.CFG"});
-  fs::permissions(dir_, fs::perms::all);
+  fs::permissions(dir(), fs::perms::all);
   fs::remove("MIXDESK.CFG");
-  fs::permissions(dir_, readOnly);
+  fs::permissions(dir(), readOnly);
   checkRefused("A");  // a missing file cannot be created
   EXPECT_TRUE(entries().empty());
 }
@@ -527,10 +491,9 @@ TEST_F(SeqFilePermissionTest, ReadOnlyDirectory) {
 class SeqFileMountTest : public SeqFileTest {
  protected:
   void SetUp() override {
-    SeqFileTest::SetUp();
     if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
     fs::create_directory("disk");
-    mountPoint_ = dir_ / "disk";
+    mountPoint_ = dir() / "disk";
     if (mount("tmpfs", mountPoint_.c_str(), "tmpfs", 0, "size=256k") != 0) {
       GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
     }
@@ -538,9 +501,8 @@ class SeqFileMountTest : public SeqFileTest {
     fs::current_path(mountPoint_);
   }
   void TearDown() override {
-    fs::current_path(oldCwd_);
+    fs::current_path(dir());
     if (mounted_) umount2(mountPoint_.c_str(), MNT_DETACH);
-    SeqFileTest::TearDown();
   }
   // Fills the disk, then frees `room` bytes again.
   void fillDiskLeaving(std::size_t room) {
@@ -597,7 +559,7 @@ TEST_F(SeqFileMountTest, AFullDirectoryTakesNoNewFile) {
 TEST_F(SeqFileMountTest, ReadOnlyFileSystemIsWriteProtected) {
   const std::string old = "3\r\n";
   writeBytes("MIXDESK.CFG", old);
-  fs::current_path(oldCwd_);
+  fs::current_path(dir());
   ASSERT_EQ(mount("tmpfs", mountPoint_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=256k"), 0)
       << std::strerror(errno);
   fs::current_path(mountPoint_);

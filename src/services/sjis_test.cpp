@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "support/utf8.h"
+
 namespace mixdesk {
 namespace {
 
-std::string utf8(const char8_t* text) {
-  return reinterpret_cast<const char*>(text);
-}
+using testing::utf8;
 
 // Narrow literals are Shift-JIS in this program; u8 literals stay UTF-8.
 TEST(Sjis, DecodesAndEncodesBothWays) {

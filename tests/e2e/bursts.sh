@@ -4,7 +4,6 @@
 # change pasted at once, padded with keys the polls ignore, run to their end with every
 # key taken in order, which the files written show.
 . "$(dirname "$0")/lib.sh"
-FIXTURES=$(readlink -f "$(dirname "$0")/../fixtures")
 
 # $2 copies of the text $1.
 repeat() { python3 -c 'import sys; print(sys.argv[1] * int(sys.argv[2]), end="")' "$1" "$2"; }
@@ -69,15 +68,7 @@ cmp -s "$expected" "$E2E_DIR/SEITO.DAT" || fail "SEITO.DAT does not hold the pas
 # The seat change of seat_change.sh in one paste: two front requesters (3 and 1), two
 # students revealed one by one (2 and 5, a "n" first), then 999 for the rest; keys
 # the Y/N question ignores fill the burst up to 2000.
-layout() {
-  local counter=$1 seat
-  printf '%s\r\n' "$counter"
-  for ((seat = 0; seat < 56; seat++)); do
-    case $seat in 0 | 6 | 49 | 55) printf '%s\r\n' "$seat" ;; *) printf -- '-1\r\n' ;; esac
-  done
-}
-layout 5 >"$E2E_DIR/MIXDESK.CFG"
-cp "$FIXTURES/e2e_seito.dat" "$E2E_DIR/SEITO.DAT"
+put_seat_change_files
 script=" "$'2\r3\r'"y "$'1\r'"y "$'2\r'"n"$'2\r'"y "$'5\r'
 tail_keys="Y "$'999\r'" "
 burst="$script$(repeat 'xＹ' $(((2000 - ${#script} - ${#tail_keys}) / 2)))"
@@ -87,7 +78,7 @@ start_mixdesk --terminal
 wait_for "PUSH SPACE KEY!!"
 paste_text "$burst"
 expect_ended 0
-layout 6 | cmp -s - "$E2E_DIR/MIXDESK.CFG" || fail "MIXDESK.CFG not rewritten with counter 6"
+seat_change_layout 6 | cmp -s - "$E2E_DIR/MIXDESK.CFG" || fail "MIXDESK.CFG not rewritten with counter 6"
 report="$E2E_DIR/ZASEKI.DAT"
 stamp=$(LC_ALL=C sed -n 3p "$report" | LC_ALL=C cut -c54-74)
 LC_ALL=C sed "s/YYYY-MM-DD   HH:MM:SS/$stamp/" "$FIXTURES/e2e_seat_change_report.dat" |

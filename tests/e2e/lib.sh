@@ -4,6 +4,7 @@ set -euo pipefail
 
 MIXDESK=$(readlink -f "$1")
 E2E_DIR=$(mktemp -d)
+FIXTURES=$(readlink -f "$(dirname "${BASH_SOURCE[0]}")/../fixtures")
 E2E_SESSION="mixdesk-e2e-$$"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 MIXDESK_STEP_US=0
 unset DISPLAY WAYLAND_DISPLAY
@@ -178,3 +179,19 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   [ -x "$MIXDESK" ] || fail "no mixdesk binary at $MIXDESK"
   echo "ok"
 fi
+
+# The layout file of the seat change cases: the given counter, seats 0, 6, 49 and 55
+# closed.
+seat_change_layout() {
+  local counter=$1 seat
+  printf '%s\r\n' "$counter"
+  for ((seat = 0; seat < 56; seat++)); do
+    case $seat in 0 | 6 | 49 | 55) printf '%s\r\n' "$seat" ;; *) printf -- '-1\r\n' ;; esac
+  done
+}
+
+# The files of the seat change cases: that layout with counter 5 and a class of six.
+put_seat_change_files() {
+  seat_change_layout 5 >"$E2E_DIR/MIXDESK.CFG"
+  cp "$FIXTURES/e2e_seito.dat" "$E2E_DIR/SEITO.DAT"
+}

@@ -2,18 +2,9 @@
 # A whole seat change typed in the real terminal: two front requesters, two students
 # revealed one by one, then 999 for the rest; the report and the layout file afterwards.
 . "$(dirname "$0")/lib.sh"
-FIXTURES=$(readlink -f "$(dirname "$0")/../fixtures")
 
 # Counter 5, seats 0, 6, 49 and 55 closed; a class of six.
-layout() {
-  local counter=$1 seat
-  printf '%s\r\n' "$counter"
-  for ((seat = 0; seat < 56; seat++)); do
-    case $seat in 0 | 6 | 49 | 55) printf '%s\r\n' "$seat" ;; *) printf -- '-1\r\n' ;; esac
-  done
-}
-layout 5 >"$E2E_DIR/MIXDESK.CFG"
-cp "$FIXTURES/e2e_seito.dat" "$E2E_DIR/SEITO.DAT"
+put_seat_change_files
 
 # Types an attendance number, confirms it, starts the drawing and waits for the name.
 reveal() {
@@ -44,7 +35,7 @@ wait_for "席替えは終了しました。"
 for name in 江藤 加藤; do capture | grep -qF "$name" || fail "reveal-all did not show $name"; done
 
 # The files are written before the ending waits for Space.
-layout 6 | cmp - "$E2E_DIR/MIXDESK.CFG" || fail "MIXDESK.CFG not rewritten with counter 6"
+seat_change_layout 6 | cmp - "$E2E_DIR/MIXDESK.CFG" || fail "MIXDESK.CFG not rewritten with counter 6"
 report="$E2E_DIR/ZASEKI.DAT"
 [[ $(stat -c %s "$report") == 1820 ]] || fail "ZASEKI.DAT is not one report of 1820 bytes"
 stamp=$(LC_ALL=C sed -n 3p "$report" | LC_ALL=C cut -c54-74)

@@ -4,22 +4,11 @@
 # file are already complete. Either way the shell gets its terminal back and no
 # temporary file is left.
 . "$(dirname "$0")/lib.sh"
-FIXTURES=$(readlink -f "$(dirname "$0")/../fixtures")
-
-# A layout with the given counter and seats 0, 6, 49 and 55 closed.
-layout() {
-  local counter=$1 seat
-  printf '%s\r\n' "$counter"
-  for ((seat = 0; seat < 56; seat++)); do
-    case $seat in 0 | 6 | 49 | 55) printf '%s\r\n' "$seat" ;; *) printf -- '-1\r\n' ;; esac
-  done
-}
 
 # A fresh directory: the layout with counter 5 and a class of six, no report yet.
 prepare_files() {
   rm -f "$E2E_DIR/ZASEKI.DAT"
-  layout 5 >"$E2E_DIR/MIXDESK.CFG"
-  cp "$FIXTURES/e2e_seito.dat" "$E2E_DIR/SEITO.DAT"
+  put_seat_change_files
 }
 
 # Fails unless the directory holds exactly the named files (besides the pid file).
@@ -57,7 +46,7 @@ for case in TERM:143 HUP:129; do
   kill -s "$signal" "$(mixdesk_pid)"
   expect_shell_restored "$status"
   capture | grep -qF "抽選中です。" || fail "the drawing screen did not stay readable"
-  layout 5 | cmp -s - "$E2E_DIR/MIXDESK.CFG" || fail "MIXDESK.CFG changed"
+  seat_change_layout 5 | cmp -s - "$E2E_DIR/MIXDESK.CFG" || fail "MIXDESK.CFG changed"
   cmp -s "$FIXTURES/e2e_seito.dat" "$E2E_DIR/SEITO.DAT" || fail "SEITO.DAT changed"
   expect_only_files MIXDESK.CFG SEITO.DAT
 
@@ -73,7 +62,7 @@ for case in TERM:143 HUP:129; do
   wait_for "席替えは終了しました。"
   kill -s "$signal" "$(mixdesk_pid)"
   expect_shell_restored "$status"
-  layout 6 | cmp -s - "$E2E_DIR/MIXDESK.CFG" || fail "MIXDESK.CFG not complete with counter 6"
+  seat_change_layout 6 | cmp -s - "$E2E_DIR/MIXDESK.CFG" || fail "MIXDESK.CFG not complete with counter 6"
   report="$E2E_DIR/ZASEKI.DAT"
   [ "$(stat -c %s "$report")" = 1820 ] || fail "ZASEKI.DAT is not one whole report"
   [ "$(tail -c 2 "$report" | od -An -tx1 | tr -d ' ')" = 0d0a ] || fail "report not ended"

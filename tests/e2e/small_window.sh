@@ -24,18 +24,9 @@ expect_ended 0
 # at the next prompt, later the Y/N question) the window shrinks below 80x25 and grows
 # back: the board comes back exactly as it was, the cursor where it was, and the seat
 # change goes on to the same report as the one typed without a resize.
-FIXTURES=$(readlink -f "$(dirname "$0")/../fixtures")
-layout() {
-  local counter=$1 seat
-  printf '%s\r\n' "$counter"
-  for ((seat = 0; seat < 56; seat++)); do
-    case $seat in 0 | 6 | 49 | 55) printf '%s\r\n' "$seat" ;; *) printf -- '-1\r\n' ;; esac
-  done
-}
 prepare_files() {
   rm -f "$E2E_DIR/ZASEKI.DAT"
-  layout 5 >"$E2E_DIR/MIXDESK.CFG"
-  cp "$FIXTURES/e2e_seito.dat" "$E2E_DIR/SEITO.DAT"
+  put_seat_change_files
 }
 
 # The screen with its colours (white and the default colour taken as one: blank
@@ -90,7 +81,7 @@ wait_for "出席番号は？"
 send_text 999
 send_key Enter
 wait_for "席替えは終了しました。"
-layout 6 | cmp -s - "$E2E_DIR/MIXDESK.CFG" || fail "MIXDESK.CFG not rewritten with counter 6"
+seat_change_layout 6 | cmp -s - "$E2E_DIR/MIXDESK.CFG" || fail "MIXDESK.CFG not rewritten with counter 6"
 cp "$E2E_DIR/ZASEKI.DAT" "$E2E_DIR/resized.dat"
 send_text " "
 expect_ended 0
