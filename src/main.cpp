@@ -12,11 +12,7 @@
 #include <string_view>
 
 #include "flow/program_state.h"
-#include "flow/screen.h"
-#include "flow/title_screen.h"
-#include "layout/layout_editor.h"
-#include "roster/roster_entry.h"
-#include "seatchange/seat_change.h"
+#include "flow/screen_chain.h"
 #include "services/console.h"
 #include "services/fatal.h"
 #include "services/terminal_front_end.h"
@@ -133,30 +129,6 @@ std::unique_ptr<FrontEnd> chooseFrontEnd(Choice choice, char** argv) {
   return makeTerminalFrontEnd();
 }
 
-Screen runScreen(Screen screen, Console& console, ProgramState& state) {
-  switch (screen) {
-    case Screen::Title:
-      return titleScreen(console, state);
-    case Screen::SettingsMenu:
-      return settingsMenu(console, state);
-    case Screen::LayoutEditor:
-      return layoutEditor(console, state);
-    case Screen::RosterEntry:
-      return rosterEntry(console, state);
-    case Screen::SeatChange:
-      return seatChange(console, state);
-    case Screen::End:
-      break;
-  }
-  return Screen::End;
-}
-
-void runChain(Console& console, ProgramState& state) {
-  for (Screen screen = Screen::Title; screen != Screen::End;) {
-    screen = runScreen(screen, console, state);
-  }
-}
-
 // Shows the rest of an error report and restores the console; a signal that arrives
 // while the report waits for its key ends the program at once.
 template <typename ShowReport>
@@ -175,7 +147,7 @@ int runProgram(FrontEnd& frontEnd) {
   auto state = std::make_unique<ProgramState>();
   try {
     console->setUp();
-    runChain(*console, *state);
+    runScreens(*console, *state);
   } catch (const FatalError& error) {
     // A fatal error is a failure: the report shows, and the exit status says so.
     return endAfterReport(*console, kExitFailure, [&] { console->showFatalReport(error); });

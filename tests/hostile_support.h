@@ -10,10 +10,7 @@
 
 #include "flow/program_state.h"
 #include "flow/screen.h"
-#include "flow/title_screen.h"
-#include "layout/layout_editor.h"
-#include "roster/roster_entry.h"
-#include "seatchange/seat_change.h"
+#include "flow/screen_chain.h"
 #include "services/clock.h"
 #include "services/fatal.h"
 #include "services/scripted_front_end.h"
@@ -73,24 +70,6 @@ struct Outcome {
   bool ended = false;           // the chain reached its end
   bool operator==(const Outcome&) const = default;
 };
-
-inline Screen runScreen(Screen screen, Console& console, ProgramState& state) {
-  switch (screen) {
-    case Screen::Title:
-      return titleScreen(console, state);
-    case Screen::SettingsMenu:
-      return settingsMenu(console, state);
-    case Screen::LayoutEditor:
-      return layoutEditor(console, state);
-    case Screen::RosterEntry:
-      return rosterEntry(console, state);
-    case Screen::SeatChange:
-      return seatChange(console, state);
-    case Screen::End:
-      break;
-  }
-  return Screen::End;
-}
 
 // Runs the screens from the title on the keys until the end, a fatal error (whose
 // report is then shown on the console) or the end of the keys.

@@ -1,0 +1,34 @@
+#include "flow/screen_chain.h"
+
+#include "flow/title_screen.h"
+#include "layout/layout_editor.h"
+#include "roster/roster_entry.h"
+#include "seatchange/seat_change.h"
+
+namespace mixdesk {
+
+Screen runScreen(Screen screen, Console& console, ProgramState& state) {
+  switch (screen) {
+    case Screen::Title:
+      return titleScreen(console, state);
+    case Screen::SettingsMenu:
+      return settingsMenu(console, state);
+    case Screen::LayoutEditor:
+      return layoutEditor(console, state);
+    case Screen::RosterEntry:
+      return rosterEntry(console, state);
+    case Screen::SeatChange:
+      return seatChange(console, state);
+    case Screen::End:
+      break;
+  }
+  return Screen::End;
+}
+
+void runScreens(Console& console, ProgramState& state) {
+  for (Screen screen = Screen::Title; screen != Screen::End;) {
+    screen = runScreen(screen, console, state);
+  }
+}
+
+}  // namespace mixdesk
