@@ -11,7 +11,6 @@ namespace mixdesk {
 
 namespace {
 
-constexpr float kLastSeat = 55;
 constexpr float kEndInput = -1;
 constexpr float kLeaveEditor = 999;
 constexpr float kOpenEntry = -1;

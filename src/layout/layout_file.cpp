@@ -6,7 +6,6 @@
 namespace mixdesk {
 
 namespace {
-constexpr float kLastSeat = 55;
 }  // namespace
 
 void writeLayoutFile(float counter, const std::array<float, kArraySize>& layout) {

@@ -6,7 +6,6 @@ namespace mixdesk {
 
 namespace {
 
-constexpr float kSeatsPerRow = 7;
 constexpr float kGridLeft = 40;
 constexpr float kGridRight = 600;
 constexpr float kGridTop = 72;
@@ -23,10 +22,10 @@ struct SeatRange {
 constexpr SeatRange kFixedSeatRanges[] = {{2, 4}, {9, 11}, {15, 19}, {22, 26}, {29, 33}};
 
 float seatRowOf(float seat) {
-  return floorOf(seat / kSeatsPerRow);
+  return floorOf(seat / kSeatColumns);
 }
 float seatColumnOf(float seat) {
-  return seat - kSeatsPerRow * floorOf(seat / kSeatsPerRow);
+  return seat - kSeatColumns * floorOf(seat / kSeatColumns);
 }
 
 // Row 6 + 2r and the given first column plus 10c, made whole for the cursor.

@@ -7,6 +7,9 @@
 
 namespace mixdesk {
 
+constexpr int kSeatColumns = 7;  // seat columns 0..6, left to right on the screen
+constexpr int kSeatRows = 8;     // seat rows 0..7, from the desk to the back
+
 struct TextPosition {
   int row;
   int column;

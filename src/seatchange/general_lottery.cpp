@@ -13,7 +13,6 @@ namespace {
 
 constexpr float kWaitColour = 6;
 constexpr float kDrawRange = 60;
-constexpr float kLastSeat = 55;
 constexpr float kPromptPause = 5000;
 
 // A drawn seat is refused when it is closed (any layout entry names it), a front

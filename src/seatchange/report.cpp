@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "layout/layout_file.h"
+#include "layout/seat_grid.h"
 #include "services/numconv.h"
 #include "services/seqfile.h"
 
@@ -14,8 +15,6 @@ constexpr float kEndingColour = 6;
 constexpr float kPromptColour = 19;
 constexpr float kCreditColour = 3;
 constexpr float kCreditPause = 10000;
-constexpr int kSeatColumns = 7;
-constexpr int kSeatRows = 8;
 
 const std::string kDeskTop = std::string(34, ' ') + "\x86\xB1\x86\xA3\x86\xA3\x86\xA3\x86\xB5";
 const std::string kDeskMiddle = std::string(34, ' ') +
