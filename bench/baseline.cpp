@@ -1,7 +1,8 @@
 // The benchmark baseline: a minimal ncursesw program that draws the title screen's two
 // lines on an 80x25 terminal and ends on a key.
-#include <clocale>
 #include <ncurses.h>
+
+#include <clocale>
 
 int main() {
   std::setlocale(LC_ALL, "");

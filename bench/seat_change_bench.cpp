@@ -25,8 +25,7 @@ void writeClass() {
   for (int s = 0; s < 56; ++s) layout << "-1\r\n";
   std::ofstream roster("SEITO.DAT", std::ios::binary);
   roster << kStudents << "\r\n";
-  for (int k = 1; k <= kStudents; ++k)
-    roster << "\"STUDENT " << k << "\",\"S" << k << "\"\r\n";
+  for (int k = 1; k <= kStudents; ++k) roster << "\"STUDENT " << k << "\",\"S" << k << "\"\r\n";
 }
 
 void typeSeatChange(mixdesk::ScriptedFrontEnd& keys) {

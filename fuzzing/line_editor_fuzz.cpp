@@ -33,7 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (editor.line().size() > mixdesk::kMaxLineBytes) __builtin_trap();
     if (!endsWhole(editor.line())) __builtin_trap();
     if ((result.action == mixdesk::EditAction::Entered ||
-         result.action == mixdesk::EditAction::Break) && !editor.finished()) __builtin_trap();
+         result.action == mixdesk::EditAction::Break) &&
+        !editor.finished())
+      __builtin_trap();
   }
   return 0;
 }

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     mixdesk::parseNumber(text);
   } catch (const mixdesk::FatalError& e) {
-    if (e.code() != mixdesk::kErrOverflow && e.code() != mixdesk::kErrTypeMismatch) __builtin_trap();
+    if (e.code() != mixdesk::kErrOverflow && e.code() != mixdesk::kErrTypeMismatch)
+      __builtin_trap();
   }
   mixdesk::ParsedText parsed = mixdesk::parseText(text);
   if (parsed.text.size() > size || parsed.rest.size() > size) __builtin_trap();

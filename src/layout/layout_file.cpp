@@ -5,8 +5,7 @@
 
 namespace mixdesk {
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 void writeLayoutFile(float counter, const std::array<float, kArraySize>& layout) {
   SequentialFile file(kLayoutFileName, "O");

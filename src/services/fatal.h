@@ -70,8 +70,8 @@ std::string errorMessage(int code);
 std::string placeOf(const std::source_location& location);
 
 // Stops the program with the error; never returns.
-[[noreturn]] void fatalError(int code,
-                             const std::source_location& location = std::source_location::current());
+[[noreturn]] void fatalError(
+    int code, const std::source_location& location = std::source_location::current());
 
 // Stops the program with the error and an extra line saying what is wrong.
 [[noreturn]] void fatalErrorWithDetail(
