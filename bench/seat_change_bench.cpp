@@ -12,7 +12,7 @@
 #include "flow/program_state.h"
 #include "seatchange/seat_change.h"
 #include "services/clock.h"
-#include "services/scripted_front_end.h"
+#include "frontends/scripted_front_end.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
-# The SDL2 window front end (the sdl_* sources), built when SDL2 is found. It goes into
+# The SDL2 window front end (window_sources), built when SDL2 is found. It goes into
 # a program of its own, mixdesk-window, which mixdesk starts in its place when it opens
 # a window: the terminal program then loads none of SDL's many libraries at start.
-add_library(mixdesk_window_lib STATIC ${sdl_lib_sources})
+include(cmake/glyphs.cmake)
+add_library(mixdesk_window_lib STATIC ${window_sources} ${glyph_table_source})
 target_link_libraries(mixdesk_window_lib PUBLIC mixdesk_lib PkgConfig::SDL2)
 target_compile_definitions(mixdesk_window_lib PUBLIC MIXDESK_HAVE_SDL)
 
@@ -11,5 +12,5 @@ target_compile_definitions(mixdesk PRIVATE MIXDESK_WINDOW_PROGRAM="mixdesk-windo
 add_dependencies(mixdesk mixdesk-window)
 install(TARGETS mixdesk-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-target_sources(mixdesk_tests PRIVATE ${sdl_test_sources})
+target_sources(mixdesk_tests PRIVATE ${window_test_sources})
 target_link_libraries(mixdesk_tests PRIVATE mixdesk_window_lib)

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "services/fatal.h"
-#include "services/numconv.h"
+#include "services/number_form.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < sizeof(float)) return 0;

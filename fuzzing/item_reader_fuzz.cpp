@@ -9,7 +9,7 @@
 #include <string>
 
 #include "services/fatal.h"
-#include "services/seqfile.h"
+#include "services/sequential_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string dir = [] {

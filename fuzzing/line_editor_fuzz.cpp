@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "services/line_editor.h"
-#include "services/numconv.h"
+#include "services/number_form.h"
 
 namespace {
 

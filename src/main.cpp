@@ -3,6 +3,7 @@
 // every way the program ends into the terminal restored and an exit status.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,14 +11,17 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "cli/command.h"
+#include "cli/i18n.h"
 #include "flow/program_state.h"
-#include "flow/screen_chain.h"
+#include "frontends/terminal_front_end.h"
+#include "screen_chain.h"
 #include "services/console.h"
 #include "services/fatal.h"
-#include "services/terminal_front_end.h"
 #ifdef MIXDESK_HAVE_SDL
-#include "services/sdl_front_end.h"
+#include "frontends/sdl_front_end.h"
 #endif
 
 namespace mixdesk {
@@ -31,7 +35,7 @@ constexpr int kExitBreak = 130;
 constexpr int kExitSignalBase = 128;
 
 constexpr const char* kHelpText =
-    "Usage: mixdesk [OPTION]\n"
+    "Usage: mixdesk [OPTION]... [COMMAND [ARG]...]\n"
     "Change the seats of a class by lot: the seating layout (MIXDESK.CFG), the class\n"
     "roster (SEITO.DAT) and the report of every seat change (ZASEKI.DAT) are kept in\n"
     "the current directory.\n"
@@ -39,6 +43,7 @@ constexpr const char* kHelpText =
     "mixdesk opens a window when a display is available (DISPLAY or WAYLAND_DISPLAY is\n"
     "set), and otherwise runs in the terminal, which must be at least 80x25.\n"
     "\n"
+    "  -C, --directory DIR  work in the class folder DIR instead of the current one\n"
     "  --terminal   run in the terminal even when a display is available\n"
     "  --window     open a window\n"
     "  --help       display this help and exit\n"
@@ -50,28 +55,45 @@ struct Options {
   Choice choice = Choice::Automatic;
   bool help = false;
   bool version = false;
+  std::string directory;
 };
 
-// Parses the options; returns false after reporting a bad one.
-bool parseOptions(int argc, char** argv, Options& options) {
+// The companion commands, each added by its own module.
+std::vector<Command> addCommands(CLI::App& app) {
+  std::vector<Command> commands;
+  (void)app;
+  return commands;
+}
+
+// Says what is wrong with the command line the way Linux programs do.
+int reportUsage(const std::string& what, const std::string& helpCommand) {
+  std::fprintf(stderr, "mixdesk: %s\nTry '%s --help' for more information.\n", what.c_str(),
+               helpCommand.c_str());
+  return kExitUsage;
+}
+
+// After the move into the class folder, the window program (started with the same
+// arguments) must find it again from there: the folder's argument becomes ".".
+void pointDirectoryHere(int argc, char** argv) {
+  static char here[] = ".", longHere[] = "--directory=.", shortHere[] = "-C.";
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (argument == "--terminal") {
-      options.choice = Choice::Terminal;
-    } else if (argument == "--window") {
-      options.choice = Choice::Window;
-    } else if (argument == "--help") {
-      options.help = true;
-    } else if (argument == "--version") {
-      options.version = true;
-    } else {
-      const char* what = argument.starts_with("-") ? "unrecognized option" : "unexpected argument";
-      std::fprintf(stderr, "mixdesk: %s '%s'\nTry 'mixdesk --help' for more information.\n", what,
-                   argv[i]);
-      return false;
+    if ((argument == "-C" || argument == "--directory") && i + 1 < argc) {
+      argv[++i] = here;
+    } else if (argument.starts_with("--directory=")) {
+      argv[i] = longHere;
+    } else if (argument.starts_with("-C")) {
+      argv[i] = shortHere;
     }
   }
-  return true;
+}
+
+std::string commandPath(const CLI::App* app) {
+  std::string path;
+  for (; app != nullptr; app = app->get_parent()) {
+    path = path.empty() ? app->get_name() : app->get_name() + " " + path;
+  }
+  return path;
 }
 
 bool hasDisplay() {
@@ -171,8 +193,43 @@ int runProgram(FrontEnd& frontEnd) {
 
 int main(int argc, char** argv) {
   using namespace mixdesk;
+  setUpMessages();
   Options options;
-  if (!parseOptions(argc, argv, options)) return kExitUsage;
+  CLI::App app("", "mixdesk");
+  app.set_help_flag();
+  app.allow_extras();
+  app.add_flag("--help", options.help);
+  app.add_flag("--version", options.version);
+  app.add_flag_callback("--terminal", [&] { options.choice = Choice::Terminal; });
+  app.add_flag_callback("--window", [&] { options.choice = Choice::Window; });
+  app.add_option("-C,--directory", options.directory);
+  std::vector<Command> commands = addCommands(app);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    // A subcommand's --help.
+    for (const Command& command : commands) {
+      if (command.app->parsed()) {
+        std::fputs(command.app->help().c_str(), stdout);
+        return EXIT_SUCCESS;
+      }
+    }
+    std::fputs(kHelpText, stdout);
+    return EXIT_SUCCESS;
+  } catch (const CLI::ParseError& error) {
+    const CLI::App* where = &app;
+    for (const Command& command : commands) {
+      if (command.app->parsed()) where = command.app;
+    }
+    return reportUsage(error.what(), commandPath(where));
+  }
+  if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) {
+    const std::string& argument = extras.front();
+    return reportUsage(
+        std::string(argument.starts_with("-") ? "unrecognized option '" : "unexpected argument '") +
+            argument + "'",
+        "mixdesk");
+  }
   if (options.help) {
     std::fputs(kHelpText, stdout);
     return EXIT_SUCCESS;
@@ -180,6 +237,15 @@ int main(int argc, char** argv) {
   if (options.version) {
     std::fputs(kVersionText, stdout);
     return EXIT_SUCCESS;
+  }
+  if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
+    std::fprintf(stderr, "mixdesk: cannot change to directory '%s': %s\n",
+                 options.directory.c_str(), std::strerror(errno));
+    return kExitUsage;
+  }
+  pointDirectoryHere(argc, argv);
+  for (const Command& command : commands) {
+    if (command.app->parsed()) return command.run();
   }
   std::unique_ptr<FrontEnd> frontEnd = chooseFrontEnd(options.choice, argv);
   if (frontEnd == nullptr) return kExitFailure;

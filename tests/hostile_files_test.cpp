@@ -16,7 +16,7 @@
 #include "layout/layout_test_support.h"
 #include "roster/roster_file.h"
 #include "seatchange/board.h"
-#include "services/seqfile.h"
+#include "services/sequential_file.h"
 
 namespace mixdesk {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "services/scripted_front_end.h"
-#include "services/special_keys.h"
+#include "frontends/scripted_front_end.h"
+#include "frontends/special_keys.h"
 
 namespace mixdesk {
 namespace {

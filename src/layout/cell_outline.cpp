@@ -1,6 +1,6 @@
 #include "layout/cell_outline.h"
 
-#include "services/numconv.h"
+#include "services/number_form.h"
 
 namespace mixdesk {
 

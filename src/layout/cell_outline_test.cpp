@@ -4,7 +4,7 @@
 
 #include "layout/layout_test_support.h"
 #include "layout/seat_grid.h"
-#include "services/scripted_front_end.h"
+#include "frontends/scripted_front_end.h"
 
 namespace mixdesk {
 namespace {

@@ -5,7 +5,7 @@
 #include "layout/cell_outline.h"
 #include "layout/layout_file.h"
 #include "layout/seat_grid.h"
-#include "services/numconv.h"
+#include "services/number_form.h"
 
 namespace mixdesk {
 

@@ -8,7 +8,7 @@
 
 #include "layout/layout_test_support.h"
 #include "services/fatal.h"
-#include "services/scripted_front_end.h"
+#include "frontends/scripted_front_end.h"
 #include "support/utf8.h"
 
 namespace mixdesk {

@@ -1,7 +1,7 @@
 #include "layout/layout_file.h"
 
-#include "services/numconv.h"
-#include "services/seqfile.h"
+#include "services/number_form.h"
+#include "services/sequential_file.h"
 
 namespace mixdesk {
 

@@ -1,6 +1,6 @@
 #include "layout/seat_grid.h"
 
-#include "services/numconv.h"
+#include "services/number_form.h"
 
 namespace mixdesk {
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "services/scripted_front_end.h"
+#include "frontends/scripted_front_end.h"
 #include "support/utf8.h"
 
 namespace mixdesk {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "roster/roster_file.h"
-#include "services/numconv.h"
+#include "services/number_form.h"
 
 namespace mixdesk {
 

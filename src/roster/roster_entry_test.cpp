@@ -7,7 +7,7 @@
 
 #include "roster/roster_file.h"
 #include "services/fatal.h"
-#include "services/scripted_front_end.h"
+#include "frontends/scripted_front_end.h"
 #include "support/work_directory.h"
 
 namespace mixdesk {

@@ -1,8 +1,8 @@
 #include "roster/roster_file.h"
 
 #include "services/fatal.h"
-#include "services/numconv.h"
-#include "services/seqfile.h"
+#include "services/number_form.h"
+#include "services/sequential_file.h"
 
 namespace mixdesk {
 

@@ -2,7 +2,7 @@
 
 #include "layout/cell_outline.h"
 #include "layout/seat_grid.h"
-#include "services/numconv.h"
+#include "services/number_form.h"
 
 namespace mixdesk {
 

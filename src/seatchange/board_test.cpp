@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "seatchange/seat_change_testing.h"
-#include "services/scripted_front_end.h"
+#include "frontends/scripted_front_end.h"
 
 namespace mixdesk {
 namespace {

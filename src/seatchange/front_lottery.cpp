@@ -5,7 +5,7 @@
 
 #include "layout/seat_grid.h"
 #include "seatchange/board.h"
-#include "services/numconv.h"
+#include "services/number_form.h"
 #include "services/random.h"
 
 namespace mixdesk {

@@ -5,7 +5,7 @@
 #include "layout/seat_grid.h"
 #include "seatchange/board.h"
 #include "seatchange/front_lottery.h"
-#include "services/numconv.h"
+#include "services/number_form.h"
 #include "services/random.h"
 
 namespace mixdesk {

@@ -4,8 +4,8 @@
 
 #include "layout/layout_file.h"
 #include "layout/seat_grid.h"
-#include "services/numconv.h"
-#include "services/seqfile.h"
+#include "services/number_form.h"
+#include "services/sequential_file.h"
 
 namespace mixdesk {
 namespace {

@@ -10,7 +10,7 @@
 #include "seatchange/report.h"
 #include "seatchange/seat_change_testing.h"
 #include "services/fatal.h"
-#include "services/scripted_front_end.h"
+#include "frontends/scripted_front_end.h"
 
 namespace mixdesk {
 namespace {

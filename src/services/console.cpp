@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "services/line_editor.h"
-#include "services/numconv.h"
+#include "services/number_form.h"
 
 namespace mixdesk {
 

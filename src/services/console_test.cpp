@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "services/scripted_front_end.h"
+#include "frontends/scripted_front_end.h"
 #include "support/utf8.h"
 
 namespace mixdesk {

@@ -1,6 +1,6 @@
 #include "services/line_editor.h"
 
-#include "services/numconv.h"
+#include "services/number_form.h"
 #include "services/sjis.h"
 
 namespace mixdesk {

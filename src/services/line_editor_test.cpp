@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "services/numconv.h"
+#include "services/number_form.h"
 #include "services/sjis.h"
 
 namespace mixdesk {

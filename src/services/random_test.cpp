@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "services/numconv.h"
+#include "services/number_form.h"
 
 namespace mixdesk {
 namespace {

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "services/numconv.h"
+#include "services/number_form.h"
 
 namespace mixdesk {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/numconv.h"
+#include "services/number_form.h"
 
 namespace mixdesk {
 

@@ -1,8 +1,8 @@
-#include "services/frame.h"
+#include "frontends/frame.h"
 
 #include <algorithm>
 
-#include "services/glyphs.h"
+#include "frontends/glyphs.h"
 #include "services/sjis.h"
 
 namespace mixdesk {

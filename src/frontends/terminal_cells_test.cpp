@@ -1,4 +1,4 @@
-#include "services/terminal_cells.h"
+#include "frontends/terminal_cells.h"
 
 #include <gtest/gtest.h>
 #include <locale.h>
@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "services/numconv.h"
+#include "services/number_form.h"
 #include "services/sjis.h"
 
 namespace mixdesk {

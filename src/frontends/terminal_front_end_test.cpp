@@ -1,11 +1,11 @@
-#include "services/terminal_front_end.h"
+#include "frontends/terminal_front_end.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "services/special_keys.h"
+#include "frontends/special_keys.h"
 #define NCURSES_NOMACROS
 #include <curses.h>
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "services/console.h"
-#include "services/frame.h"
+#include "frontends/frame.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -1,4 +1,4 @@
-#include "services/terminal_front_end.h"
+#include "frontends/terminal_front_end.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "services/sjis.h"
-#include "services/special_keys.h"
-#include "services/terminal_cells.h"
+#include "frontends/special_keys.h"
+#include "frontends/terminal_cells.h"
 
 namespace mixdesk {
 

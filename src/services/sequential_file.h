@@ -21,14 +21,14 @@ using Item = std::variant<float, std::string>;
 // Size of the output buffer and of the read buffer of an open file.
 constexpr std::size_t kFileBufferSize = 512;
 
-namespace seqfile_detail {
+namespace sequential_file_detail {
 // What a failing system call was doing: one error of the system can mean different things.
 enum class Step {
-  kOpenInput,  // opening an existing file to read it
-  kEntry,      // creating, opening for writing or renaming a directory entry
-  kData,       // reading, writing or flushing the bytes of a file
+  OpenInput,  // opening an existing file to read it
+  Entry,       // creating, opening for writing or renaming a directory entry
+  Data,        // reading, writing or flushing the bytes of a file
 };
-}  // namespace seqfile_detail
+}  // namespace sequential_file_detail
 
 class SequentialFile {
  public:
@@ -57,8 +57,8 @@ class SequentialFile {
   void close();
 
  private:
-  enum class Mode { kInput, kOutput, kAppend };
-  using Step = seqfile_detail::Step;
+  enum class Mode { Input, Output, Append };
+  using Step = sequential_file_detail::Step;
 
   void openInput();
   void openOutput();
@@ -88,7 +88,7 @@ class SequentialFile {
   void closeDescriptors() noexcept;
 
   std::string name_;
-  Mode mode_ = Mode::kInput;
+  Mode mode_ = Mode::Input;
   bool open_ = false;
   int fd_ = -1;                  // the file read, or the new file written
   int lockFd_ = -1;              // output: the old file, locked until the new one replaces it

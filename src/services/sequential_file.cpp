@@ -1,4 +1,4 @@
-#include "services/seqfile.h"
+#include "services/sequential_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "services/fatal.h"
-#include "services/numconv.h"
+#include "services/number_form.h"
 
 namespace mixdesk {
 
@@ -25,18 +25,18 @@ constexpr std::int64_t kCopyChunk = 65536;
 constexpr const char* kLineEnd = "\r\n";
 constexpr std::size_t kFieldWidth = 6;
 
-using seqfile_detail::Step;
+using sequential_file_detail::Step;
 
 int codeOfErrno(int error, Step step) {
   switch (error) {
     case ENOENT:
-      return step == Step::kOpenInput ? kErrFileNotFound : kErrPathNotFound;
+      return step == Step::OpenInput ? kErrFileNotFound : kErrPathNotFound;
     case ENOTDIR:
       return kErrPathNotFound;
     case ENOSPC:
     case EDQUOT:
       // No room for a new entry is a full directory; no room for bytes a full disk.
-      return step == Step::kData ? kErrDiskFull : kErrTooManyFiles;
+      return step == Step::Data ? kErrDiskFull : kErrTooManyFiles;
     case EFBIG:
       return kErrDiskFull;
     case EACCES:
@@ -58,7 +58,7 @@ int codeOfErrno(int error, Step step) {
       return kErrDiskMedia;
     default:
       // An input file that cannot be opened for any other reason is "not found".
-      return step == Step::kOpenInput ? kErrFileNotFound : kErrUndefined;
+      return step == Step::OpenInput ? kErrFileNotFound : kErrUndefined;
   }
 }
 
@@ -164,13 +164,13 @@ std::string fieldOf(std::string_view text) {
 
 SequentialFile::SequentialFile(std::string name, std::string_view mode) : name_(std::move(name)) {
   if (mode == "I") {
-    mode_ = Mode::kInput;
+    mode_ = Mode::Input;
     openInput();
   } else if (mode == "O") {
-    mode_ = Mode::kOutput;
+    mode_ = Mode::Output;
     openOutput();
   } else if (mode == "A") {
-    mode_ = Mode::kAppend;
+    mode_ = Mode::Append;
     openAppend();
   } else {
     fatalError(kErrUndefined);
@@ -188,7 +188,7 @@ void SequentialFile::openInput() {
     const int error = errno;
     // A missing file in a missing directory names the directory as what is missing.
     if (error == ENOENT && !isDirectory(directoryOf(name_))) fatalError(kErrPathNotFound);
-    failWith(error, Step::kOpenInput);
+    failWith(error, Step::OpenInput);
   }
   struct stat info {};
   if (fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -206,9 +206,9 @@ void SequentialFile::openOutput() {
 void SequentialFile::createTemporary(unsigned permissions) {
   std::string pattern = directoryOf(target_) + "/." + baseNameOf(target_) + ".XXXXXX";
   fd_ = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd_ < 0) failDiscarding(Step::kEntry);
+  if (fd_ < 0) failDiscarding(Step::Entry);
   tempName_ = pattern;
-  if (fchmod(fd_, permissions) != 0) failDiscarding(Step::kEntry);
+  if (fchmod(fd_, permissions) != 0) failDiscarding(Step::Entry);
 }
 
 // The old file is opened, without changing it, to find out whether it may be written
@@ -218,12 +218,12 @@ void SequentialFile::createTemporary(unsigned permissions) {
 unsigned SequentialFile::lockOldFile(int access) {
   lockFd_ = open(target_.c_str(), access | O_NONBLOCK | O_CLOEXEC);
   if (lockFd_ < 0) {
-    if (errno != ENOENT) failWith(errno, Step::kEntry);
+    if (errno != ENOENT) failWith(errno, Step::Entry);
     return newFilePermissions();
   }
   struct stat info {};
   if (fstat(lockFd_, &info) != 0 || flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-    failDiscarding(Step::kEntry);
+    failDiscarding(Step::Entry);
   }
   oldLength_ = info.st_size;
   return info.st_mode & 07777;
@@ -246,7 +246,7 @@ void SequentialFile::findAppendStart() {
   const std::int64_t scanFrom = oldLength_ > kAppendScanLength ? oldLength_ - kAppendScanLength : 0;
   std::string tail(static_cast<std::size_t>(oldLength_ - scanFrom), '\0');
   if (pread(lockFd_, tail.data(), tail.size(), scanFrom) != static_cast<ssize_t>(tail.size())) {
-    failDiscarding(Step::kData);
+    failDiscarding(Step::Data);
   }
   const auto mark = tail.find(static_cast<char>(kEndOfFileMark));
   if (mark == std::string::npos) {
@@ -265,9 +265,9 @@ void SequentialFile::copyOldBytes(std::int64_t length) {
     const ssize_t got = pread(lockFd_, chunk.data(), wanted, at);
     if (got <= 0) {
       if (got == 0) errno = EIO;  // the old file was cut short meanwhile
-      failDiscarding(Step::kData);
+      failDiscarding(Step::Data);
     }
-    if (!writeAll(fd_, chunk.data(), static_cast<std::size_t>(got))) failDiscarding(Step::kData);
+    if (!writeAll(fd_, chunk.data(), static_cast<std::size_t>(got))) failDiscarding(Step::Data);
     at += got;
   }
 }
@@ -280,7 +280,7 @@ void SequentialFile::failDiscarding(Step step, const std::source_location& locat
 
 // Reading an output file, writing an input file or using a closed one.
 void SequentialFile::requireWritable(bool writable) const {
-  if (!open_ || (mode_ != Mode::kInput) != writable) fatalError(kErrUndefined);
+  if (!open_ || (mode_ != Mode::Input) != writable) fatalError(kErrUndefined);
 }
 
 void SequentialFile::writeRecord(std::initializer_list<Item> items) {
@@ -330,7 +330,7 @@ void SequentialFile::put(std::string_view bytes) {
 void SequentialFile::flushBuffer() {
   if (used_ == 0) return;
   if (!writeAll(fd_, buffer_.data(), used_)) {
-    failDiscarding(Step::kData);
+    failDiscarding(Step::Data);
   }
   used_ = 0;
 }
@@ -350,7 +350,7 @@ int SequentialFile::peekByte() {
     do {
       got = read(fd_, buffer_.data(), buffer_.size());
     } while (got < 0 && errno == EINTR);
-    if (got < 0) failWith(errno, Step::kData);
+    if (got < 0) failWith(errno, Step::Data);
     used_ = 0;
     available_ = static_cast<std::size_t>(got);
     if (got == 0) {
@@ -428,10 +428,10 @@ void SequentialFile::skipSeparator() {
 
 void SequentialFile::close() {
   if (!open_) return;
-  if (mode_ == Mode::kInput) {
+  if (mode_ == Mode::Input) {
     closeDescriptors();
   } else {
-    if (mode_ == Mode::kAppend) keepRestOfOldTail();
+    if (mode_ == Mode::Append) keepRestOfOldTail();
     finishOutput();
   }
   open_ = false;
@@ -446,19 +446,19 @@ void SequentialFile::keepRestOfOldTail() {
 void SequentialFile::finishOutput() {
   flushBuffer();
   if (!syncFile(fd_)) {
-    failDiscarding(Step::kData);
+    failDiscarding(Step::Data);
   }
   const int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) {
-    failDiscarding(Step::kData);
+    failDiscarding(Step::Data);
   }
   if (rename(tempName_.c_str(), target_.c_str()) != 0) {
-    failDiscarding(Step::kEntry);
+    failDiscarding(Step::Entry);
   }
   tempName_.clear();
   closeDescriptors();
   open_ = false;
-  if (!syncDirectory(directoryOf(target_))) failWith(errno, Step::kData);
+  if (!syncDirectory(directoryOf(target_))) failWith(errno, Step::Data);
 }
 
 void SequentialFile::abandon() noexcept {

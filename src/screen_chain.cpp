@@ -1,4 +1,4 @@
-#include "flow/screen_chain.h"
+#include "screen_chain.h"
 
 #include "flow/title_screen.h"
 #include "layout/layout_editor.h"

@@ -1,4 +1,4 @@
-#include "services/glyphs.h"
+#include "frontends/glyphs.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "services/seqfile.h"
+#include "services/sequential_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

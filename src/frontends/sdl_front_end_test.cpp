@@ -1,4 +1,4 @@
-#include "services/sdl_front_end.h"
+#include "frontends/sdl_front_end.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "services/special_keys.h"
+#include "frontends/special_keys.h"
 
 namespace mixdesk {
 namespace {

@@ -1,10 +1,10 @@
-#include "services/terminal_cells.h"
+#include "frontends/terminal_cells.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-#include "services/numconv.h"
+#include "services/number_form.h"
 #include "services/sjis.h"
 
 namespace mixdesk {

@@ -1,11 +1,11 @@
-#include "services/frame.h"
+#include "frontends/frame.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "services/glyphs.h"
+#include "frontends/glyphs.h"
 
 namespace mixdesk {
 namespace {

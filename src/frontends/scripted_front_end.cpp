@@ -1,4 +1,4 @@
-#include "services/scripted_front_end.h"
+#include "frontends/scripted_front_end.h"
 
 #include "services/sjis.h"
 

@@ -1,4 +1,4 @@
-#include "services/numconv.h"
+#include "services/number_form.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Build tool: reads GNU Unifont's hex font (unifont_jp.hex) and writes the C++ glyph
-// table of every character the console can show (services/glyphs.h): the single-byte
+// table of every character the console can show (frontends/glyphs.h): the single-byte
 // codes, every double-byte Shift-JIS code that decodes in CP932, and the PC-98
 // line-drawing codes. Usage: glyph_table_gen <unifont_jp.hex> <output.cpp>
 #include <iconv.h>
@@ -170,7 +170,7 @@ std::map<std::uint16_t, Rows> doubleByteGlyphs(const Font& font, Cp932Decoder& d
 void writeTable(std::ostream& out, const Font& font) {
   Cp932Decoder decoder;
   out << "// Generated at build time from unifont_jp.hex by glyph_table_gen. Do not edit.\n"
-         "#include \"services/glyphs.h\"\n\nnamespace mixdesk {\n\n";
+         "#include \"frontends/glyphs.h\"\n\nnamespace mixdesk {\n\n";
   writeSingleByte(out, font, decoder);
   auto glyphs = doubleByteGlyphs(font, decoder);
   out << "const DoubleByteGlyph kDoubleByteGlyphs[]{\n";

@@ -1,4 +1,4 @@
-#include "services/sdl_front_end.h"
+#include "frontends/sdl_front_end.h"
 
 #include <SDL.h>
 #include <time.h>
@@ -10,7 +10,7 @@
 
 #include "services/fatal.h"
 #include "services/sjis.h"
-#include "services/special_keys.h"
+#include "frontends/special_keys.h"
 
 namespace mixdesk {
 

@@ -1,0 +1,25 @@
+// The companion commands (chart, history, verify, roster, rules) beside the console
+// program: each capability adds its subcommand to the command line and gives back how
+// to run it once the line is parsed; main runs the one that was chosen.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <string>
+
+namespace mixdesk {
+
+// Exit statuses of the companion commands, as Linux programs use them.
+constexpr int kCommandOk = 0;
+constexpr int kCommandFailed = 1;  // the work could not be done (a message says why)
+constexpr int kCommandUsage = 2;   // the command line was wrong
+
+struct Command {
+  CLI::App* app = nullptr;   // the subcommand, owned by the parent application
+  std::function<int()> run;  // runs it with the options parsed; returns the exit status
+};
+
+// Prints "mixdesk NAME: MESSAGE" on standard error, one line.
+void printCommandError(const std::string& name, const std::string& message);
+
+}  // namespace mixdesk

@@ -1,0 +1,16 @@
+// Messages of the companion commands in the reader's language: every message is
+// written in English in the code and looked up in the "mixdesk" catalogue, which holds
+// the Japanese texts; the console screens keep their own texts and never come here.
+#pragma once
+
+namespace mixdesk {
+
+// The catalogue's text of an English message for the current locale (the message
+// itself when the catalogue has none).
+const char* tr(const char* message);
+
+// Makes tr() follow the user's locale for messages (LC_MESSAGES and the character set
+// of LC_CTYPE only: numbers and the console program are not affected).
+void setUpMessages();
+
+}  // namespace mixdesk

@@ -1,0 +1,53 @@
+// One seat change as the journal "ZASEKI.JSONL" keeps it: the inputs of the draw (the
+// layout, the class, the counter, the front answers) and its result (every student's
+// seat and the 56 labels), one JSON object per line. Names are held as the Shift-JIS
+// bytes the program uses; the file holds them both as UTF-8 text and as hex bytes.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mixdesk {
+
+inline constexpr const char* kJournalFileName = "ZASEKI.JSONL";
+inline constexpr int kJournalFormatVersion = 1;
+
+struct JournalStudent {
+  int number = 0;           // attendance number, 1..60
+  std::string fullName;     // Shift-JIS bytes, as read from the roster file
+  std::string displayName;  // Shift-JIS bytes
+  int seat = -1;            // seat index 0..55
+  int row = 0;              // seat row from the front, 1..8, as the students see the room
+  int column = 0;           // seat column from the left, 1..7, as the students see the room
+  bool front = false;       // the seat came from the front-seat lottery
+};
+
+struct JournalRecord {
+  int version = kJournalFormatVersion;
+  std::string date;              // "YYYY-MM-DD", as in the report
+  std::string time;              // "HH:MM:SS", as in the report
+  int counter = 0;               // the run counter the draw used
+  int nextCounter = 0;           // the counter written to the layout file after it
+  std::vector<int> closedSeats;  // seat indexes, ascending
+  int frontCount = 0;
+  // The front requesters in the order they were accepted, one list per attempt; every
+  // list but the last is an attempt that was given up (999), the last one is seated.
+  std::vector<std::vector<int>> frontAttempts;
+  std::vector<JournalStudent> students;  // by attendance number, 1..studentCount
+  std::array<std::string, 56> labels;    // seatLabel(0..55), Shift-JIS bytes
+  // Seating rules in force (the rules file as JSON text; empty without rules) and the
+  // number of whole general draws made until one kept them (1 without rules).
+  std::string rules;
+  int wholeDraws = 1;
+};
+
+// One line of the journal as read: a record, or why the line is not one.
+struct JournalLine {
+  int lineNumber = 0;  // from 1
+  std::optional<JournalRecord> record;
+  std::string error;  // empty when record holds a value
+};
+
+}  // namespace mixdesk
