@@ -12,5 +12,7 @@ target_compile_definitions(mixdesk PRIVATE MIXDESK_WINDOW_PROGRAM="mixdesk-windo
 add_dependencies(mixdesk mixdesk-window)
 install(TARGETS mixdesk-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-target_sources(mixdesk_tests PRIVATE ${window_test_sources})
-target_link_libraries(mixdesk_tests PRIVATE mixdesk_window_lib)
+if(TARGET mixdesk_tests)
+  target_sources(mixdesk_tests PRIVATE ${window_test_sources})
+  target_link_libraries(mixdesk_tests PRIVATE mixdesk_window_lib)
+endif()
