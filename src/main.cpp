@@ -34,7 +34,7 @@ constexpr int kExitUsage = 2;
 constexpr int kExitBreak = 130;
 constexpr int kExitSignalBase = 128;
 
-constexpr const char* kHelpText =
+constexpr const char* kHelpText = trLater(
     "Usage: mixdesk [OPTION]... [COMMAND [ARG]...]\n"
     "Change the seats of a class by lot: the seating layout (MIXDESK.CFG), the class\n"
     "roster (SEITO.DAT) and the report of every seat change (ZASEKI.DAT) are kept in\n"
@@ -47,7 +47,7 @@ constexpr const char* kHelpText =
     "  --terminal   run in the terminal even when a display is available\n"
     "  --window     open a window\n"
     "  --help       display this help and exit\n"
-    "  --version    output version information and exit\n";
+    "  --version    output version information and exit\n");
 
 enum class Choice { Automatic, Terminal, Window };
 
@@ -67,8 +67,8 @@ std::vector<Command> addCommands(CLI::App& app) {
 
 // Says what is wrong with the command line the way Linux programs do.
 int reportUsage(const std::string& what, const std::string& helpCommand) {
-  std::fprintf(stderr, "mixdesk: %s\nTry '%s --help' for more information.\n", what.c_str(),
-               helpCommand.c_str());
+  std::fprintf(stderr, "mixdesk: %s\n", what.c_str());
+  std::fprintf(stderr, tr("Try '%s --help' for more information.\n"), helpCommand.c_str());
   return kExitUsage;
 }
 
@@ -85,6 +85,17 @@ void pointDirectoryHere(int argc, char** argv) {
     } else if (argument.starts_with("-C")) {
       argv[i] = shortHere;
     }
+  }
+}
+
+// The help of mixdesk itself, then its commands with what each does.
+void printHelp(const std::vector<Command>& commands) {
+  std::fputs(tr(kHelpText), stdout);
+  if (commands.empty()) return;
+  std::printf("\n%s\n", tr("Commands (mixdesk COMMAND --help for each):"));
+  for (const Command& command : commands) {
+    std::printf("  %-10s %s\n", command.app->get_name().c_str(),
+                command.app->get_description().c_str());
   }
 }
 
@@ -204,6 +215,7 @@ int main(int argc, char** argv) {
   app.add_flag_callback("--window", [&] { options.choice = Choice::Window; });
   app.add_option("-C,--directory", options.directory);
   std::vector<Command> commands = addCommands(app);
+  localiseHelp(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -214,7 +226,7 @@ int main(int argc, char** argv) {
         return EXIT_SUCCESS;
       }
     }
-    std::fputs(kHelpText, stdout);
+    printHelp(commands);
     return EXIT_SUCCESS;
   } catch (const CLI::ParseError& error) {
     const CLI::App* where = &app;
@@ -225,13 +237,12 @@ int main(int argc, char** argv) {
   }
   if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) {
     const std::string& argument = extras.front();
-    return reportUsage(
-        std::string(argument.starts_with("-") ? "unrecognized option '" : "unexpected argument '") +
-            argument + "'",
-        "mixdesk");
+    const char* what =
+        argument.starts_with("-") ? tr("unrecognized option '%s'") : tr("unexpected argument '%s'");
+    return reportUsage(formatMessage(what, argument), "mixdesk");
   }
   if (options.help) {
-    std::fputs(kHelpText, stdout);
+    printHelp(commands);
     return EXIT_SUCCESS;
   }
   if (options.version) {
@@ -239,8 +250,9 @@ int main(int argc, char** argv) {
     return EXIT_SUCCESS;
   }
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
-    std::fprintf(stderr, "mixdesk: cannot change to directory '%s': %s\n",
-                 options.directory.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "mixdesk: %s: %s\n",
+                 formatMessage(tr("cannot change to directory '%s'"), options.directory).c_str(),
+                 std::strerror(errno));
     return kExitUsage;
   }
   pointDirectoryHere(argc, argv);
