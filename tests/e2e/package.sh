@@ -18,6 +18,11 @@ done
 deb=$(ls "$work"/out/mixdesk_*_amd64.deb)
 dpkg-deb -f "$deb" Depends | grep -q 'fonts-ipaexfont-gothic' || fail "no font dependency"
 dpkg-deb -f "$deb" Depends | grep -q 'libncursesw6' || fail "no library dependencies"
+# lintian finds no error in it (its warnings are listed in the README).
+if command -v lintian >/dev/null; then
+  lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || true
+  ! grep -q '^E:' "$work/lintian.log" || fail "lintian: $(grep '^E:' "$work/lintian.log")"
+fi
 dpkg -x "$deb" "$work/root"
 for file in usr/bin/mixdesk usr/bin/mixdesk-window usr/bin/mixdesk-desktop \
             usr/share/man/man1/mixdesk.1.gz usr/share/man/ja/man1/mixdesk.1.gz \
