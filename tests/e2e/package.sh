@@ -38,7 +38,8 @@ done
 env LC_ALL=C.UTF-8 LANGUAGE=ja "$work/root/usr/bin/mixdesk" --help | grep -q '^使い方' ||
   fail "catalogue of the unpacked program"
 mkdir "$work/class"
-cp "$here/../fixtures/e2e_seat_change_report.dat" "$work/class/ZASEKI.DAT"
+LC_ALL=C sed 's/YYYY-MM-DD   HH:MM:SS/2026-12-21   09:30:00/' \
+  "$here/../fixtures/e2e_seat_change_report.dat" > "$work/class/ZASEKI.DAT"
 (cd "$work/class" && "$work/root/usr/bin/mixdesk" chart -o chart.csv) || fail "chart"
 head -c 3 "$work/class/chart.csv" | cmp -s - <(printf '\xef\xbb\xbf') || fail "chart.csv"
 echo "ok"
