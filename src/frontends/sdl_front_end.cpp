@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "frontends/special_keys.h"
+#include "frontends/window_size.h"
 #include "services/fatal.h"
 #include "services/sjis.h"
 
@@ -198,17 +199,31 @@ SdlFrontEnd::~SdlFrontEnd() {
 void SdlFrontEnd::setUp(ScreenModel& model) {
   if (!sdlStarted_ && !startVideo()) throw sdlError("cannot open a window");
   sdlStarted_ = true;
-  window_ = SDL_CreateWindow("mixdesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kGraphicsWidth * kDefaultScale, kGraphicsHeight * kDefaultScale,
-                             SDL_WINDOW_RESIZABLE);
-  if (window_ == nullptr) throw sdlError("cannot open the window");
-  SDL_SetWindowMinimumSize(window_, kGraphicsWidth, kGraphicsHeight);
-  if (SDL_GetWindowSurface(window_) == nullptr) throw sdlError("cannot draw in the window");
+  openWindow();
+  if (SDL_GetWindowSurface(window_) == nullptr) {
+    // A video driver without surfaces of its own (Wayland's) draws them through
+    // OpenGL: only there is it let in.
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw sdlError("cannot open a window");
+    openWindow();
+    if (SDL_GetWindowSurface(window_) == nullptr) throw sdlError("cannot draw in the window");
+  }
   installSignalHandlers();
   SDL_StartTextInput();
   layoutNeeded_ = true;
   shown_.invalidate();
   render(model);
+}
+
+void SdlFrontEnd::openWindow() {
+  window_ = SDL_CreateWindow("mixdesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kGraphicsWidth * kDefaultScale, kGraphicsHeight * kDefaultScale,
+                             SDL_WINDOW_RESIZABLE);
+  if (window_ == nullptr) throw sdlError("cannot open the window");
+  SDL_SetWindowMinimumSize(window_, kGraphicsWidth, kGraphicsHeight);
 }
 
 void SdlFrontEnd::restore(const ScreenModel&) {
@@ -271,10 +286,23 @@ void SdlFrontEnd::render(ScreenModel& model) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
   bool blinkShown = !hasBlinkingParts(model) || (SDL_GetTicks64() / kBlinkPhaseMillis) % 2 == 0;
+  // The part of the surface the window shows: all of it, unless a full-screen request
+  // was not granted.
+  if (layoutNeeded_ || resendNeeded_ || surface->w != surfaceWidth_ ||
+      surface->h != surfaceHeight_) {
+    shownWidth_ = surface->w;
+    shownHeight_ = surface->h;
+    int width = 0, height = 0;
+    if (realWindowSize(window_, width, height) && width > 0 && height > 0) {
+      shownWidth_ = std::min(shownWidth_, width);
+      shownHeight_ = std::min(shownHeight_, height);
+    }
+  }
   bool relaid = layoutNeeded_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_ ||
-                surface->format->format != surfaceFormat_;
+                surface->format->format != surfaceFormat_ || shownWidth_ != layWidth_ ||
+                shownHeight_ != layHeight_;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  if (relaid) lay(surface, surface->w, surface->h);
+  if (relaid) lay(surface);
   std::vector<FrameRect> rects = shown_.update(model, blinkShown, composition_);
   lastSent_.clear();
   for (const FrameRect& rect : rects) lastSent_.push_back(drawScaled(surface, rect));
@@ -295,11 +323,13 @@ void SdlFrontEnd::render(ScreenModel& model) {
   ++framesDrawn_;
 }
 
-void SdlFrontEnd::lay(SDL_Surface* surface, int width, int height) {
-  surfaceWidth_ = width;
-  surfaceHeight_ = height;
+void SdlFrontEnd::lay(SDL_Surface* surface) {
+  surfaceWidth_ = surface->w;
+  surfaceHeight_ = surface->h;
   surfaceFormat_ = surface->format->format;
-  place_ = placeFrame(width, height);
+  layWidth_ = shownWidth_;
+  layHeight_ = shownHeight_;
+  place_ = placeFrame(layWidth_, layHeight_);
   for (int colour = 0; colour < 8; ++colour) {
     Rgb rgb = paletteColour(colour);
     colours_[colour] = SDL_MapRGB(surface->format, rgb.red, rgb.green, rgb.blue);

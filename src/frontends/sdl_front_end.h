@@ -67,12 +67,14 @@ class SdlFrontEnd : public FrontEnd {
   bool handleText(const char* text, ScreenModel& model);
   // Microseconds to the next blink phase, or -1 when nothing blinks.
   long microsToNextBlink(const ScreenModel& model) const;
-  // Lays the picture out anew in a surface of another size or pixel format.
-  void lay(SDL_Surface* surface, int width, int height);
+  // Lays the picture out anew in a surface of another size or pixel format, or in
+  // another part of it.
+  void lay(SDL_Surface* surface);
   // Scales a part of the picture into the surface; returns the surface's area drawn.
   Area drawScaled(SDL_Surface* surface, const FrameRect& rect);
   void placeTextInput(const ScreenModel& model);
   void setComposition(const char* utf8);
+  void openWindow();
   void toggleFullScreen();
   void checkSignal() const;
   void installSignalHandlers();
@@ -86,6 +88,8 @@ class SdlFrontEnd : public FrontEnd {
   // pixel of each colour, and for each column and row of the picture's place the
   // picture's pixel shown there.
   int surfaceWidth_ = 0, surfaceHeight_ = 0;
+  int shownWidth_ = 0, shownHeight_ = 0;  // the part of the surface the window shows
+  int layWidth_ = 0, layHeight_ = 0;      // the part the picture was laid out in
   std::uint32_t surfaceFormat_ = 0;
   Placement place_{0, 0, 0, 0};
   std::array<std::uint32_t, 8> colours_{};

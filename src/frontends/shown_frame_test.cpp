@@ -125,12 +125,10 @@ TEST(ShownFrame, PictureAfterManyChangesIsTheOneDrawnWhole) {
     switch (pick(0, 5)) {
       case 0:
       case 1:
-        printAt(model, pick(1, kTextRows), pick(1, kTextColumns), pick(0, 31),
-                texts[pick(0, 5)]);
+        printAt(model, pick(1, kTextRows), pick(1, kTextColumns), pick(0, 31), texts[pick(0, 5)]);
         break;
       case 2:
-        model.drawLine(pick(-20, 660), pick(-20, 420), pick(-20, 660), pick(-20, 420),
-                       pick(0, 7));
+        model.drawLine(pick(-20, 660), pick(-20, 420), pick(-20, 660), pick(-20, 420), pick(0, 7));
         break;
       case 3:
         model.locate(pick(1, kTextRows), pick(1, kTextColumns));
@@ -145,8 +143,8 @@ TEST(ShownFrame, PictureAfterManyChangesIsTheOneDrawnWhole) {
     bool blinkShown = pick(0, 1) == 1;
     const std::string& composition = compositions[pick(0, 4)];
     shown.update(model, blinkShown, composition);
-    Frame expected = renderFrame(
-        composition.empty() ? model : withComposition(model, composition), blinkShown);
+    Frame expected =
+        renderFrame(composition.empty() ? model : withComposition(model, composition), blinkShown);
     ASSERT_TRUE(shown.frame() == expected) << "after step " << step;
   }
 }
