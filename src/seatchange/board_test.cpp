@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "seatchange/seat_change_testing.h"
 #include "frontends/scripted_front_end.h"
+#include "seatchange/seat_change_testing.h"
 
 namespace mixdesk {
 namespace {
@@ -62,7 +62,7 @@ TEST(Board, AllClosableSeatsClosedLeavesTheFixedSeatsOpen) {
   EXPECT_EQ(sc.console.model().rowText(20), "");
 }
 
-TEST(Board, ShowSeatLabelWritesOnlyTheLabelsColumnsInTheColourInForce) {
+TEST(Board, ShowSeatLabelCoversTheMarkInTheColourInForce) {
   ScriptedConsole sc;
   ProgramState state;
   loadState(state, 1, {}, numberedClass(1));
@@ -73,10 +73,11 @@ TEST(Board, ShowSeatLabelWritesOnlyTheLabelsColumnsInTheColourInForce) {
   showSeatLabel(sc.console, state, 0);
   showSeatLabel(sc.console, state, 55);
   const ScreenModel& model = sc.console.model();
-  // A short name leaves the rest of "  ＊  " visible after it.
-  EXPECT_EQ(model.rowText(6).substr(7, 7), utf8(u8"AB＊  "));
+  // A short name is followed by blanks over the rest of "  ＊  ", in the same colour.
+  EXPECT_EQ(model.rowText(6).substr(7, 7), utf8(u8"AB     "));
   EXPECT_EQ(model.cell(6, 8).colour, 4);
-  EXPECT_EQ(model.cell(6, 10).colour, 7);
+  EXPECT_EQ(model.cell(6, 13).colour, 4);
+  EXPECT_EQ(model.cell(6, 14).colour, 7);
   EXPECT_TRUE(model.rowText(20).ends_with(utf8(u8"＊      山田"))) << model.rowText(20);
   EXPECT_EQ(model.cell(20, 68).colour, 4);
 }

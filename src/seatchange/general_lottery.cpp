@@ -51,9 +51,7 @@ void revealAll(Console& console, const ProgramState& state) {
   printBlanksAt(console, 22, 30, 34);
   float count = state.studentCount;
   for (float m = 1; m <= count; ++m) {
-    TextPosition position = seatLabelPosition(state.seatOf[toWhole(m)]);
-    console.locate(position.row, position.column);
-    console.printText(state.displayName[toWhole(m)]);
+    showInCell(console, state.seatOf[toWhole(m)], state.displayName[toWhole(m)]);
   }
 }
 
@@ -110,7 +108,7 @@ void runGeneralReveal(Console& console, ProgramState& state) {
     printBlanksAt(console, 22, 30, 49);
     console.pause(kPromptPause);
     console.locate(23, 30);
-    float k = console.inputNumber("出席番号は？　");
+    float k = console.inputNumber("出席番号は？　", Refusal::InPlace);
     if (k == kEscapeNumber) {
       revealAll(console, state);
       return;
