@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "services/fatal.h"
+#include "services/sjis.h"
 
 namespace mixdesk {
 
