@@ -16,9 +16,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "services/sjis.h"
 #include "frontends/special_keys.h"
 #include "frontends/terminal_cells.h"
-#include "services/sjis.h"
 
 namespace mixdesk {
 
