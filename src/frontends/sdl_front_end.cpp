@@ -1,9 +1,7 @@
 #include "frontends/sdl_front_end.h"
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "frontends/signal_wakeup.h"
 #include "frontends/special_keys.h"
 #include "frontends/window_size.h"
 #include "services/fatal.h"
@@ -32,34 +31,8 @@ constexpr int kEndSignals[3] = {SIGTERM, SIGHUP, SIGINT};
 // The signal that asked the program to end, 0 while none did.
 volatile std::sig_atomic_t endSignal = 0;
 
-// A signal to end wakes the wait for SDL's events: the handler writes a byte into this
-// pipe, and a thread that reads it pushes an event into SDL's queue (pushing events is
-// not safe in a signal handler). So the window waits without waking up to look.
-int signalPipe[2] = {-1, -1};
-constexpr char kSignalArrived = 1;
-constexpr char kStopWatching = 0;
-std::uint32_t signalEventType = 0;
-
 extern "C" void rememberEndSignal(int signal) {
-  int savedErrno = errno;
   endSignal = signal;
-  if (signalPipe[1] >= 0) {
-    ssize_t written = write(signalPipe[1], &kSignalArrived, 1);
-    (void)written;  // a full pipe already holds a wake-up
-  }
-  errno = savedErrno;
-}
-
-int watchSignals(void*) {
-  for (;;) {
-    char byte = kStopWatching;
-    ssize_t got = read(signalPipe[0], &byte, 1);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0 || byte == kStopWatching) return 0;
-    SDL_Event event{};
-    event.type = signalEventType;
-    SDL_PushEvent(&event);
-  }
 }
 
 std::string keyForKeyDown(SDL_Keycode key, Uint16 modifiers) {
@@ -230,43 +203,42 @@ void SdlFrontEnd::restore(const ScreenModel&) {
   closeWindow();
 }
 
+// The handlers only note the signal; outside the waits the signals are held back, and
+// while the window waits for events, the wake-up's thread takes them and ends the wait.
 void SdlFrontEnd::installSignalHandlers() {
   endSignal = 0;
-  if (signalEventType == 0) signalEventType = SDL_RegisterEvents(1);
-  if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC) == 0) {
-    fcntl(signalPipe[1], F_SETFL, O_NONBLOCK);
-    signalWatcher_ = SDL_CreateThread(watchSignals, "signals", nullptr);
-  }
   struct sigaction action {};
   action.sa_handler = rememberEndSignal;
-  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: the wake-up's wait returns at once
+  sigset_t held;
+  sigemptyset(&held);
   for (int i = 0; i < 3; ++i) {
     sigaction(kEndSignals[i], &action, &savedActions_[i]);
     // A signal ignored when mixdesk started (SIGHUP under nohup) stays ignored.
     if (savedActions_[i].sa_handler == SIG_IGN)
       sigaction(kEndSignals[i], &savedActions_[i], nullptr);
+    sigaddset(&held, kEndSignals[i]);
   }
+  sigprocmask(SIG_BLOCK, &held, &waitMask_);
   handlersInstalled_ = true;
+  signalWakeup_.start(held);
 }
 
 void SdlFrontEnd::restoreSignalHandlers() {
-  if (handlersInstalled_) {
-    for (int i = 0; i < 3; ++i) sigaction(kEndSignals[i], &savedActions_[i], nullptr);
-    handlersInstalled_ = false;
-  }
-  if (signalWatcher_ != nullptr) {
-    ssize_t written = write(signalPipe[1], &kStopWatching, 1);
-    (void)written;
-    SDL_WaitThread(signalWatcher_, nullptr);
-    signalWatcher_ = nullptr;
-  }
-  if (signalPipe[0] >= 0) {
-    int readEnd = signalPipe[0], writeEnd = signalPipe[1];
-    signalPipe[0] = signalPipe[1] = -1;
-    close(readEnd);
-    close(writeEnd);
-  }
+  signalWakeup_.stop();
+  if (!handlersInstalled_) return;
+  sigprocmask(SIG_SETMASK, &waitMask_, nullptr);
+  for (int i = 0; i < 3; ++i) sigaction(kEndSignals[i], &savedActions_[i], nullptr);
+  handlersInstalled_ = false;
+}
+
+// Lets a signal held back in this thread (one it raised itself) in.
+void SdlFrontEnd::letPendingSignalsIn() const {
+  if (!handlersInstalled_) return;
+  sigset_t held;
+  sigprocmask(SIG_SETMASK, &waitMask_, &held);
+  sigprocmask(SIG_SETMASK, &held, nullptr);
 }
 
 void SdlFrontEnd::closeWindow() {
@@ -430,6 +402,7 @@ void SdlFrontEnd::idle(ScreenModel& model, long micros) {
 }
 
 bool SdlFrontEnd::takeEvents(ScreenModel& model) {
+  letPendingSignalsIn();
   checkSignal();
   bool keyQueued = false;
   SDL_Event event;
@@ -457,7 +430,7 @@ void SdlFrontEnd::checkSignal() const {
 }
 
 bool SdlFrontEnd::handleEvent(const SDL_Event& event, ScreenModel& model) {
-  if (event.type == signalEventType) {
+  if (signalWakeup_.eventType() != 0 && event.type == signalWakeup_.eventType()) {
     checkSignal();
     return false;
   }

@@ -14,11 +14,11 @@
 
 #include "frontends/frame.h"
 #include "frontends/shown_frame.h"
+#include "frontends/signal_wakeup.h"
 #include "services/console.h"
 
 struct SDL_Window;
 struct SDL_Surface;
-struct SDL_Thread;
 union SDL_Event;
 
 namespace mixdesk {
@@ -79,6 +79,7 @@ class SdlFrontEnd : public FrontEnd {
   void checkSignal() const;
   void installSignalHandlers();
   void restoreSignalHandlers();
+  void letPendingSignalsIn() const;
   void closeWindow();
 
   SDL_Window* window_ = nullptr;
@@ -102,7 +103,8 @@ class SdlFrontEnd : public FrontEnd {
   std::string composition_;  // Shift-JIS
   struct sigaction savedActions_[3]{};
   bool handlersInstalled_ = false;
-  SDL_Thread* signalWatcher_ = nullptr;
+  sigset_t waitMask_{};  // the signal mask from before set-up
+  SignalWakeup signalWakeup_;
   bool sdlStarted_ = false;
   int beeps_ = 0;
   int framesDrawn_ = 0;
