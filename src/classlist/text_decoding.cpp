@@ -1,0 +1,133 @@
+#include "classlist/text_decoding.h"
+
+#include <cstdint>
+
+#include "services/sjis.h"
+
+namespace mixdesk {
+
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// The length of the valid UTF-8 sequence at pos, 0 when there is none.
+std::size_t utf8Length(std::string_view text, std::size_t pos, char32_t& codePoint) {
+  const auto first = static_cast<std::uint8_t>(text[pos]);
+  const std::size_t length = first < 0x80    ? 1
+                             : first >= 0xF5 ? 0
+                             : first >= 0xF0 ? 4
+                             : first >= 0xE0 ? 3
+                             : first >= 0xC2 ? 2
+                                             : 0;
+  if (length == 0 || pos + length > text.size()) return 0;
+  codePoint = length == 1 ? first : first & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<std::uint8_t>(text[pos + i]);
+    if ((next & 0xC0) != 0x80) return 0;
+    codePoint = (codePoint << 6) | (next & 0x3F);
+  }
+  static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (codePoint < kMinimum[length] || codePoint > 0x10FFFF ||
+      (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+    return 0;
+  }
+  return length;
+}
+
+// Decodes UTF-8 line by line; each line with a malformed sequence is listed.
+std::string decodeUtf8(std::string_view text, std::vector<int>& badLines) {
+  std::string out;
+  out.reserve(text.size());
+  int line = 1;
+  for (std::size_t pos = 0; pos < text.size();) {
+    char32_t codePoint = 0;
+    std::size_t length = utf8Length(text, pos, codePoint);
+    if (length == 0) {
+      if (badLines.empty() || badLines.back() != line) badLines.push_back(line);
+      appendUtf8(out, kReplacementCharacter);
+      length = 1;
+    } else {
+      out.append(text.substr(pos, length));
+    }
+    if (text[pos] == '\n') ++line;
+    pos += length;
+  }
+  return out;
+}
+
+// Decodes CP932 a line at a time: a line feed, a comma or a quote is never the second
+// byte of a double-byte character, so the lines of the text are the lines of the file.
+std::string decodeCp932(std::string_view text, std::vector<int>& badLines) {
+  std::string out;
+  out.reserve(text.size() * 3 / 2);
+  int line = 1;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    const std::string decoded = sjisToUtf8(text.substr(start, end - start));
+    if (decoded.find("\xEF\xBF\xBD") != std::string::npos) badLines.push_back(line);
+    out += decoded;
+    start = end;
+    ++line;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool isValidUtf8(std::string_view bytes) {
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    char32_t codePoint = 0;
+    const std::size_t length = utf8Length(bytes, pos, codePoint);
+    if (length == 0) return false;
+    pos += length;
+  }
+  return true;
+}
+
+std::u32string codePointsOf(std::string_view utf8) {
+  std::u32string out;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    char32_t codePoint = 0;
+    std::size_t length = utf8Length(utf8, pos, codePoint);
+    if (length == 0) {
+      codePoint = kReplacementCharacter;
+      length = 1;
+    }
+    out += codePoint;
+    pos += length;
+  }
+  return out;
+}
+
+std::string utf8Of(std::u32string_view codePoints) {
+  std::string out;
+  for (const char32_t codePoint : codePoints) appendUtf8(out, codePoint);
+  return out;
+}
+
+DecodedText decodeText(std::string_view bytes, std::optional<Encoding> encoding) {
+  DecodedText result;
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    result.utf16 = true;
+    return result;
+  }
+  const bool marked = bytes.starts_with(kUtf8Mark);
+  if (!encoding) encoding = marked || isValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp932;
+  result.encoding = *encoding;
+  if (result.encoding == Encoding::Utf8) {
+    result.byteOrderMark = marked;
+    if (marked) bytes.remove_prefix(kUtf8Mark.size());
+    result.utf8 = decodeUtf8(bytes, result.badLines);
+  } else {
+    result.utf8 = decodeCp932(bytes, result.badLines);
+  }
+  return result;
+}
+
+const char* encodingName(Encoding encoding) {
+  return encoding == Encoding::Utf8 ? "UTF-8" : "CP932";
+}
+
+}  // namespace mixdesk
