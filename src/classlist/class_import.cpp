@@ -153,8 +153,8 @@ bool Importer::findColumns(const std::vector<CsvRow>& rows) {
       const Column here{static_cast<int>(i), utf8Of(cleanField(first.fields[i]))};
       if (column.index >= 0) {
         error(first.line, &here,
-              formatText(tr("a second column for the %s (the first is column %d)"),
-                         column.name.c_str(), column.index + 1),
+              formatText(tr("a second column of the same kind as column %d (%s)"),
+                         column.index + 1, column.name.c_str()),
               tr("keep one of the two columns, or rename the other"));
         continue;
       }
@@ -398,10 +398,17 @@ void Importer::run(std::string_view bytes, std::optional<Encoding> encoding) {
   }
   result_.separator = detectSeparator(text.utf8);
   const CsvTable table = readCsvTable(text.utf8, result_.separator);
-  if (table.unclosedQuoteLine > 0) {
-    error(table.unclosedQuoteLine, nullptr,
-          tr("a double quote opens a field that no double quote closes"),
-          tr("add the closing double quote (a quote inside a quoted field is written twice)"));
+  for (const QuoteFault& fault : table.quoteFaults) {
+    const Column column{fault.column - 1, ""};
+    if (fault.unclosed) {
+      error(fault.line, &column, tr("a double quote opens a field that no double quote closes"),
+            tr("add the closing double quote (a quote inside a quoted field is written twice)"));
+    } else {
+      error(fault.line, &column,
+            tr("a double quote out of place: only a field wholly in double quotes may hold "
+               "one, written twice"),
+            tr("remove the double quote (a name cannot hold one)"));
+    }
   }
   if (table.rows.empty() || !findColumns(table.rows)) {
     if (table.rows.empty()) {
@@ -528,7 +535,9 @@ std::string describeSource(const ClassImport& imported) {
 
 std::string describeProblem(const Problem& problem) {
   std::string place;
-  if (problem.line > 0 && problem.column > 0) {
+  if (problem.line > 0 && problem.column > 0 && problem.columnName.empty()) {
+    place = formatText(tr("line %d, column %d"), problem.line, problem.column);
+  } else if (problem.line > 0 && problem.column > 0) {
     place = formatText(tr("line %d, column %d (%s)"), problem.line, problem.column,
                        problem.columnName.c_str());
   } else if (problem.line > 0) {

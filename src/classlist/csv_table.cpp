@@ -69,22 +69,6 @@ std::unique_ptr<csv_parser, ParserFree> makeParser(unsigned char options) {
   return std::unique_ptr<csv_parser, ParserFree>(parser);
 }
 
-// The line of the last double quote that opens a quoted field.
-int lastOpeningQuoteLine(std::string_view utf8, char separator) {
-  int line = 1, quoteLine = 1;
-  bool quoted = false, fieldStart = true;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const char c = utf8[i];
-    if (c == '"' && (quoted || fieldStart)) {
-      if (!quoted) quoteLine = line;
-      quoted = !quoted;
-    }
-    fieldStart = !quoted && (c == separator || isLineEnd(c) || (fieldStart && c == ' '));
-    if (c == '\n' || (c == '\r' && (i + 1 == utf8.size() || utf8[i + 1] != '\n'))) ++line;
-  }
-  return quoteLine;
-}
-
 }  // namespace
 
 char detectSeparator(std::string_view utf8) {
@@ -114,25 +98,39 @@ char detectSeparator(std::string_view utf8) {
 }
 
 CsvTable readCsvTable(std::string_view utf8, char separator) {
-  // Not strict: a stray quote inside a field stays in it (and the checks report it);
-  // but a quoted field the text ends in is reported instead of being taken as it is.
-  auto parser = makeParser(CSV_STRICT_FINI);
-  csv_set_delim(parser.get(), static_cast<unsigned char>(separator));
+  // Strict, as RFC 4180 says: a quote out of place is a fault of its line, and a quoted
+  // field the text ends in is reported instead of being taken as the rest of the text.
+  const auto newParser = [separator] {
+    auto parser = makeParser(CSV_STRICT | CSV_STRICT_FINI);
+    csv_set_delim(parser.get(), static_cast<unsigned char>(separator));
+    return parser;
+  };
+  auto parser = newParser();
   Reader reader;
   reader.table.separator = separator;
+  int quoteLine = 0;  // where the quoted field being read opened
   // A byte at a time, so that the callbacks know the line they are on.
   for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const bool wasQuoted = parser->quoted != 0;
     if (csv_parse(parser.get(), &utf8[i], 1, Reader::onField, Reader::onRowEnd, &reader) != 1) {
-      throw std::bad_alloc();
+      if (csv_error(parser.get()) != CSV_EPARSE) throw std::bad_alloc();
+      reader.table.quoteFaults.push_back(
+          {reader.line, static_cast<int>(reader.row.fields.size()) + 1, false});
+      // The rest of the line goes with the faulty row; reading starts again after it.
+      reader.row = CsvRow{};
+      while (i + 1 < utf8.size() && !isLineEnd(utf8[i + 1])) ++i;
+      parser = newParser();
+      continue;
     }
+    if (!wasQuoted && parser->quoted != 0) quoteLine = reader.line;
     if (utf8[i] == '\n' || (utf8[i] == '\r' && (i + 1 == utf8.size() || utf8[i + 1] != '\n'))) {
       ++reader.line;
     }
   }
-  // The end of the text ends the last row. A failure there is a quoted field left open:
-  // it is reported at the line of the last quote that opened a field.
+  // The end of the text ends the last row.
   if (csv_fini(parser.get(), Reader::onField, Reader::onRowEnd, &reader) != 0) {
-    reader.table.unclosedQuoteLine = lastOpeningQuoteLine(utf8, separator);
+    reader.table.quoteFaults.push_back(
+        {quoteLine, static_cast<int>(reader.row.fields.size()) + 1, true});
   }
   return reader.table;
 }

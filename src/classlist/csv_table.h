@@ -17,10 +17,19 @@ struct CsvRow {
   std::vector<std::string> fields;
 };
 
+// A double quote where RFC 4180 allows none: inside a field that is not quoted, or
+// after the closing quote; or a quoted field that the text ends in (unclosed).
+struct QuoteFault {
+  int line = 0;
+  int column = 0;  // the field, from 1
+  bool unclosed = false;
+};
+
 struct CsvTable {
-  char separator = ',';       // ',', '\t', ';' or kNoSeparator
-  std::vector<CsvRow> rows;   // rows whose fields are all blank are left out
-  int unclosedQuoteLine = 0;  // the line of a quoted field the text ends in, else 0
+  char separator = ',';     // ',', '\t', ';' or kNoSeparator
+  std::vector<CsvRow> rows;  // rows whose fields are all blank are left out; so is a
+                             // row with a quote fault
+  std::vector<QuoteFault> quoteFaults;
 };
 
 // The separator the first line that is not blank uses most (outside quotes): comma,
