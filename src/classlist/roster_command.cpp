@@ -31,6 +31,11 @@ struct TableRow {
   bool made = false;
 };
 
+// "1 student", "40 students".
+std::string studentsText(std::size_t count) {
+  return count == 1 ? std::string(tr("1 student")) : formatText(tr("%zu students"), count);
+}
+
 bool exists(const char* name) {
   struct stat info {};
   return lstat(name, &info) == 0;
@@ -174,8 +179,8 @@ int runRosterImport(const RosterImportRequest& request, std::FILE* out, std::FIL
     return kCommandFailed;
   }
   std::fprintf(out, "%s\n",
-               formatText(tr("%s (%s): %zu students"), request.file.c_str(),
-                          describeSource(imported).c_str(), imported.students.size())
+               formatText(tr("%s (%s): %s"), request.file.c_str(), describeSource(imported).c_str(),
+                          studentsText(imported.students.size()).c_str())
                    .c_str());
   std::vector<TableRow> rows;
   for (std::size_t k = 0; k < imported.students.size(); ++k) {
@@ -219,13 +224,13 @@ int runRosterImport(const RosterImportRequest& request, std::FILE* out, std::FIL
   }
   if (replacing) {
     std::fprintf(out, "%s\n",
-                 formatText(tr("%s written with %zu students; the old one is kept as %s."),
-                            kRosterFileName, imported.students.size(), kRosterBackupName)
+                 formatText(tr("%s written with %s; the old one is kept as %s."), kRosterFileName,
+                            studentsText(imported.students.size()).c_str(), kRosterBackupName)
                      .c_str());
   } else {
     std::fprintf(out, "%s\n",
-                 formatText(tr("%s written with %zu students."), kRosterFileName,
-                            imported.students.size())
+                 formatText(tr("%s written with %s."), kRosterFileName,
+                            studentsText(imported.students.size()).c_str())
                      .c_str());
   }
   return kCommandOk;
@@ -256,8 +261,8 @@ int runRosterExport(const std::string& file, Encoding encoding, std::FILE* out, 
     return kCommandFailed;
   }
   std::fprintf(out, "%s\n",
-               formatText(tr("%s written with %d students (%s)."), file.c_str(),
-                          studentsIn(*state),
+               formatText(tr("%s written with %s (%s)."), file.c_str(),
+                          studentsText(studentsIn(*state)).c_str(),
                           encoding == Encoding::Utf8 ? tr("UTF-8 with a byte order mark")
                                                      : "CP932")
                    .c_str());
@@ -268,7 +273,7 @@ int runRosterShow(std::FILE* out, std::FILE* err) {
   auto state = std::make_unique<ProgramState>();
   if (!readRoster(*state, err)) return kCommandFailed;
   std::fprintf(out, "%s\n",
-               formatText(tr("%s: %d students"), kRosterFileName, studentsIn(*state)).c_str());
+               formatText(tr("%s: %s"), kRosterFileName, studentsText(studentsIn(*state)).c_str()).c_str());
   printTable(out, rowsOf(*state));
   return kCommandOk;
 }
@@ -295,6 +300,7 @@ void addEncodingOption(CLI::App* app, RosterOptions& options) {
 }
 
 void addHelpFlag(CLI::App* app, RosterOptions& options) {
+  app->allow_extras(false);
   app->set_help_flag();
   app->add_flag_callback("-h,--help", [app, &options] { options.help = app; },
                          tr("display this help and exit"));

@@ -28,6 +28,24 @@ with open(sys.argv[1] + "/expected_names", "w") as out:
         print(shown, file=out)
 PY
 
+# Runs mixdesk in the class folder; fails unless it ends with status $1.
+expect_status() {
+  local want=$1 status=0
+  shift
+  (cd "$E2E_DIR" && "$MIXDESK" "$@" >last.out 2>last.err) || status=$?
+  [[ $status == "$want" ]] || fail "mixdesk $*: status $status, not $want: $(cat "$E2E_DIR/last.err")"
+}
+expect_status 2 roster import
+expect_status 2 roster import class.csv --encoding latin1
+expect_status 2 roster show extra
+# A refused list names its faults and writes nothing; a dry run writes nothing either.
+printf '青木\n\n𠮷田 一\n' >"$E2E_DIR/bad.csv"
+expect_status 1 roster import bad.csv
+grep -qF 'line 3, column 1 (full name): "𠮷" (U+20BB7) is a character Shift-JIS cannot hold' \
+  "$E2E_DIR/last.err" || fail "the refusal does not say why: $(cat "$E2E_DIR/last.err")"
+expect_status 0 roster import --dry-run class.csv
+[[ ! -e $E2E_DIR/SEITO.DAT ]] || fail "a refused import or a dry run wrote SEITO.DAT"
+
 # The import, as the teacher runs it from the class folder.
 (cd "$E2E_DIR" && "$MIXDESK" roster import class.csv >import.out 2>import.err) ||
   fail "the import failed: $(cat "$E2E_DIR/import.err")"
