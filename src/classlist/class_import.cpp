@@ -25,12 +25,18 @@ struct HeaderName {
   Role role;
 };
 constexpr HeaderName kHeaderNames[] = {
-    {"出席番号", Role::Number},      {"番号", Role::Number},
-    {"no", Role::Number},            {"number", Role::Number},
-    {"氏名", Role::FullName},        {"名前", Role::FullName},
-    {"name", Role::FullName},        {"fullname", Role::FullName},
-    {"表示名", Role::DisplayName},   {"略称", Role::DisplayName},
-    {"shortname", Role::DisplayName}, {"displayname", Role::DisplayName},
+    {"出席番号", Role::Number},
+    {"番号", Role::Number},
+    {"no", Role::Number},
+    {"number", Role::Number},
+    {"氏名", Role::FullName},
+    {"名前", Role::FullName},
+    {"name", Role::FullName},
+    {"fullname", Role::FullName},
+    {"表示名", Role::DisplayName},
+    {"略称", Role::DisplayName},
+    {"shortname", Role::DisplayName},
+    {"displayname", Role::DisplayName},
 };
 
 // A header cell as compared: full-width ASCII made half-width, letters in lower case,
@@ -54,7 +60,9 @@ std::optional<Role> headerRole(std::string_view cell) {
   return std::nullopt;
 }
 
-bool isBlank(char32_t c) { return c == U' ' || c == kIdeographicSpace; }
+bool isBlank(char32_t c) {
+  return c == U' ' || c == kIdeographicSpace;
+}
 
 // A field as a name: each line break or tab inside it becomes one blank (a cell typed
 // on two lines is one name), and blanks at either end are dropped.
@@ -153,8 +161,8 @@ bool Importer::findColumns(const std::vector<CsvRow>& rows) {
       const Column here{static_cast<int>(i), utf8Of(cleanField(first.fields[i]))};
       if (column.index >= 0) {
         error(first.line, &here,
-              formatText(tr("a second column of the same kind as column %d (%s)"),
-                         column.index + 1, column.name.c_str()),
+              formatText(tr("a second column of the same kind as column %d (%s)"), column.index + 1,
+                         column.name.c_str()),
               tr("keep one of the two columns, or rename the other"));
         continue;
       }
@@ -327,8 +335,9 @@ void Importer::makeDisplayNames() {
     const auto blank = std::find_if(name.begin(), name.end(), isBlank);
     Made entry{k, std::u32string(name.begin(), blank), {}};
     // "Smith, John": the comma after a family name written first is not part of it.
-    while (entry.family.size() > 1 && (entry.family.back() == U',' || entry.family.back() == U'，' ||
-                                       entry.family.back() == U'、')) {
+    while (entry.family.size() > 1 &&
+           (entry.family.back() == U',' || entry.family.back() == U'，' ||
+            entry.family.back() == U'、')) {
       entry.family.pop_back();
     }
     entry.given.assign(std::find_if_not(blank, name.end(), isBlank), name.end());
@@ -391,8 +400,7 @@ void Importer::run(std::string_view bytes, std::optional<Encoding> encoding) {
   result_.byteOrderMark = text.byteOrderMark;
   decodingFailed_ = !text.badLines.empty();
   for (const int line : text.badLines) {
-    error(line, nullptr,
-          formatText(tr("bytes that are not %s text"), encodingName(text.encoding)),
+    error(line, nullptr, formatText(tr("bytes that are not %s text"), encodingName(text.encoding)),
           encoding ? tr("check the --encoding given, or save the file as CSV again")
                    : tr("save the file as CSV (UTF-8 or Shift-JIS) again"));
   }
@@ -527,9 +535,8 @@ std::string describeSource(const ClassImport& imported) {
       break;
   }
   text += ", ";
-  text += imported.headerLine > 0
-              ? formatText(tr("header row on line %d"), imported.headerLine)
-              : std::string(tr("no header row"));
+  text += imported.headerLine > 0 ? formatText(tr("header row on line %d"), imported.headerLine)
+                                  : std::string(tr("no header row"));
   return text;
 }
 

@@ -30,9 +30,9 @@ struct Problem {
 };
 
 struct ImportedStudent {
-  int line = 0;              // where the student's row starts
-  std::string fullName;      // UTF-8
-  std::string displayName;   // UTF-8
+  int line = 0;             // where the student's row starts
+  std::string fullName;     // UTF-8
+  std::string displayName;  // UTF-8
   bool madeDisplayName = false;
   std::string fullNameSjis;  // the names as the roster file holds them
   std::string displayNameSjis;
@@ -41,9 +41,9 @@ struct ImportedStudent {
 struct ClassImport {
   Encoding encoding = Encoding::Utf8;
   bool byteOrderMark = false;
-  char separator = ',';    // see csv_table.h; kNoSeparator for a plain list
-  int headerLine = 0;      // 0 when the list has no header row
-  int numberColumn = -1;   // the columns taken, from 0; -1 when absent
+  char separator = ',';   // see csv_table.h; kNoSeparator for a plain list
+  int headerLine = 0;     // 0 when the list has no header row
+  int numberColumn = -1;  // the columns taken, from 0; -1 when absent
   int fullNameColumn = -1;
   int displayNameColumn = -1;
   std::vector<ImportedStudent> students;  // by attendance number

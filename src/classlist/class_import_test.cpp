@@ -59,43 +59,89 @@ struct FileCase {
 TEST(ClassImport, ReadsFilesAsSpreadsheetsSaveThem) {
   const std::vector<FileCase> cases = {
       // Excel's "CSV UTF-8": a byte order mark, CR LF, a Japanese header.
-      {"utf-8 with BOM", kBom + "氏名,表示名\r\n山田 太郎,ヤマダ\r\n佐藤 花子,サトウ\r\n",
-       Encoding::Utf8, ',', 1, {{"山田 太郎", "ヤマダ"}, {"佐藤 花子", "サトウ"}}},
+      {"utf-8 with BOM",
+       kBom + "氏名,表示名\r\n山田 太郎,ヤマダ\r\n佐藤 花子,サトウ\r\n",
+       Encoding::Utf8,
+       ',',
+       1,
+       {{"山田 太郎", "ヤマダ"}, {"佐藤 花子", "サトウ"}}},
       // Excel's plain "CSV" on a Japanese system: CP932, every column headed.
-      {"cp932", cp932("出席番号,氏名,表示名\r\n1,髙橋 一郎,髙橋\r\n2,渡邊 ①子,渡邊\r\n"),
-       Encoding::Cp932, ',', 1, {{"髙橋 一郎", "髙橋"}, {"渡邊 ①子", "渡邊"}}},
+      {"cp932",
+       cp932("出席番号,氏名,表示名\r\n1,髙橋 一郎,髙橋\r\n2,渡邊 ①子,渡邊\r\n"),
+       Encoding::Cp932,
+       ',',
+       1,
+       {{"髙橋 一郎", "髙橋"}, {"渡邊 ①子", "渡邊"}}},
       // Tab-separated text, an English header in another order, LF line ends.
-      {"tab-separated, English header", "Short Name\tNo.\tName\nABE\t1\tABE KEN\n\t2\tITO AI\n",
-       Encoding::Utf8, '\t', 1, {{"ABE KEN", "ABE"}, {"ITO AI", "ITO", true}}},
+      {"tab-separated, English header",
+       "Short Name\tNo.\tName\nABE\t1\tABE KEN\n\t2\tITO AI\n",
+       Encoding::Utf8,
+       '\t',
+       1,
+       {{"ABE KEN", "ABE"}, {"ITO AI", "ITO", true}}},
       // Semicolons, as spreadsheets in some locales write; a header in Japanese, reordered,
       // with a column that is not the class's (ignored).
-      {"semicolons, other columns", "ふりがな;表示名;名前\nやまだ;山田;山田 太郎\n", Encoding::Utf8,
-       ';', 1, {{"山田 太郎", "山田"}}},
+      {"semicolons, other columns",
+       "ふりがな;表示名;名前\nやまだ;山田;山田 太郎\n",
+       Encoding::Utf8,
+       ';',
+       1,
+       {{"山田 太郎", "山田"}}},
       // Quoted fields: a comma, a line break typed in a cell (made one blank), blanks.
       {"quoted fields",
-       "氏名,表示名\r\n\"Smith, John\",\"Smith\"\r\n\"山田\r\n太郎\", \"ヤマダ\" \r\n", Encoding::Utf8,
-       ',', 1, {{"Smith, John", "Smith"}, {"山田 太郎", "ヤマダ"}}},
+       "氏名,表示名\r\n\"Smith, John\",\"Smith\"\r\n\"山田\r\n太郎\", \"ヤマダ\" \r\n",
+       Encoding::Utf8,
+       ',',
+       1,
+       {{"Smith, John", "Smith"}, {"山田 太郎", "ヤマダ"}}},
       // A trailing empty line, and a row the spreadsheet left of separators only.
-      {"trailing empty rows", "氏名,表示名\n青木 一,青木\n,\n\n", Encoding::Utf8, ',', 1,
+      {"trailing empty rows",
+       "氏名,表示名\n青木 一,青木\n,\n\n",
+       Encoding::Utf8,
+       ',',
+       1,
        {{"青木 一", "青木"}}},
       // No header, three columns: number, full name, display name; no line end at the end.
-      {"three columns, no header", "1,青木 一,アオキ\n2,伊藤 二,イトウ", Encoding::Utf8, ',', 0,
+      {"three columns, no header",
+       "1,青木 一,アオキ\n2,伊藤 二,イトウ",
+       Encoding::Utf8,
+       ',',
+       0,
        {{"青木 一", "アオキ"}, {"伊藤 二", "イトウ"}}},
       // No header, two columns of names.
-      {"two columns of names", cp932("青木 一,アオキ\r\n伊藤 二,\r\n"), Encoding::Cp932, ',', 0,
+      {"two columns of names",
+       cp932("青木 一,アオキ\r\n伊藤 二,\r\n"),
+       Encoding::Cp932,
+       ',',
+       0,
        {{"青木 一", "アオキ"}, {"伊藤 二", "伊藤", true}}},
       // No header, two columns whose first is all numbers: numbers and full names.
-      {"numbers and names", "1\t青木 一\n2\t伊藤 二\n", Encoding::Utf8, '\t', 0,
+      {"numbers and names",
+       "1\t青木 一\n2\t伊藤 二\n",
+       Encoding::Utf8,
+       '\t',
+       0,
        {{"青木 一", "青木", true}, {"伊藤 二", "伊藤", true}}},
       // A pasted column: one name a line, a comma inside a name, blank lines around.
-      {"pasted list", "\n青木 一\r\nSmith, John\r\n  伊藤　二  \r\n\r\n", Encoding::Utf8,
-       kNoSeparator, 0,
+      {"pasted list",
+       "\n青木 一\r\nSmith, John\r\n  伊藤　二  \r\n\r\n",
+       Encoding::Utf8,
+       kNoSeparator,
+       0,
        {{"青木 一", "青木", true}, {"Smith, John", "Smith", true}, {"伊藤　二", "伊藤", true}}},
       // A pasted column with its heading.
-      {"pasted list with heading", "名前\n青木\n", Encoding::Utf8, kNoSeparator, 1,
+      {"pasted list with heading",
+       "名前\n青木\n",
+       Encoding::Utf8,
+       kNoSeparator,
+       1,
        {{"青木", "青木", true}}},
       // Full-width attendance numbers and header.
-      {"full-width numbers", "Ｎｏ,氏名\n１,青木\n２,伊藤\n", Encoding::Utf8, ',', 1,
+      {"full-width numbers",
+       "Ｎｏ,氏名\n１,青木\n２,伊藤\n",
+       Encoding::Utf8,
+       ',',
+       1,
        {{"青木", "青木", true}, {"伊藤", "伊藤", true}}},
   };
   for (const FileCase& c : cases) {
@@ -137,14 +183,16 @@ struct DerivedCase {
 // first character of their given name added; a name without blanks is taken whole.
 TEST(ClassImport, MakesDisplayNames) {
   const std::vector<DerivedCase> cases = {
-      {"family names, half-width and full-width blanks", "山田 太郎\n佐藤　花子\nABE KEN\n",
+      {"family names, half-width and full-width blanks",
+       "山田 太郎\n佐藤　花子\nABE KEN\n",
        {"山田", "佐藤", "ABE"}},
       {"no blank: the whole name", "山田太郎\n", {"山田太郎"}},
       // Two 山田: each gets the first character of the given name; 佐藤 stays alone.
       {"collision", "山田 太郎\n佐藤 花子\n山田 一郎\n", {"山田太", "佐藤", "山田一"}},
       // A made name that equals a name given to another student is told apart too; the
       // given one stays as it is.
-      {"collision with a given name", "氏名,表示名\n山田 太郎,\n山田 一郎,山田\n",
+      {"collision with a given name",
+       "氏名,表示名\n山田 太郎,\n山田 一郎,山田\n",
        {"山田太", "山田"}},
       // Several blanks between family and given name.
       {"blanks between", "山田 　 太郎\n山田  一郎\n", {"山田太", "山田一"}},
@@ -237,7 +285,8 @@ TEST(ClassImport, RefusesWithEachFailure) {
       {"bytes of neither encoding", "青木\n\x81\x7F\n", std::nullopt, 2, 0,
        "bytes that are not CP932 text", "save the file as CSV (UTF-8 or Shift-JIS) again"},
       {"UTF-8 said, CP932 given", cp932("青木\n伊藤\n"), Encoding::Utf8, 1, 0,
-       "bytes that are not UTF-8 text", "check the --encoding given, or save the file as CSV again"},
+       "bytes that are not UTF-8 text",
+       "check the --encoding given, or save the file as CSV again"},
       {"UTF-16", "\xFF\xFE\x30\x00", std::nullopt, 0, 0,
        "the file is UTF-16 text, which is not read here", ""},
       {"header without names", "番号,表示名\n1,青木\n", std::nullopt, 1, 0,
@@ -268,7 +317,8 @@ TEST(ClassImport, RefusesWithEachFailure) {
 // Every check runs: one list with many faults gets them all, in the order of the lines.
 TEST(ClassImport, ListsEveryFailureAtOnce) {
   const ClassImport imported = importClassList(
-      "出席番号,氏名,表示名\n1,,アオキ\n2,𠮷田 一,\"ヨシ\"\"ダ\"\n2,伊藤,\n5,上田,\n", std::nullopt);
+      "出席番号,氏名,表示名\n1,,アオキ\n2,𠮷田 一,\"ヨシ\"\"ダ\"\n2,伊藤,\n5,上田,\n",
+      std::nullopt);
   EXPECT_EQ(errorsOf(imported),
             "line 2, column 2 (氏名): the full name is empty\n"
             "    fill it in, or delete the line\n"
@@ -289,8 +339,8 @@ TEST(ClassImport, ListsEveryFailureAtOnce) {
 // A display name longer than a seat's cell is taken, with a note of how it will show;
 // so is a display name two students share.
 TEST(ClassImport, NotesLongAndSharedDisplayNames) {
-  const ClassImport imported =
-      importClassList("氏名,表示名\n長谷川 一,長谷川一郎\n山田 一,ヤマダ\n山田 二,ヤマダ\n", std::nullopt);
+  const ClassImport imported = importClassList(
+      "氏名,表示名\n長谷川 一,長谷川一郎\n山田 一,ヤマダ\n山田 二,ヤマダ\n", std::nullopt);
   ASSERT_TRUE(imported.accepted()) << errorsOf(imported);
   ASSERT_EQ(imported.notes.size(), 2u);
   EXPECT_EQ(describeProblem(imported.notes[0]),

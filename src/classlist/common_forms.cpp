@@ -95,9 +95,9 @@ bool isVariationSelector(char32_t c) {
 std::optional<std::string> commonFormOf(char32_t character) {
   if (isVariationSelector(character)) return std::string();
   const auto* end = std::end(kCommonForms);
-  const auto* found = std::lower_bound(
-      std::begin(kCommonForms), end, character,
-      [](const CommonForm& entry, char32_t c) { return entry.character < c; });
+  const auto* found =
+      std::lower_bound(std::begin(kCommonForms), end, character,
+                       [](const CommonForm& entry, char32_t c) { return entry.character < c; });
   if (found == end || found->character != character) return std::nullopt;
   return std::string(found->form);
 }

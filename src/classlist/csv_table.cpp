@@ -12,7 +12,9 @@ namespace {
 
 constexpr std::array<char, 3> kSeparators = {',', '\t', ';'};
 
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool isLineEnd(char c) {
+  return c == '\r' || c == '\n';
+}
 
 // Line ends in a stretch of text: LF, CR LF and a lone CR each count once.
 int lineEndsIn(std::string_view text) {
@@ -140,9 +142,9 @@ std::string csvLine(const std::vector<std::string>& fields, char separator) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += separator;
     const std::string& field = fields[i];
-    const bool mustQuote = field.find_first_of(std::string("\"\r\n") + separator) !=
-                               std::string::npos ||
-                           (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+    const bool mustQuote =
+        field.find_first_of(std::string("\"\r\n") + separator) != std::string::npos ||
+        (!field.empty() && (field.front() == ' ' || field.back() == ' '));
     if (!mustQuote) {
       line += field;
       continue;

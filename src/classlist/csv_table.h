@@ -26,7 +26,7 @@ struct QuoteFault {
 };
 
 struct CsvTable {
-  char separator = ',';     // ',', '\t', ';' or kNoSeparator
+  char separator = ',';      // ',', '\t', ';' or kNoSeparator
   std::vector<CsvRow> rows;  // rows whose fields are all blank are left out; so is a
                              // row with a quote fault
   std::vector<QuoteFault> quoteFaults;

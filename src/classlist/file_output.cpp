@@ -17,7 +17,9 @@ std::string directoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string failure(int error) { return std::strerror(error); }
+std::string failure(int error) {
+  return std::strerror(error);
+}
 
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {

@@ -115,8 +115,8 @@ std::string rosterFailure(const FatalError& error) {
       return formatText(tr("%s ends before its last student: the file is damaged"),
                         kRosterFileName);
     case kErrIllegalArgument:
-      return formatText(tr("%s lists more than %d students: the file is damaged"),
-                        kRosterFileName, kMaxStudents);
+      return formatText(tr("%s lists more than %d students: the file is damaged"), kRosterFileName,
+                        kMaxStudents);
     default:
       return formatText(tr("%s: %s"), kRosterFileName, sjisToUtf8(error.what()).c_str());
   }
@@ -263,8 +263,7 @@ int runRosterExport(const std::string& file, Encoding encoding, std::FILE* out, 
   std::fprintf(out, "%s\n",
                formatText(tr("%s written with %s (%s)."), file.c_str(),
                           studentsText(studentsIn(*state)).c_str(),
-                          encoding == Encoding::Utf8 ? tr("UTF-8 with a byte order mark")
-                                                     : "CP932")
+                          encoding == Encoding::Utf8 ? tr("UTF-8 with a byte order mark") : "CP932")
                    .c_str());
   return kCommandOk;
 }
@@ -272,8 +271,9 @@ int runRosterExport(const std::string& file, Encoding encoding, std::FILE* out, 
 int runRosterShow(std::FILE* out, std::FILE* err) {
   auto state = std::make_unique<ProgramState>();
   if (!readRoster(*state, err)) return kCommandFailed;
-  std::fprintf(out, "%s\n",
-               formatText(tr("%s: %s"), kRosterFileName, studentsText(studentsIn(*state)).c_str()).c_str());
+  std::fprintf(
+      out, "%s\n",
+      formatText(tr("%s: %s"), kRosterFileName, studentsText(studentsIn(*state)).c_str()).c_str());
   printTable(out, rowsOf(*state));
   return kCommandOk;
 }
@@ -293,8 +293,7 @@ std::optional<Encoding> encodingNamed(const std::string& name) {
 }
 
 void addEncodingOption(CLI::App* app, RosterOptions& options) {
-  app->add_option("--encoding", options.encodingName,
-                  tr("the file's encoding: utf-8 or cp932"))
+  app->add_option("--encoding", options.encodingName, tr("the file's encoding: utf-8 or cp932"))
       ->transform(CLI::IsMember({"utf-8", "cp932"}, CLI::ignore_case))
       ->type_name("ENCODING");
 }
@@ -302,8 +301,8 @@ void addEncodingOption(CLI::App* app, RosterOptions& options) {
 void addHelpFlag(CLI::App* app, RosterOptions& options) {
   app->allow_extras(false);
   app->set_help_flag();
-  app->add_flag_callback("-h,--help", [app, &options] { options.help = app; },
-                         tr("display this help and exit"));
+  app->add_flag_callback(
+      "-h,--help", [app, &options] { options.help = app; }, tr("display this help and exit"));
 }
 
 }  // namespace
@@ -328,7 +327,8 @@ Command addRosterCommand(CLI::App& app) {
   CLI::App* exportCommand =
       roster->add_subcommand("export", tr("write the class as CSV (出席番号,氏名,表示名)"));
   addHelpFlag(exportCommand, *options);
-  exportCommand->add_option("FILE", options->exportFile, tr("the CSV file (- for standard output)"));
+  exportCommand->add_option("FILE", options->exportFile,
+                            tr("the CSV file (- for standard output)"));
   addEncodingOption(exportCommand, *options);
 
   CLI::App* show = roster->add_subcommand("show", tr("show the class as a table"));

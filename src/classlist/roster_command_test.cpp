@@ -78,10 +78,8 @@ class RosterCommandTest : public ::testing::Test {
 // The imported file is byte for byte what the roster entry writes for the same class,
 // CP932's NEC and IBM characters, full-width blanks and made display names included.
 TEST_F(RosterCommandTest, WritesWhatTheRosterEntryWrites) {
-  const std::string typed = typedRoster({{"山田 太郎", "山田"},
-                                         {"髙橋　①子", "髙橋"},
-                                         {"ABE KEN", "ABE"},
-                                         {"ｲﾄｳ ｹﾝ", "ｲﾄｳ"}});
+  const std::string typed = typedRoster(
+      {{"山田 太郎", "山田"}, {"髙橋　①子", "髙橋"}, {"ABE KEN", "ABE"}, {"ｲﾄｳ ｹﾝ", "ｲﾄｳ"}});
   fs::remove(kRosterFileName);
   ASSERT_EQ(import(sjis("氏名,表示名\r\n山田 太郎,\r\n髙橋　①子,髙橋\r\nABE KEN,\r\nｲﾄｳ ｹﾝ,\r\n")),
             kCommandOk)

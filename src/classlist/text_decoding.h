@@ -13,11 +13,11 @@ namespace mixdesk {
 enum class Encoding { Utf8, Cp932 };
 
 struct DecodedText {
-  std::string utf8;              // the text, without a byte order mark
+  std::string utf8;  // the text, without a byte order mark
   Encoding encoding = Encoding::Utf8;
-  bool byteOrderMark = false;    // the UTF-8 file began with EF BB BF
-  bool utf16 = false;            // the file is UTF-16 (a byte order mark FF FE or FE FF)
-  std::vector<int> badLines;     // lines holding bytes that do not decode (U+FFFD in utf8)
+  bool byteOrderMark = false;  // the UTF-8 file began with EF BB BF
+  bool utf16 = false;          // the file is UTF-16 (a byte order mark FF FE or FE FF)
+  std::vector<int> badLines;   // lines holding bytes that do not decode (U+FFFD in utf8)
 };
 
 // Decodes the file's bytes; with no encoding given, valid UTF-8 is UTF-8, else CP932.
