@@ -385,7 +385,7 @@ void Importer::addDisplayNotes() {
 void Importer::run(std::string_view bytes, std::optional<Encoding> encoding) {
   if (bytes.size() > kMaxClassListBytes) {
     error(0, nullptr,
-          formatText(tr("the file is %zu bytes; a class list is at most %zu"), bytes.size(),
+          formatText(tr("the file is larger than %zu bytes, more than any class list"),
                      kMaxClassListBytes),
           tr("check that this is the class list"));
     return;
@@ -405,6 +405,7 @@ void Importer::run(std::string_view bytes, std::optional<Encoding> encoding) {
                    : tr("save the file as CSV (UTF-8 or Shift-JIS) again"));
   }
   result_.separator = detectSeparator(text.utf8);
+  result_.understood = true;
   const CsvTable table = readCsvTable(text.utf8, result_.separator);
   for (const QuoteFault& fault : table.quoteFaults) {
     const Column column{fault.column - 1, ""};

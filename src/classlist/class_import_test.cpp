@@ -287,6 +287,9 @@ TEST(ClassImport, RefusesWithEachFailure) {
       {"UTF-8 said, CP932 given", cp932("青木\n伊藤\n"), Encoding::Utf8, 1, 0,
        "bytes that are not UTF-8 text",
        "check the --encoding given, or save the file as CSV again"},
+      // An old Mac spreadsheet's CR line ends count as lines too.
+      {"bytes of neither encoding, CR line ends", "青木\r伊藤\r\xFF\r", std::nullopt, 3, 0,
+       "bytes that are not CP932 text", ""},
       {"UTF-16", "\xFF\xFE\x30\x00", std::nullopt, 0, 0,
        "the file is UTF-16 text, which is not read here", ""},
       {"header without names", "番号,表示名\n1,青木\n", std::nullopt, 1, 0,

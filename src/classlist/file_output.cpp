@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -35,7 +36,8 @@ bool writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-bool readWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
+bool readWholeFile(const std::string& path, std::string& bytes, std::string& reason,
+                   std::size_t limit) {
   const int fd = path == "-" ? dup(STDIN_FILENO) : open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     reason = failure(errno);
@@ -49,8 +51,8 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& rea
   }
   bytes.clear();
   char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
+  while (bytes.size() <= limit) {
+    const ssize_t got = read(fd, buffer, std::min(sizeof buffer, limit + 1 - bytes.size()));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       reason = failure(errno);

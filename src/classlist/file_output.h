@@ -7,8 +7,10 @@
 
 namespace mixdesk {
 
-// The file's bytes; false with the system's reason when it cannot be read.
-bool readWholeFile(const std::string& path, std::string& bytes, std::string& reason);
+// The file's bytes ("-": standard input), at most limit bytes and one more to show that
+// there are more; false with the system's reason when it cannot be read.
+bool readWholeFile(const std::string& path, std::string& bytes, std::string& reason,
+                   std::size_t limit = std::string::npos - 1);
 
 // Puts exactly these bytes at path, replacing what was there only when all of them are
 // on the disk; false with the system's reason, and nothing changed, when it fails.

@@ -167,14 +167,19 @@ std::string exportClassList(const ProgramState& state, Encoding encoding) {
 
 int runRosterImport(const RosterImportRequest& request, std::FILE* out, std::FILE* err) {
   std::string bytes, reason;
-  if (!readWholeFile(request.file, bytes, reason)) {
+  if (!readWholeFile(request.file, bytes, reason, kMaxClassListBytes)) {
     fail(err, formatText(tr("cannot read %s: %s"), request.file.c_str(), reason.c_str()));
     return kCommandFailed;
   }
   const ClassImport imported = importClassList(bytes, request.encoding);
   if (!imported.accepted()) {
-    fail(err, formatText(tr("%s (%s): %zu problems; nothing was written"), request.file.c_str(),
-                         describeSource(imported).c_str(), imported.errors.size()));
+    const std::string problems = imported.errors.size() == 1
+                                     ? std::string(tr("1 problem"))
+                                     : formatText(tr("%zu problems"), imported.errors.size());
+    const std::string source =
+        imported.understood ? " (" + describeSource(imported) + ")" : std::string();
+    fail(err, formatText(tr("%s%s: %s; nothing was written"), request.file.c_str(), source.c_str(),
+                         problems.c_str()));
     printProblems(err, imported.errors);
     return kCommandFailed;
   }

@@ -34,42 +34,57 @@ std::size_t utf8Length(std::string_view text, std::size_t pos, char32_t& codePoi
   return length;
 }
 
-// Decodes UTF-8 line by line; each line with a malformed sequence is listed.
+// Counts lines as the CSV reader does: LF, CR LF and a lone CR each end one.
+class LineCounter {
+ public:
+  void pass(std::string_view text, std::size_t pos) {
+    if (text[pos] == '\n' ||
+        (text[pos] == '\r' && (pos + 1 == text.size() || text[pos + 1] != '\n'))) {
+      ++line_;
+    }
+  }
+  // Lists the current line once.
+  void mark(std::vector<int>& lines) const {
+    if (lines.empty() || lines.back() != line_) lines.push_back(line_);
+  }
+
+ private:
+  int line_ = 1;
+};
+
+// Decodes UTF-8; each line with a malformed sequence is listed.
 std::string decodeUtf8(std::string_view text, std::vector<int>& badLines) {
   std::string out;
   out.reserve(text.size());
-  int line = 1;
+  LineCounter lines;
   for (std::size_t pos = 0; pos < text.size();) {
     char32_t codePoint = 0;
-    std::size_t length = utf8Length(text, pos, codePoint);
+    const std::size_t length = utf8Length(text, pos, codePoint);
     if (length == 0) {
-      if (badLines.empty() || badLines.back() != line) badLines.push_back(line);
+      lines.mark(badLines);
       appendUtf8(out, kReplacementCharacter);
-      length = 1;
-    } else {
-      out.append(text.substr(pos, length));
+      lines.pass(text, pos++);
+      continue;
     }
-    if (text[pos] == '\n') ++line;
+    out.append(text.substr(pos, length));
+    lines.pass(text, pos);
     pos += length;
   }
   return out;
 }
 
-// Decodes CP932 a line at a time: a line feed, a comma or a quote is never the second
-// byte of a double-byte character, so the lines of the text are the lines of the file.
+// Decodes CP932; each line with a byte or pair that does not decode is listed. CP932
+// never decodes to U+FFFD itself, and CR, LF, commas and quotes are never the second
+// byte of a double-byte character, so the lines of the text are those of the file.
 std::string decodeCp932(std::string_view text, std::vector<int>& badLines) {
-  std::string out;
-  out.reserve(text.size() * 3 / 2);
-  int line = 1;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    end = end == std::string_view::npos ? text.size() : end + 1;
-    const std::string decoded = sjisToUtf8(text.substr(start, end - start));
-    if (decoded.find("\xEF\xBF\xBD") != std::string::npos) badLines.push_back(line);
-    out += decoded;
-    start = end;
-    ++line;
+  const std::string out = sjisToUtf8(text);
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  LineCounter lines;
+  for (std::size_t pos = 0; pos < out.size(); ++pos) {
+    if (std::string_view(out).substr(pos, kReplacement.size()) == kReplacement) {
+      lines.mark(badLines);
+    }
+    lines.pass(out, pos);
   }
   return out;
 }
