@@ -41,9 +41,10 @@ struct ImportedStudent {
 struct ClassImport {
   Encoding encoding = Encoding::Utf8;
   bool byteOrderMark = false;
-  char separator = ',';   // see csv_table.h; kNoSeparator for a plain list
-  int headerLine = 0;     // 0 when the list has no header row
-  int numberColumn = -1;  // the columns taken, from 0; -1 when absent
+  char separator = ',';     // see csv_table.h; kNoSeparator for a plain list
+  bool understood = false;  // the encoding and the separator are known
+  int headerLine = 0;       // 0 when the list has no header row
+  int numberColumn = -1;    // the columns taken, from 0; -1 when absent
   int fullNameColumn = -1;
   int displayNameColumn = -1;
   std::vector<ImportedStudent> students;  // by attendance number
