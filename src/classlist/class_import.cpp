@@ -8,7 +8,9 @@
 #include "classlist/csv_table.h"
 #include "classlist/text_format.h"
 #include "cli/i18n.h"
+#include "seatchange/board.h"
 #include "services/number_form.h"
+#include "services/sequential_file.h"
 #include "services/sjis.h"
 
 namespace mixdesk {
@@ -58,6 +60,11 @@ std::optional<Role> headerRole(std::string_view cell) {
     if (key == name.key) return name.role;
   }
   return std::nullopt;
+}
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
 }
 
 bool isBlank(char32_t c) {
@@ -363,13 +370,13 @@ void Importer::addDisplayNotes() {
     const ImportedStudent& student = result_.students[k];
     const Column* column = student.madeDisplayName ? nullptr : &displayName_;
     if (student.displayNameSjis.size() > kCellBytes) {
-      const std::string inCell = sjisToUtf8(leadingBytes(student.displayNameSjis, kCellBytes));
-      const std::string inReport = sjisToUtf8(leadingBytes(student.displayNameSjis, 6));
+      const std::string inCell = sjisToUtf8(shownInCell(student.displayNameSjis));
+      const std::string inReport = sjisToUtf8(trimmed(fieldOf(student.displayNameSjis)));
       note(student.line, column,
            formatText(tr("the display name \"%s\" takes %zu bytes; a seat's cell shows %zu"),
                       student.displayName.c_str(), student.displayNameSjis.size(), kCellBytes),
-           formatText(tr("the board shows \"%s\" in the cell and the rest over the next cell's "
-                         "border, and the report \"%s\"; give a shorter display name to avoid it"),
+           formatText(tr("the board shows \"%s\" and the report \"%s\"; give a shorter display "
+                         "name to show it whole"),
                       inCell.c_str(), inReport.c_str()));
     }
     const auto [first, fresh] = firstWith.emplace(student.displayName, k);
@@ -487,6 +494,10 @@ void Importer::run(std::string_view bytes, std::optional<Encoding> encoding) {
 }
 
 }  // namespace
+
+std::string shownInCell(std::string_view sjis) {
+  return trimmed(cellText(sjis));
+}
 
 std::string leadingBytes(std::string_view sjis, std::size_t bytes) {
   std::size_t at = 0;

@@ -10,13 +10,14 @@
 
 #include "classlist/text_decoding.h"
 #include "flow/program_state.h"
+#include "seatchange/board.h"
 
 namespace mixdesk {
 
 // The bytes a name may take: what a line of the roster entry holds.
 constexpr std::size_t kMaxNameBytes = 255;
 // The bytes of a display name a seat's cell on the board shows.
-constexpr std::size_t kCellBytes = 8;
+constexpr std::size_t kCellBytes = kCellLabelColumns;
 // Files larger than this are no class list.
 constexpr std::size_t kMaxClassListBytes = 1 << 20;
 
@@ -65,6 +66,10 @@ std::string describeSource(const ClassImport& imported);
 // A problem as the command lists it: "line 4, column 2 (氏名): WHAT" and, on a line of
 // its own, what to do.
 std::string describeProblem(const Problem& problem);
+
+// What a seat's cell on the board shows of a display name (Shift-JIS), without the
+// blanks that fill the cell.
+std::string shownInCell(std::string_view sjis);
 
 // The first bytes of a Shift-JIS text that fit in the given number, a double-byte
 // character never split.

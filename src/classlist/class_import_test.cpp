@@ -349,10 +349,17 @@ TEST(ClassImport, NotesLongAndSharedDisplayNames) {
   EXPECT_EQ(describeProblem(imported.notes[0]),
             "line 2, column 2 (表示名): the display name \"長谷川一郎\" takes 10 bytes; a seat's "
             "cell shows 8\n"
-            "    the board shows \"長谷川一\" in the cell and the rest over the next cell's "
-            "border, and the report \"長谷川\"; give a shorter display name to avoid it");
+            "    the board shows \"長谷川一\" and the report \"長谷川\"; give a "
+            "shorter display name to show it whole");
   EXPECT_EQ(imported.notes[1].line, 4);
   EXPECT_EQ(imported.notes[1].what, "students 2 and 3 both show as \"ヤマダ\"");
+  // A double-byte character the cell or the report field would split is left out.
+  const ClassImport split = importClassList("A長谷川一\n", std::nullopt);
+  ASSERT_EQ(split.notes.size(), 1u);
+  EXPECT_EQ(split.notes[0].column, 0);  // a made display name has no column of its own
+  EXPECT_EQ(split.notes[0].todo,
+            "the board shows \"A長谷川\" and the report \"A長谷\"; give a shorter display name to "
+            "show it whole");
 }
 
 // The line of a row is where it starts, also after quoted line breaks and blank lines.

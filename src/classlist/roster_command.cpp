@@ -63,7 +63,7 @@ std::string padded(const std::string& text, std::size_t width) {
 
 // The display name as a seat's cell shows it: its first 8 bytes, "…" when more follow.
 std::string asOnBoard(const std::string& sjis) {
-  std::string shown = sjisToUtf8(leadingBytes(sjis, kCellBytes));
+  std::string shown = sjisToUtf8(shownInCell(sjis));
   if (sjis.size() > kCellBytes) shown += "…";
   return shown;
 }

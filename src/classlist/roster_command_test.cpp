@@ -162,8 +162,8 @@ TEST_F(RosterCommandTest, PreviewAndShow) {
             "Notes:\n"
             "  line 3, column 2 (表示名): the display name \"長谷川一郎\" takes 10 bytes; a seat's "
             "cell shows 8\n"
-            "      the board shows \"長谷川一\" in the cell and the rest over the next cell's "
-            "border, and the report \"長谷川\"; give a shorter display name to avoid it\n"
+            "      the board shows \"長谷川一\" and the report \"長谷川\"; give a "
+            "shorter display name to show it whole\n"
             "SEITO.DAT written with 2 students.\n");
   Capture shown;
   ASSERT_EQ(runRosterShow(shown.file(), err.file()), kCommandOk);
