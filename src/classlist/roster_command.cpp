@@ -249,8 +249,8 @@ int runRosterExport(const std::string& file, Encoding encoding, std::FILE* out, 
       std::string ignored;
       const std::string names = state->fullName[k] + state->displayName[k];
       if (!utf8ToSjis(sjisToUtf8(names), ignored) || ignored != names) {
-        fail(err, formatText(tr("student %d's names hold bytes that are not Shift-JIS text; "
-                                "--encoding cp932 keeps them as they are"),
+        fail(err, formatText(tr("student %d's names hold bytes that UTF-8 cannot give back "
+                                "exactly; --encoding cp932 keeps them as they are"),
                              k));
       }
     }
