@@ -9,7 +9,6 @@
 #include "classlist/text_format.h"
 #include "cli/i18n.h"
 #include "seatchange/board.h"
-#include "services/number_form.h"
 #include "services/sequential_file.h"
 #include "services/sjis.h"
 
@@ -497,16 +496,6 @@ void Importer::run(std::string_view bytes, std::optional<Encoding> encoding) {
 
 std::string shownInCell(std::string_view sjis) {
   return trimmed(cellText(sjis));
-}
-
-std::string leadingBytes(std::string_view sjis, std::size_t bytes) {
-  std::size_t at = 0;
-  while (at < sjis.size()) {
-    const std::size_t length = sjisCharLength(sjis, at);
-    if (at + length > bytes) break;
-    at += length;
-  }
-  return std::string(sjis.substr(0, at));
 }
 
 ClassImport importClassList(std::string_view bytes, std::optional<Encoding> encoding) {

@@ -71,8 +71,4 @@ std::string describeProblem(const Problem& problem);
 // blanks that fill the cell.
 std::string shownInCell(std::string_view sjis);
 
-// The first bytes of a Shift-JIS text that fit in the given number, a double-byte
-// character never split.
-std::string leadingBytes(std::string_view sjis, std::size_t bytes);
-
 }  // namespace mixdesk
