@@ -18,5 +18,14 @@ TEST(Clock, SystemReadingHasEveryFieldInItsRange) {
   EXPECT_TRUE(now.hundredths >= 0 && now.hundredths <= 99);
 }
 
+TEST(Clock, MonotonicMicrosNeverGoBack) {
+  long long last = monotonicMicros();
+  for (int i = 0; i < 1000; ++i) {
+    const long long now = monotonicMicros();
+    EXPECT_GE(now, last);
+    last = now;
+  }
+}
+
 }  // namespace
 }  // namespace mixdesk
