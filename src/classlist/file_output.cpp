@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "services/write_all.h"
+
 namespace mixdesk {
 
 namespace {
@@ -20,18 +22,6 @@ std::string directoryOf(const std::string& path) {
 
 std::string failure(int error) {
   return std::strerror(error);
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 #include "classlist/text_decoding.h"
 
-#include <cstdint>
-
 #include "services/sjis.h"
+#include "services/utf8_decoder.h"
 
 namespace mixdesk {
 
@@ -10,28 +9,12 @@ namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-// The length of the valid UTF-8 sequence at pos, 0 when there is none.
+// The length of the valid UTF-8 character at pos, 0 when there is none.
 std::size_t utf8Length(std::string_view text, std::size_t pos, char32_t& codePoint) {
-  const auto first = static_cast<std::uint8_t>(text[pos]);
-  const std::size_t length = first < 0x80    ? 1
-                             : first >= 0xF5 ? 0
-                             : first >= 0xF0 ? 4
-                             : first >= 0xE0 ? 3
-                             : first >= 0xC2 ? 2
-                                             : 0;
-  if (length == 0 || pos + length > text.size()) return 0;
-  codePoint = length == 1 ? first : first & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<std::uint8_t>(text[pos + i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    codePoint = (codePoint << 6) | (next & 0x3F);
-  }
-  static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (codePoint < kMinimum[length] || codePoint > 0x10FFFF ||
-      (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-    return 0;
-  }
-  return length;
+  const Utf8Char c = decodeUtf8(text.substr(pos));
+  if (c.status != Utf8Char::Status::Complete) return 0;
+  codePoint = c.codePoint;
+  return c.length;
 }
 
 // Counts lines as the CSV reader does: LF, CR LF and a lone CR each end one.
@@ -53,7 +36,7 @@ class LineCounter {
 };
 
 // Decodes UTF-8; each line with a malformed sequence is listed.
-std::string decodeUtf8(std::string_view text, std::vector<int>& badLines) {
+std::string decodeUtf8Text(std::string_view text, std::vector<int>& badLines) {
   std::string out;
   out.reserve(text.size());
   LineCounter lines;
@@ -134,7 +117,7 @@ DecodedText decodeText(std::string_view bytes, std::optional<Encoding> encoding)
   if (result.encoding == Encoding::Utf8) {
     result.byteOrderMark = marked;
     if (marked) bytes.remove_prefix(kUtf8Mark.size());
-    result.utf8 = decodeUtf8(bytes, result.badLines);
+    result.utf8 = decodeUtf8Text(bytes, result.badLines);
   } else {
     result.utf8 = decodeCp932(bytes, result.badLines);
   }
