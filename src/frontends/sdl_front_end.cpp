@@ -10,11 +10,14 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "frontends/display.h"
 #include "frontends/signal_wakeup.h"
 #include "frontends/special_keys.h"
 #include "frontends/window_size.h"
+#include "services/clock.h"
 #include "services/fatal.h"
 #include "services/sjis.h"
+#include "services/utf8_decoder.h"
 
 namespace mixdesk {
 
@@ -26,14 +29,8 @@ constexpr int kBeepRate = 22050;
 constexpr int kBeepHertz = 2000;
 constexpr int kBeepMillis = 100;
 
+// The signals to end on (EndSignals catches them), which wake the window's wait.
 constexpr int kEndSignals[3] = {SIGTERM, SIGHUP, SIGINT};
-
-// The signal that asked the program to end, 0 while none did.
-volatile std::sig_atomic_t endSignal = 0;
-
-extern "C" void rememberEndSignal(int signal) {
-  endSignal = signal;
-}
 
 std::string keyForKeyDown(SDL_Keycode key, Uint16 modifiers) {
   if ((modifiers & KMOD_CTRL) != 0 && key == SDLK_c) return "\x03";
@@ -81,24 +78,8 @@ std::string keyForKeyDown(SDL_Keycode key, Uint16 modifiers) {
   return {};
 }
 
-// The length of the UTF-8 sequence a byte starts (1 for a byte that starts none).
-std::size_t utf8Length(unsigned char byte) {
-  if (byte >= 0xF0 && byte <= 0xF4) return 4;
-  if (byte >= 0xE0) return byte <= 0xEF ? 3 : 1;
-  if (byte >= 0xC2) return 2;
-  return 1;
-}
-
 long millisCeil(long micros) {
   return (micros + 999) / 1000;
-}
-
-// The monotonic clock in microseconds (<chrono> cannot be built with the CP932 execution
-// character set).
-long long nowMicros() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1'000'000LL + now.tv_nsec / 1000;
 }
 
 void sleepMicros(long micros) {
@@ -143,11 +124,6 @@ bool startVideo() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
   return SDL_Init(SDL_INIT_VIDEO) == 0;
-}
-
-bool hasEnvironment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
 }
 
 // SDL falls back to drivers that draw nowhere ("offscreen", "dummy") when it finds no
@@ -203,42 +179,19 @@ void SdlFrontEnd::restore(const ScreenModel&) {
   closeWindow();
 }
 
-// The handlers only note the signal; outside the waits the signals are held back, and
-// while the window waits for events, the wake-up's thread takes them and ends the wait.
+// EndSignals holds the signals back outside the waits; while the window waits for
+// events, the wake-up's thread takes them and ends the wait.
 void SdlFrontEnd::installSignalHandlers() {
-  endSignal = 0;
-  struct sigaction action {};
-  action.sa_handler = rememberEndSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no restart: the wake-up's wait returns at once
-  sigset_t held;
-  sigemptyset(&held);
-  for (int i = 0; i < 3; ++i) {
-    sigaction(kEndSignals[i], &action, &savedActions_[i]);
-    // A signal ignored when mixdesk started (SIGHUP under nohup) stays ignored.
-    if (savedActions_[i].sa_handler == SIG_IGN)
-      sigaction(kEndSignals[i], &savedActions_[i], nullptr);
-    sigaddset(&held, kEndSignals[i]);
-  }
-  sigprocmask(SIG_BLOCK, &held, &waitMask_);
-  handlersInstalled_ = true;
-  signalWakeup_.start(held);
+  endSignals_.install();
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signal : kEndSignals) sigaddset(&signals, signal);
+  signalWakeup_.start(signals);
 }
 
 void SdlFrontEnd::restoreSignalHandlers() {
   signalWakeup_.stop();
-  if (!handlersInstalled_) return;
-  sigprocmask(SIG_SETMASK, &waitMask_, nullptr);
-  for (int i = 0; i < 3; ++i) sigaction(kEndSignals[i], &savedActions_[i], nullptr);
-  handlersInstalled_ = false;
-}
-
-// Lets a signal held back in this thread (one it raised itself) in.
-void SdlFrontEnd::letPendingSignalsIn() const {
-  if (!handlersInstalled_) return;
-  sigset_t held;
-  sigprocmask(SIG_SETMASK, &waitMask_, &held);
-  sigprocmask(SIG_SETMASK, &held, nullptr);
+  endSignals_.restore();
 }
 
 void SdlFrontEnd::closeWindow() {
@@ -364,13 +317,13 @@ void SdlFrontEnd::placeTextInput(const ScreenModel& model) {
 }
 
 void SdlFrontEnd::waitForKeys(ScreenModel& model, long timeoutMicros) {
-  long long deadline = timeoutMicros < 0 ? -1 : nowMicros() + timeoutMicros;
+  long long deadline = timeoutMicros < 0 ? -1 : monotonicMicros() + timeoutMicros;
   render(model);
   bool keyQueued = takeEvents(model);
   while (!keyQueued) {
     long wait = -1;
     if (deadline >= 0) {
-      long long left = deadline - nowMicros();
+      long long left = deadline - monotonicMicros();
       if (left <= 0) break;
       wait = static_cast<long>(std::min<long long>(left, LONG_MAX));
     }
@@ -382,11 +335,11 @@ void SdlFrontEnd::waitForKeys(ScreenModel& model, long timeoutMicros) {
 }
 
 void SdlFrontEnd::idle(ScreenModel& model, long micros) {
-  long long deadline = nowMicros() + micros;
+  long long deadline = monotonicMicros() + micros;
   render(model);
   takeEvents(model);
   while (true) {
-    long left = static_cast<long>(deadline - nowMicros());
+    long left = static_cast<long>(deadline - monotonicMicros());
     if (left <= 0) break;
     if (left < 1000) {
       sleepMicros(left);
@@ -402,7 +355,6 @@ void SdlFrontEnd::idle(ScreenModel& model, long micros) {
 }
 
 bool SdlFrontEnd::takeEvents(ScreenModel& model) {
-  letPendingSignalsIn();
   checkSignal();
   bool keyQueued = false;
   SDL_Event event;
@@ -425,8 +377,10 @@ long SdlFrontEnd::microsToNextBlink(const ScreenModel& model) const {
   return (kBlinkPhaseMillis - millis) * 1000;
 }
 
+// A signal held back in this thread (one it raised itself) comes in here.
 void SdlFrontEnd::checkSignal() const {
-  if (endSignal != 0) throw Terminated(endSignal);
+  endSignals_.letPendingIn();
+  EndSignals::throwIfRaised();
 }
 
 bool SdlFrontEnd::handleEvent(const SDL_Event& event, ScreenModel& model) {
@@ -481,16 +435,17 @@ bool SdlFrontEnd::handleText(const char* text, ScreenModel& model) {
   bool keyQueued = false;
   std::size_t pos = 0;
   while (pos < pendingUtf8_.size()) {
-    std::size_t length = utf8Length(static_cast<unsigned char>(pendingUtf8_[pos]));
-    if (pos + length > pendingUtf8_.size()) break;
+    const Utf8Char decoded = decodeUtf8(std::string_view(pendingUtf8_).substr(pos));
+    if (decoded.status == Utf8Char::Status::Incomplete) break;
     std::string sjis;
-    if (utf8ToSjis(std::string_view(pendingUtf8_).substr(pos, length), sjis) && !sjis.empty()) {
+    if (decoded.status == Utf8Char::Status::Complete && codePointToSjis(decoded.codePoint, sjis) &&
+        !sjis.empty()) {
       model.pushKey(std::move(sjis));
       keyQueued = true;
     } else {
       beep();
     }
-    pos += length;
+    pos += decoded.length;
   }
   pendingUtf8_.erase(0, pos);
   return keyQueued;
@@ -501,11 +456,13 @@ void SdlFrontEnd::setComposition(const char* utf8) {
   std::string text = utf8;
   composition_.clear();
   for (std::size_t pos = 0; pos < text.size();) {
-    std::size_t length =
-        std::min(utf8Length(static_cast<unsigned char>(text[pos])), text.size() - pos);
+    const Utf8Char decoded = decodeUtf8(std::string_view(text).substr(pos));
+    if (decoded.status == Utf8Char::Status::Incomplete) break;
     std::string sjis;
-    if (utf8ToSjis(std::string_view(text).substr(pos, length), sjis)) composition_ += sjis;
-    pos += length;
+    if (decoded.status == Utf8Char::Status::Complete && codePointToSjis(decoded.codePoint, sjis)) {
+      composition_ += sjis;
+    }
+    pos += decoded.length;
   }
 }
 
@@ -546,8 +503,7 @@ std::unique_ptr<FrontEnd> makeSdlFrontEnd() {
   // The video started here stays up for setUp: starting it a second time right after
   // SDL_Quit does not always find the X display again.
   // Without a display to name, SDL's probing only prints complaints of its own.
-  if (!hasEnvironment("DISPLAY") && !hasEnvironment("WAYLAND_DISPLAY") &&
-      !hasEnvironment("SDL_VIDEODRIVER")) {
+  if (!hasDisplay() && !environmentSet("SDL_VIDEODRIVER")) {
     return nullptr;
   }
   if (!startVideo()) return nullptr;

@@ -4,14 +4,13 @@
 // (Shift-JIS characters, Enter, Backspace, Ctrl-C, and two-byte codes for special keys).
 #pragma once
 
-#include <signal.h>
-
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "frontends/end_signals.h"
 #include "frontends/frame.h"
 #include "frontends/shown_frame.h"
 #include "frontends/signal_wakeup.h"
@@ -79,7 +78,6 @@ class SdlFrontEnd : public FrontEnd {
   void checkSignal() const;
   void installSignalHandlers();
   void restoreSignalHandlers();
-  void letPendingSignalsIn() const;
   void closeWindow();
 
   SDL_Window* window_ = nullptr;
@@ -101,9 +99,7 @@ class SdlFrontEnd : public FrontEnd {
   std::vector<Area> lastSent_;
   std::string pendingUtf8_;  // the start of a character whose rest comes in the next event
   std::string composition_;  // Shift-JIS
-  struct sigaction savedActions_[3]{};
-  bool handlersInstalled_ = false;
-  sigset_t waitMask_{};  // the signal mask from before set-up
+  EndSignals endSignals_;
   SignalWakeup signalWakeup_;
   bool sdlStarted_ = false;
   int beeps_ = 0;
