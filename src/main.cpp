@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chart/chart_command.h"
 #include "cli/command.h"
 #include "cli/i18n.h"
 #include "flow/program_state.h"
@@ -61,7 +62,7 @@ struct Options {
 // The companion commands, each added by its own module.
 std::vector<Command> addCommands(CLI::App& app) {
   std::vector<Command> commands;
-  (void)app;
+  commands.push_back(addChartCommand(app));
   return commands;
 }
 
