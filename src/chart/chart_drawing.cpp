@@ -33,6 +33,7 @@ constexpr double kCellGapX = 0.06;  // around a desk, in cell widths
 constexpr double kCellGapY = 0.10;  // in cell heights
 constexpr double kNameSize = 0.40;  // in desk heights
 constexpr double kNameBaseline = 0.75;
+constexpr double kUnnumberedBaseline = 0.64;
 constexpr double kNumberSize = 0.22;
 constexpr double kPadding = 0.10;  // inside a desk, in desk heights
 
@@ -109,10 +110,18 @@ void strokeBox(cairo_t* cr, const Box& box, double lineWidth) {
   cairo_stroke(cr);
 }
 
-void drawDesk(cairo_t* cr, TextLine& text, const ChartSeat& seat, const Box& desk,
-              double lineWidth) {
-  strokeBox(cr, desk, lineWidth);
-  if (seat.kind != SeatKind::Taken) return;
+// A student's desk: a solid box, the attendance number small in its corner and the
+// name large, shrunk to the desk's width; an open seat nobody got: a dashed box.
+void drawDesk(cairo_t* cr, TextLine& text, const ChartSeat& seat, const Box& desk, double lineWidth,
+              bool numbered) {
+  if (seat.kind != SeatKind::Taken) {
+    const double dash = 4 * lineWidth;
+    cairo_set_dash(cr, &dash, 1, 0);
+    strokeBox(cr, desk, lineWidth * 0.7);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    return;
+  }
+  strokeBox(cr, desk, lineWidth * 1.4);
   const double pad = kPadding * desk.height;
   if (seat.number > 0) {
     text.set(std::to_string(seat.number), kNumberSize * desk.height);
@@ -121,7 +130,9 @@ void drawDesk(cairo_t* cr, TextLine& text, const ChartSeat& seat, const Box& des
   const std::string& name = seat.fullName.empty() ? seat.displayName : seat.fullName;
   const double maxWidth = desk.width - 2 * pad;
   text.set(name, text.fit(name, kNameSize * desk.height, maxWidth));
-  text.show(desk.x + (desk.width - text.width()) / 2, desk.y + kNameBaseline * desk.height);
+  // One baseline for every name of a row, below the number when there are numbers.
+  const double baseline = numbered ? kNameBaseline : kUnnumberedBaseline;
+  text.show(desk.x + (desk.width - text.width()) / 2, desk.y + baseline * desk.height);
 }
 
 // One view on a page of the given size, in the page's units.
@@ -165,7 +176,7 @@ void drawView(cairo_t* cr, const Chart& chart, View view, double width, double h
       const Box desk{grid.x + place * cellWidth + kCellGapX * cellWidth / 2,
                      grid.y + line * cellHeight + kCellGapY * cellHeight / 2,
                      cellWidth * (1 - kCellGapX), cellHeight * (1 - kCellGapY)};
-      drawDesk(cr, text, seat, desk, lineWidth);
+      drawDesk(cr, text, seat, desk, lineWidth, chart.fromJournal);
     }
   }
 }

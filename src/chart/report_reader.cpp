@@ -52,7 +52,8 @@ class ReportParser {
 
   std::vector<Chart> reports() {
     std::vector<Chart> charts;
-    for (std::size_t first = 0; first < lines_.size(); first += kReportLines) {
+    // A line without its CR LF ends the reading with an error once it is reached.
+    for (std::size_t first = 0; first < lines_.size() || badLine_ != 0; first += kReportLines) {
       charts.push_back(report(first));
     }
     return charts;
@@ -69,7 +70,8 @@ class ReportParser {
       const std::size_t end = bytes.find("\r\n");
       const std::string_view line = bytes.substr(0, end);
       if (line.find_first_of("\r\n") != std::string_view::npos || end == std::string_view::npos) {
-        fail(number, tr("the line does not end with CR LF"));
+        badLine_ = number;
+        return;
       }
       lines_.push_back({line, number++});
       bytes.remove_prefix(end + 2);
@@ -80,6 +82,7 @@ class ReportParser {
   const Line& line(std::size_t first, int n) const {
     const std::size_t index = first + static_cast<std::size_t>(n - 1);
     if (index >= lines_.size()) {
+      if (badLine_ != 0) fail(badLine_, tr("the line does not end with CR LF"));
       fail(static_cast<int>(index) + 1,
            formatMessage(tr("the file ends inside the report that begins on line %d"),
                          lines_[first].number));
@@ -208,7 +211,8 @@ class ReportParser {
 
   std::string fileName_;
   std::array<std::string, 3> deskLines_;
-  std::vector<Line> lines_;
+  std::vector<Line> lines_;  // the lines up to the first one without CR LF
+  int badLine_ = 0;          // the number of that line, 0 when every line has its end
 };
 
 }  // namespace
