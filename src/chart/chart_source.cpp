@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "chart/chart_message.h"
-#include "chart/journal_source.h"
 #include "chart/report_reader.h"
 #include "cli/i18n.h"
+#include "journal/journal.h"
 #include "seatchange/report.h"
 
 namespace mixdesk {

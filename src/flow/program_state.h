@@ -4,13 +4,12 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "services/random.h"
 
 namespace mixdesk {
 
-constexpr int kSeatCount = 56;      // seat indexes 0..55
-constexpr float kLastSeat = 55;     // the highest seat index
 constexpr int kMaxStudents = 60;    // attendance numbers 1..60
 constexpr int kArraySize = 61;      // indexes 0..60
 constexpr int kFrontSlotSize = 16;  // indexes 0..15
@@ -31,6 +30,15 @@ struct ProgramState {
   std::array<float, kArraySize> frontSeat{};
   std::array<float, kArraySize> revealOrder{};
   float previousSeat = 0;
+
+  // Every front attempt in the order it was made: the count typed and the requesters
+  // it seated, in order; all but the last were given up with 999. The journal keeps
+  // them, since the counts decide how the generator runs on.
+  struct FrontAttempt {
+    float count = 0;
+    std::vector<float> students;
+  };
+  std::vector<FrontAttempt> frontAttempts;
 
   // The cell outline routine's last rectangle, kept between calls.
   float outlineX1 = 0, outlineY1 = 0, outlineX2 = 0, outlineY2 = 0;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "journal/journal.h"
+#include "journal/seat_change_record.h"
 #include "layout/layout_file.h"
 #include "layout/seat_grid.h"
 #include "services/number_form.h"
@@ -15,13 +17,6 @@ constexpr float kEndingColour = 6;
 constexpr float kPromptColour = 19;
 constexpr float kCreditColour = 3;
 constexpr float kCreditPause = 10000;
-
-const std::string kDeskTop = std::string(34, ' ') + "\x86\xB1\x86\xA3\x86\xA3\x86\xA3\x86\xB5";
-const std::string kDeskMiddle = std::string(34, ' ') +
-                                "\x86\xA5"
-                                "教　卓"
-                                "\x86\xA5";
-const std::string kDeskBottom = std::string(34, ' ') + "\x86\xB9\x86\xA3\x86\xA3\x86\xA3\x86\xBD";
 
 std::string twoDigits(int value) {
   char text[16];
@@ -41,9 +36,9 @@ void printHeading(SequentialFile& file, const char* title, std::string_view date
 }
 
 void printDeskBox(SequentialFile& file) {
-  printLine(file, kDeskTop);
-  printLine(file, kDeskMiddle);
-  printLine(file, kDeskBottom);
+  // The desk box lines of the screen, each after 34 blanks.
+  for (std::string_view line : kDeskBoxLines)
+    printLine(file, std::string(34, ' ') + std::string(line));
 }
 
 // The seven seats of seat row r, left to right as the students see them, or right to
@@ -128,7 +123,9 @@ void finishSeatChange(Console& console, ProgramState& state) {
   std::string date = reportDate(clock);
   std::string time = reportTime(clock);
   appendReport(state, date, time);
-  state.runCounter = advancedCounter(state.runCounter);
+  const float next = advancedCounter(state.runCounter);
+  appendJournalRecord(seatChangeRecord(state, next, date, time));
+  state.runCounter = next;
   writeLayoutFile(state.runCounter, state.layoutMap);
   showEnding(console);
 }
