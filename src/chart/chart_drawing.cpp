@@ -272,8 +272,6 @@ void releaseFontCaches() {
   FcFini();
 }
 
-[[maybe_unused]] const bool kDrawerProvided = (provideChartDrawer(&drawChart), true);
-
 }  // namespace
 
 std::string chartFontFamily() {
