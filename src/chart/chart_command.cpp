@@ -59,16 +59,26 @@ Command addChartCommand(CLI::App& app) {
   auto options = std::make_shared<ChartOptions>();
   CLI::App* command = app.add_subcommand(
       kName, tr("Write the seating chart of a seat change as PDF, PNG, SVG, text or CSV"));
-  command->add_option("N", options->number,
-                      tr("the seat change: 1 the first, 2 the second, -1 the last (default)"));
-  command->add_option("-o,--output", options->output,
-                      tr("the file to write; its extension (.pdf, .png, .svg, .txt, .csv) "
-                         "gives the format (default: 座席表-YYYYMMDD-HHMMSS.pdf)"));
-  command->add_option("--view", options->view,
-                      tr("student, teacher or both (default: both in a PDF or a text file, "
-                         "student in a picture)"));
-  command->add_option("--size", options->size,
-                      tr("the size of a PNG or SVG picture, WIDTHxHEIGHT (default 1920x1080)"));
+  command->set_help_flag("-h,--help", tr("display this help and exit"));
+  command->allow_extras(false);
+  command
+      ->add_option("N", options->number,
+                   tr("the seat change: 1 the first, 2 the second, -1 the last (default)"))
+      ->type_name("");
+  command
+      ->add_option("-o,--output", options->output,
+                   tr("the file to write; its extension (.pdf, .png, .svg, .txt, .csv) "
+                      "gives the format (default: 座席表-YYYYMMDD-HHMMSS.pdf)"))
+      ->type_name("FILE");
+  command
+      ->add_option("--view", options->view,
+                   tr("student, teacher or both (default: both in a PDF or a text file, "
+                      "student in a picture)"))
+      ->type_name("VIEW");
+  command
+      ->add_option("--size", options->size,
+                   tr("the size of a PNG or SVG picture, WIDTHxHEIGHT (default 1920x1080)"))
+      ->type_name("WxH");
   command->add_flag("--open", options->open, tr("open the written file with xdg-open"));
   command->add_flag("--force", options->force, tr("replace the file if it exists"));
   return {command, [options] {

@@ -66,12 +66,15 @@ cd class
 before=$(listing)
 for args in "-o chart.doc" "-o chart.png --view both" "-o chart.pdf --size 640x480" \
             "-o chart.png --size 640" "-o chart.png --size 8x8" "-o chart.csv --view student" \
-            "--view side -o x.pdf" "0 -o x.pdf" "x -o x.pdf"; do
+            "--view side -o x.pdf" "0 -o x.pdf" "x -o x.pdf" "--bogus" "1 2" "-o"; do
   # shellcheck disable=SC2086
   run_chart $args
   expect_status 2
   grep -qF "Try 'mixdesk chart --help'" err || fail "$args: $(cat err)"
 done
+run_chart --help
+expect_status 0
+grep -q -- "--view VIEW" out || fail "no help: $(cat out)"
 run_chart 5 -o x.pdf
 expect_status 1
 expect_error "ZASEKI.JSONL holds seat changes 1 to 1: there is no seat change 5"
