@@ -115,15 +115,17 @@ ChartPlan planOf(const ChartOptions& options) {
   return plan;
 }
 
-// "座席表-YYYYMMDD-HHMMSS.pdf", named after the seat change's date and time.
+// "座席表-YYYYMMDD-HHMMSS.pdf", named after the seat change's date and time: their digits
+// only, so that a journal edited by hand cannot name a file elsewhere.
 std::string defaultName(const Chart& chart) {
-  std::string stamp = chart.date + "-" + chart.time;
-  std::erase(stamp, ':');
-  std::string digits;
-  for (std::size_t i = 0; i < stamp.size(); ++i) {
-    if (stamp[i] != '-' || i == chart.date.size()) digits += stamp[i];
-  }
-  return "座席表-" + digits + ".pdf";
+  auto digits = [](const std::string& text) {
+    std::string kept;
+    for (char c : text) {
+      if (c >= '0' && c <= '9') kept += c;
+    }
+    return kept;
+  };
+  return "座席表-" + digits(chart.date) + "-" + digits(chart.time) + ".pdf";
 }
 
 std::string render(const Chart& chart, const ChartPlan& plan) {

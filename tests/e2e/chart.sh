@@ -60,6 +60,13 @@ head -c 200 class/chart.svg | grep -q '<svg' || fail "not an svg"
 "$MIXDESK" -C class chart -o chart.pdf || fail "pdf not written"
 pdftotext -layout class/chart.pdf - | grep -q "マクシミリアン・シュナイダー" || fail "full name not in the pdf"
 cmp -s "$FIXTURES/chart_fixture.jsonl" class/ZASEKI.JSONL || fail "journal changed"
+# The default name takes only the digits of a journal's date and time.
+mkdir odd
+sed 's|"date":"2025-04-08","time":"08:30:05"|"date":"../../2025-04-08","time":"08:30/05"|' \
+  "$FIXTURES/chart_fixture.jsonl" >odd/ZASEKI.JSONL
+(cd odd && "$MIXDESK" chart -o x.csv >/dev/null) || fail "odd journal not read"
+[ "$("$MIXDESK" -C odd chart)" = "座席表-20250408-083005.pdf" ] || fail "odd name: $(ls -A odd)"
+[ -s odd/座席表-20250408-083005.pdf ] || fail "odd chart not in its folder"
 
 # Usage errors: status 2, nothing written.
 cd class
