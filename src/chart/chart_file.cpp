@@ -1,6 +1,7 @@
 #include "chart/chart_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +72,24 @@ void syncDirectory(const std::string& directory) {
   close(fd);
 }
 
+// Holds back the signals that end a program from a terminal or a desktop while it lives,
+// so that none of them can leave the temporary file behind; they arrive afterwards.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, signal);
+    sigprocmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~HeldSignals() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 }  // namespace
 
 bool fileExists(const std::string& path) {
@@ -81,6 +100,7 @@ bool fileExists(const std::string& path) {
 void writeWholeFile(const std::string& path, std::string_view bytes, bool replace) {
   const std::string directory = directoryOf(path);
   std::string temporary = directory + "/." + baseName(path) + ".XXXXXX";
+  const HeldSignals held;
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   auto fail = [&](int error) {
     throw ChartError(formatMessage(tr("cannot write %s: %s"), path.c_str(), std::strerror(error)));
