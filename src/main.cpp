@@ -17,6 +17,8 @@
 #include "cli/i18n.h"
 #include "flow/program_state.h"
 #include "frontends/terminal_front_end.h"
+#include "journal/history.h"
+#include "journal/verify.h"
 #include "screen_chain.h"
 #include "services/console.h"
 #include "services/fatal.h"
@@ -61,7 +63,8 @@ struct Options {
 // The companion commands, each added by its own module.
 std::vector<Command> addCommands(CLI::App& app) {
   std::vector<Command> commands;
-  (void)app;
+  commands.push_back(addHistoryCommand(app));
+  commands.push_back(addVerifyCommand(app));
   return commands;
 }
 
