@@ -299,16 +299,15 @@ int runVerify(const std::string& number) {
                                   ? std::to_string(record.counter)
                                   : printed("%g", static_cast<double>(record.counterValue));
   if (result.differences.empty()) {
-    std::printf(
-        "再現しました: %s\n",
-        printed(result.reportCompared
-                    ? tr("seat change %d of %s %s, counter %s, %d students: "
-                         "every seat and the report as recorded")
-                    : tr("seat change %d of %s %s, counter %s, %d students: "
-                         "every seat as recorded (ZASEKI.DAT holds no report of that time)"),
-                line->lineNumber, record.date.c_str(), record.time.c_str(), counter.c_str(),
-                static_cast<int>(record.students.size()))
-            .c_str());
+    std::printf("再現しました: %s\n%s\n",
+                printed(tr("seat change %d of %s %s, counter %s, %d students"), line->lineNumber,
+                        record.date.c_str(), record.time.c_str(), counter.c_str(),
+                        static_cast<int>(record.students.size()))
+                    .c_str(),
+                result.reportCompared
+                    ? tr("Every seat and the report in ZASEKI.DAT are as the replay gave them.")
+                    : tr("Every seat is as the replay gave it (ZASEKI.DAT holds no report of "
+                         "that time)."));
     return kCommandOk;
   }
   std::printf("%s\n",

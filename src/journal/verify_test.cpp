@@ -238,8 +238,8 @@ TEST(Verify, TheCommandSaysReproducedOrListsEveryDifference) {
   const testing::CommandRun same = testing::runMixdesk("verify");
   EXPECT_EQ(same.status, 0) << same.out << same.err;
   EXPECT_EQ(same.out,
-            "再現しました: seat change 1 of 2024-04-08 10:15:42, counter 5, 8 students: every seat "
-            "and the report as recorded\n");
+            "再現しました: seat change 1 of 2024-04-08 10:15:42, counter 5, 8 students\n"
+            "Every seat and the report in ZASEKI.DAT are as the replay gave them.\n");
   EXPECT_EQ(same.err, "");
   EXPECT_EQ(testing::runMixdesk("verify 1").out, same.out);
 
