@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "cli/i18n.h"
-#include "services/fatal.h"
 #include "services/sequential_file.h"
 #include "services/sjis.h"
 
@@ -328,14 +327,9 @@ std::optional<std::size_t> journalIndex(std::size_t lines, long n) {
 void appendJournalRecord(const JournalRecord& record, const std::string& path) {
   // A journal whose last line was cut short by hand keeps it a line of its own.
   const std::string text = (endsWithoutLineEnd(path) ? "\n" : "") + journalTextOf(record) + "\n";
-  try {
-    SequentialFile file(path, "A");
-    file.printItems({text}, false);
-    file.close();
-  } catch (const FatalError& error) {
-    if (!error.detail().empty()) throw;
-    throw FatalError(error.code(), error.place(), path);
-  }
+  SequentialFile file(path, "A");
+  file.printItems({text}, false);
+  file.close();
 }
 
 }  // namespace mixdesk
