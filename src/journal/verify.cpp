@@ -273,9 +273,10 @@ void compareReport(const std::string& file, const std::string& replayed,
     const std::string a = line < static_cast<int>(recorded.size()) ? recorded[line] : "";
     const std::string b = line < static_cast<int>(again.size()) ? again[line] : "";
     if (a == b) continue;
-    result.differences.push_back(
-        printed(tr("ZASEKI.DAT line %ld: \"%s\" in the report file, \"%s\" in the replay"),
-                firstLine + line, utf8Of(a).c_str(), utf8Of(b).c_str()));
+    // The two lines one above the other, so that the difference shows.
+    result.differences.push_back(printed(tr("ZASEKI.DAT line %ld differs:"), firstLine + line) +
+                                 "\n    " + tr("report file: ") + "\"" + utf8Of(a) + "\"\n    " +
+                                 tr("replay:      ") + "\"" + utf8Of(b) + "\"");
   }
 }
 
@@ -388,6 +389,11 @@ Verification verifySeatChange(const JournalRecord& record,
        replay->nextCounterValue != record.nextCounterValue)) {
     result.differences.push_back(printed(tr("the next counter: %d in the record, %d in the replay"),
                                          record.nextCounter, replay->nextCounter));
+  }
+  if (replay->wholeDraws != record.wholeDraws) {
+    result.differences.push_back(
+        printed(tr("the whole draws made: %d in the record, %d in the replay"), record.wholeDraws,
+                replay->wholeDraws));
   }
   if (reportFile) compareReport(*reportFile, replayedReport, record, result);
   return result;

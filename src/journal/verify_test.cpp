@@ -184,7 +184,12 @@ TEST(Verify, AChangedReportLineIsNamed) {
   report.replace(at, 4, sjisOf(u8"佐藤"));
   const Verification result = verifySeatChange(made.record, report);
   ASSERT_EQ(result.differences.size(), 1u) << joinedLines(result.differences);
-  EXPECT_TRUE(result.differences[0].starts_with("ZASEKI.DAT line 11: ")) << result.differences[0];
+  EXPECT_EQ(result.differences[0],
+            "ZASEKI.DAT line 11 differs:\n"
+            "    report file: \"JOHN        佐藤          ＊        山田          ＊          ＊   "
+            "       ＊        \"\n"
+            "    replay:      \"JOHN        鈴木          ＊        山田          ＊          ＊   "
+            "       ＊        \"");
   EXPECT_TRUE(result.reportCompared);
   // Without a report of that moment only the seats are compared.
   const Verification seatsOnly = verifySeatChange(made.record, earlier);
