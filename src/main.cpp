@@ -18,6 +18,8 @@
 #include "cli/i18n.h"
 #include "flow/program_state.h"
 #include "frontends/terminal_front_end.h"
+#include "journal/history.h"
+#include "journal/verify.h"
 #include "screen_chain.h"
 #include "services/console.h"
 #include "services/fatal.h"
@@ -63,6 +65,8 @@ struct Options {
 std::vector<Command> addCommands(CLI::App& app) {
   std::vector<Command> commands;
   commands.push_back(addChartCommand(app));
+  commands.push_back(addHistoryCommand(app));
+  commands.push_back(addVerifyCommand(app));
   return commands;
 }
 

@@ -251,6 +251,11 @@ TEST(JournalFile, AnAppendGoesOnAFreshLine) {
   EXPECT_EQ(readBytes(kJournalFileName), good + "\n" + good + "\n");
   appendJournalRecord(handRecord());
   EXPECT_EQ(readBytes(kJournalFileName), good + "\n" + good + "\n" + good + "\n");
+  // An end-of-file mark that a DOS tool put at the end is written over, and no line.
+  writeBytes(kJournalFileName, good + "\n\x1A");
+  EXPECT_EQ(readJournal(kJournalFileName).size(), 1u);
+  appendJournalRecord(handRecord());
+  EXPECT_EQ(readBytes(kJournalFileName), good + "\n" + good + "\n");
 }
 
 TEST(JournalFile, SeatChangeNumbers) {
