@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "hostile_support.h"
 #include "layout/layout_file.h"
 #include "roster/roster_file.h"
 #include "seatchange/report.h"
+#include "support/chain_run.h"
 #include "support/journal_class.h"
 
 namespace mixdesk {

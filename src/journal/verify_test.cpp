@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "hostile_support.h"
 #include "journal/journal.h"
 #include "layout/layout_file.h"
 #include "roster/roster_file.h"
+#include "support/chain_run.h"
 #include "support/journal_class.h"
 #include "support/run_command.h"
 
