@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "chart/chart_command.h"
+#include "classlist/roster_command.h"
 #include "cli/command.h"
 #include "cli/i18n.h"
 #include "flow/program_state.h"
@@ -68,6 +69,7 @@ std::vector<Command> addCommands(CLI::App& app) {
   commands.push_back(addChartCommand(app));
   commands.push_back(addHistoryCommand(app));
   commands.push_back(addVerifyCommand(app));
+  commands.push_back(addRosterCommand(app));
   return commands;
 }
 
