@@ -37,6 +37,11 @@ set(class_import_fuzz_sources
     src/services/console.cpp
     src/services/screen_model.cpp)
 set(class_import_fuzz_libraries -l:libcsv.a)
+# The report file reader of the chart and the chart's model.
+set(report_reader_fuzz_sources
+    src/chart/chart_model.cpp
+    src/chart/report_reader.cpp
+    src/cli/i18n.cpp)
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   # Run as a script: one line of targets, one of sources, then for each target a line of
