@@ -13,10 +13,15 @@
 #include <string_view>
 #include <vector>
 
+#include "chart/chart_command.h"
+#include "classlist/roster_command.h"
 #include "cli/command.h"
 #include "cli/i18n.h"
 #include "flow/program_state.h"
+#include "frontends/display.h"
 #include "frontends/terminal_front_end.h"
+#include "journal/history.h"
+#include "journal/verify.h"
 #include "screen_chain.h"
 #include "services/console.h"
 #include "services/fatal.h"
@@ -61,7 +66,10 @@ struct Options {
 // The companion commands, each added by its own module.
 std::vector<Command> addCommands(CLI::App& app) {
   std::vector<Command> commands;
-  (void)app;
+  commands.push_back(addChartCommand(app));
+  commands.push_back(addHistoryCommand(app));
+  commands.push_back(addVerifyCommand(app));
+  commands.push_back(addRosterCommand(app));
   return commands;
 }
 
@@ -105,14 +113,6 @@ std::string commandPath(const CLI::App* app) {
     path = path.empty() ? app->get_name() : app->get_name() + " " + path;
   }
   return path;
-}
-
-bool hasDisplay() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
 }
 
 #if !defined(MIXDESK_HAVE_SDL) && defined(MIXDESK_WINDOW_PROGRAM)

@@ -6,9 +6,15 @@
 #include <vector>
 
 #include "frontends/glyphs.h"
+#include "support/screen_cells.h"
+#include "support/utf8.h"
 
 namespace mixdesk {
 namespace {
+
+using testing::drawGridLines;
+using testing::printAt;
+using testing::utf8;
 
 constexpr int kWhite = 7;
 constexpr int kRed = 4;
@@ -51,17 +57,6 @@ std::vector<std::string> inverted(std::vector<std::string> lines) {
   return lines;
 }
 
-void printAt(ScreenModel& model, int row, int column, int colour, std::string_view text) {
-  model.locate(row, column);
-  model.setColour(colour);
-  model.print(text);
-}
-
-void drawGrid(ScreenModel& model) {
-  for (int x = 40; x <= 600; x += 80) model.drawLine(x, 72, x, 328, kWhite);
-  for (int y = 72; y <= 328; y += 32) model.drawLine(40, y, 600, y, kWhite);
-}
-
 bool onGrid(int x, int y) {
   bool vertical = x >= 40 && x <= 600 && (x - 40) % 80 == 0 && y >= 72 && y <= 328;
   bool horizontal = y >= 72 && y <= 328 && (y - 72) % 32 == 0 && x >= 40 && x <= 600;
@@ -70,7 +65,7 @@ bool onGrid(int x, int y) {
 
 TEST(Frame, SeatGridLinesLieExactlyOnTheirCoordinatesInWhite) {
   ScreenModel model;
-  drawGrid(model);
+  drawGridLines(model);
   Frame frame = renderFrame(model, true);
   ASSERT_EQ(frame.size(), std::size_t{kGraphicsWidth * kGraphicsHeight});
   int wrong = 0;
@@ -90,7 +85,7 @@ TEST(Frame, SeatGridLinesLieExactlyOnTheirCoordinatesInWhite) {
 
 TEST(Frame, ErasedCellEdgeTakesItsEndPointsWithIt) {
   ScreenModel model;
-  drawGrid(model);
+  drawGridLines(model);
   model.drawLine(120, 104, 200, 104, 0);  // the lower edge of seat 1
   Frame frame = renderFrame(model, true);
   for (int x = 120; x <= 200; ++x) EXPECT_EQ(at(frame, x, 104), 0) << "x=" << x;
@@ -206,8 +201,8 @@ TEST(Frame, CompositionShowsReversedAtTheCursorAndIsCutAtTheRowEnd) {
   printAt(model, 22, 1, kWhite, "名前");
   ScreenModel shown = withComposition(model, "卓A卓");
   EXPECT_EQ(picture(renderFrame(shown, true), 22, 5, 16, kWhite), inverted(kKanjiTaku));
-  EXPECT_EQ(shown.rowText(22), reinterpret_cast<const char*>(u8"名前卓A卓"));
-  EXPECT_EQ(model.rowText(22), reinterpret_cast<const char*>(u8"名前"));  // unchanged
+  EXPECT_EQ(shown.rowText(22), utf8(u8"名前卓A卓"));
+  EXPECT_EQ(model.rowText(22), utf8(u8"名前"));  // unchanged
   // Near the row's end only the characters that fit show, and nothing scrolls.
   model.locate(25, 78);
   shown = withComposition(model, "AB卓C");
@@ -228,18 +223,25 @@ TEST(Frame, EveryCharacterTheProgramShowsHasAGlyph) {
   EXPECT_EQ(singleByteGlyph(' '), NarrowGlyph{});
 }
 
-TEST(Frame, PlacementScalesByWholeFactorsAndCentres) {
+TEST(Frame, PlacementIsWholeCentredAndFillsTheHeight) {
   struct Case {
     int width, height;
     Placement expected;
   };
   const Case cases[] = {
-      {1280, 800, {0, 0, 2}},       // the default window
-      {640, 400, {0, 0, 1}},        // the smallest window
-      {1920, 1080, {320, 140, 2}},  // full HD: 3x would not fit in height
-      {1300, 1000, {10, 100, 2}},   // wider and taller: black borders on all sides
-      {500, 300, {-70, -50, 1}},    // smaller than the screen: never below 1x
-      {2560, 1600, {0, 0, 4}},
+      {1280, 800, {0, 0, 1280, 800}},  // the default window: 2x
+      {640, 400, {0, 0, 640, 400}},    // the smallest window: 1x
+      {2560, 1600, {0, 0, 2560, 1600}},
+      // 2x would leave 280 of 1080 rows unused: 2.7x fills the height.
+      {1920, 1080, {96, 0, 1728, 1080}},
+      // 1x would leave 300 of 700 rows unused: the width allows 1.40625x.
+      {900, 700, {0, 69, 900, 562}},
+      // The width allows only 2.03x, which would fill 12 rows more: 2x, crisp.
+      {1300, 1000, {10, 100, 1280, 800}},
+      // 2x leaves 80 of 880 rows unused, less than a tenth: 2x.
+      {1400, 880, {60, 40, 1280, 800}},
+      {1280, 1024, {0, 112, 1280, 800}},  // the width is the limit at 2x
+      {500, 300, {10, 0, 480, 300}},      // smaller than the picture: shrunk, never cut
   };
   for (const Case& c : cases)
     EXPECT_EQ(placeFrame(c.width, c.height), c.expected) << c.width << "x" << c.height;

@@ -33,17 +33,14 @@ void undoFrontAttempt(Console& console, ProgramState& state, float placesFilled)
     int place = toWhole(i);
     float seat = state.frontSeat[place];
     float student = state.frontStudent[place];
-    // Blank the whole name first: a long one reaches past the label.
-    TextPosition position = seatLabelPosition(seat);
-    console.locate(position.row, position.column);
-    console.printText(std::string(state.displayName[toWhole(student)].size(), ' '));
+    // Blank the whole name first: it may be wider than the mark shown again.
+    showInCell(console, seat, std::string(kCellLabelColumns, ' '));
     state.seatLabel[toWhole(seat)] = std::string(boardLabel(state, seat));
+    showSeatLabel(console, state, seat);
     state.seatOf[toWhole(student)] = -1;
     state.frontStudent[place] = 0;
     state.frontSeat[place] = 0;
   }
-  // A blanked name may have covered the labels of its neighbours: show them all again.
-  for (float seat = 0; seat < kSeatCount; ++seat) showSeatLabel(console, state, seat);
 }
 
 // Seats the requester of place i; the previous requester's seat goes back to normal.
@@ -60,6 +57,7 @@ void seatFrontRequester(Console& console, ProgramState& state, float i, float k)
   showSeatLabel(console, state, seat);
   state.frontSeat[place] = seat;
   state.frontStudent[place] = k;
+  state.frontAttempts.back().students.push_back(k);
 }
 
 // Returns false when 999 gave the attempt up (already undone), true when all are seated.
@@ -86,6 +84,7 @@ bool seatFrontRequesters(Console& console, ProgramState& state) {
 
 bool runFrontAttempt(Console& console, ProgramState& state) {
   state.frontCount = askFrontCount(console);
+  state.frontAttempts.push_back({state.frontCount, {}});
   shuffleFrontSlots(state);
   return seatFrontRequesters(console, state);
 }
@@ -114,7 +113,7 @@ float frontSlotSeat(const ProgramState& state, float slot) {
 float askFrontCount(Console& console) {
   while (true) {
     console.locate(23, 30);
-    float count = console.inputNumber("前に来たい人の人数は？");
+    float count = console.inputNumber("前に来たい人の人数は？", Refusal::InPlace);
     printBlanksAt(console, 23, 30, 29);
     if (count >= 0 && count <= kMaxFrontCount && count == floorOf(count)) return count;
   }
@@ -128,6 +127,8 @@ void shuffleFrontSlots(ProgramState& state) {
     float r;
     do {
       reseed(state.generator, state.runCounter);
+      // Two values more than there are slots, thrown back when drawn: the range decides
+      // which slot comes out of a draw, so it stays as every earlier seat change drew it.
       r = floorOf(nextRandom(state.generator) * (state.slotCount + 2));
     } while (r > state.slotCount - 1 || isDrawnSlot(state, r));
     state.frontSlot[toWhole(i)] = r;
@@ -135,6 +136,7 @@ void shuffleFrontSlots(ProgramState& state) {
 }
 
 void runFrontLottery(Console& console, ProgramState& state) {
+  state.frontAttempts.clear();
   while (!runFrontAttempt(console, state)) {
   }
 }

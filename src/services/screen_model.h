@@ -63,9 +63,6 @@ class ScreenModel {
   void print(std::string_view bytes);
   // Cursor to column 1 of the next row, scrolling below row 25.
   void newLine();
-  // Moves the cursor back over the last n columns and blanks them, going back to the
-  // end of the previous row when needed (never before row 1, column 1).
-  void eraseBack(int columns);
   // Blanks the cells from (row, column) up to the cursor and moves the cursor there;
   // the line editor's Backspace, with the position where the erased character began.
   // Column 81 is the place after column 80 (wrapPending) from which the character
@@ -96,10 +93,13 @@ class ScreenModel {
   // Rows changed since the last markSeen (bit r-1 for row r), for renderers that send
   // only what changed.
   std::uint32_t changedRows() const { return changedRows_; }
-  bool graphicsChanged() const { return graphicsChanged_; }
+  // The text rows over which graphics pixels changed (bit r-1 for the 16 pixel rows
+  // under text row r).
+  std::uint32_t graphicsChangedRows() const { return graphicsChangedRows_; }
+  bool graphicsChanged() const { return graphicsChangedRows_ != 0; }
   void markSeen() {
     changedRows_ = 0;
-    graphicsChanged_ = false;
+    graphicsChangedRows_ = 0;
   }
 
   // The text rows as UTF-8 lines (for tests and dumps): each cell's character, the
@@ -132,7 +132,7 @@ class ScreenModel {
   std::uint64_t version_ = 0;
   std::uint64_t scrollCount_ = 0;
   std::uint32_t changedRows_ = 0;
-  bool graphicsChanged_ = false;
+  std::uint32_t graphicsChangedRows_ = 0;
 };
 
 }  // namespace mixdesk

@@ -14,6 +14,7 @@
 #include "services/fatal.h"
 #include "services/number_form.h"
 #include "services/sjis.h"
+#include "services/write_all.h"
 
 namespace mixdesk {
 
@@ -101,21 +102,6 @@ mode_t newFilePermissions() {
   return 0666 & ~mask;
 }
 
-// Writes all bytes at the current position; false with errno set when they did not all
-// go (a short write leaves ENOSPC, as the disk is what stopped it).
-bool writeAll(int fd, const char* data, std::size_t size) {
-  ssize_t written;
-  do {
-    written = write(fd, data, size);
-  } while (written < 0 && errno == EINTR);
-  if (written < 0) return false;
-  if (static_cast<std::size_t>(written) < size) {
-    errno = ENOSPC;
-    return false;
-  }
-  return true;
-}
-
 bool syncFile(int fd) {
   int result;
   do {
@@ -164,19 +150,40 @@ std::string fieldOf(std::string_view text) {
 }
 
 SequentialFile::SequentialFile(std::string name, std::string_view mode) : name_(std::move(name)) {
-  if (mode == "I") {
-    mode_ = Mode::Input;
-    openInput();
-  } else if (mode == "O") {
-    mode_ = Mode::Output;
-    openOutput();
-  } else if (mode == "A") {
-    mode_ = Mode::Append;
-    openAppend();
-  } else {
-    fatalError(kErrUndefined);
+  try {
+    if (mode == "I") {
+      mode_ = Mode::Input;
+      openInput();
+    } else if (mode == "O") {
+      mode_ = Mode::Output;
+      openOutput();
+    } else if (mode == "A") {
+      mode_ = Mode::Append;
+      openAppend();
+    } else {
+      fatalError(kErrUndefined);
+    }
+  } catch (const FatalError& error) {
+    throwNamingFile(error);
   }
   open_ = true;
+}
+
+SequentialFile openInputFile(std::string name, const std::string& missingDetail) {
+  try {
+    return SequentialFile(std::move(name), "I");
+  } catch (const FatalError& error) {
+    if (error.code() != kErrFileNotFound) throw;
+    throw FatalError(error.code(), error.place(), missingDetail);
+  }
+}
+
+void SequentialFile::throwNamingFile(const FatalError& error) const {
+  if (!error.detail().empty()) throw error;
+  std::string name;
+  if (!utf8ToSjis(name_, name)) name = name_;
+  const char* failed = mode_ == Mode::Input ? " を読み込めませんでした" : " に書き込めませんでした";
+  throw FatalError(error.code(), error.place(), "ファイル " + name + failed);
 }
 
 SequentialFile::~SequentialFile() {
@@ -268,7 +275,8 @@ void SequentialFile::copyOldBytes(std::int64_t length) {
       if (got == 0) errno = EIO;  // the old file was cut short meanwhile
       failDiscarding(Step::Data);
     }
-    if (!writeAll(fd_, chunk.data(), static_cast<std::size_t>(got))) failDiscarding(Step::Data);
+    if (!writeAll(fd_, std::string_view(chunk.data(), static_cast<std::size_t>(got))))
+      failDiscarding(Step::Data);
     at += got;
   }
 }
@@ -284,7 +292,7 @@ void SequentialFile::requireWritable(bool writable) const {
   if (!open_ || (mode_ != Mode::Input) != writable) fatalError(kErrUndefined);
 }
 
-void SequentialFile::writeRecord(std::initializer_list<Item> items) {
+void SequentialFile::writeRecord(std::initializer_list<Item> items) try {
   std::string record;
   for (const Item& item : items) {
     if (&item != items.begin()) record += ',';
@@ -296,9 +304,11 @@ void SequentialFile::writeRecord(std::initializer_list<Item> items) {
   }
   record += kLineEnd;
   put(record);
+} catch (const FatalError& error) {
+  throwNamingFile(error);
 }
 
-void SequentialFile::printItems(std::initializer_list<Item> items, bool endLine) {
+void SequentialFile::printItems(std::initializer_list<Item> items, bool endLine) try {
   std::string line;
   for (const Item& item : items) {
     if (const float* number = std::get_if<float>(&item)) {
@@ -309,10 +319,14 @@ void SequentialFile::printItems(std::initializer_list<Item> items, bool endLine)
   }
   if (endLine) line += kLineEnd;
   put(line);
+} catch (const FatalError& error) {
+  throwNamingFile(error);
 }
 
-void SequentialFile::printField(std::string_view text) {
+void SequentialFile::printField(std::string_view text) try {
   put(fieldOf(text));
+} catch (const FatalError& error) {
+  throwNamingFile(error);
 }
 
 void SequentialFile::put(std::string_view bytes) {
@@ -330,18 +344,22 @@ void SequentialFile::put(std::string_view bytes) {
 
 void SequentialFile::flushBuffer() {
   if (used_ == 0) return;
-  if (!writeAll(fd_, buffer_.data(), used_)) {
+  if (!writeAll(fd_, std::string_view(buffer_.data(), used_))) {
     failDiscarding(Step::Data);
   }
   used_ = 0;
 }
 
-float SequentialFile::readNumberItem() {
+float SequentialFile::readNumberItem() try {
   return parseNumber(readItem(false)).value;
+} catch (const FatalError& error) {
+  throwNamingFile(error);
 }
 
-std::string SequentialFile::readTextItem() {
+std::string SequentialFile::readTextItem() try {
   return parseText(readItem(true)).text;
+} catch (const FatalError& error) {
+  throwNamingFile(error);
 }
 
 int SequentialFile::peekByte() {
@@ -427,7 +445,7 @@ void SequentialFile::skipSeparator() {
   }
 }
 
-void SequentialFile::close() {
+void SequentialFile::close() try {
   if (!open_) return;
   if (mode_ == Mode::Input) {
     closeDescriptors();
@@ -436,6 +454,8 @@ void SequentialFile::close() {
     finishOutput();
   }
   open_ = false;
+} catch (const FatalError& error) {
+  throwNamingFile(error);
 }
 
 // The old bytes from the end mark on that the new bytes did not reach stay.
