@@ -127,6 +127,8 @@ void shuffleFrontSlots(ProgramState& state) {
     float r;
     do {
       reseed(state.generator, state.runCounter);
+      // Two values more than there are slots, thrown back when drawn: the range decides
+      // which slot comes out of a draw, so it stays as every earlier seat change drew it.
       r = floorOf(nextRandom(state.generator) * (state.slotCount + 2));
     } while (r > state.slotCount - 1 || isDrawnSlot(state, r));
     state.frontSlot[toWhole(i)] = r;
