@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "classlist/roster_command.h"
 #include "cli/command.h"
 #include "cli/i18n.h"
 #include "flow/program_state.h"
@@ -66,6 +67,7 @@ std::vector<Command> addCommands(CLI::App& app) {
   std::vector<Command> commands;
   commands.push_back(addHistoryCommand(app));
   commands.push_back(addVerifyCommand(app));
+  commands.push_back(addRosterCommand(app));
   return commands;
 }
 
