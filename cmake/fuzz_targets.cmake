@@ -37,6 +37,8 @@ set(class_import_fuzz_sources
     src/services/console.cpp
     src/services/screen_model.cpp)
 set(class_import_fuzz_libraries -l:libcsv.a)
+# The journal's line reader and writer (nlohmann-json is header only).
+set(journal_line_fuzz_sources src/cli/i18n.cpp src/journal/journal.cpp)
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   # Run as a script: one line of targets, one of sources, then for each target a line of
