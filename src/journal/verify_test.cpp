@@ -76,8 +76,8 @@ std::string randomSeatChange(std::mt19937& random) {
     for (int i = below(5); i >= 0; --i) display += pieces[below(static_cast<int>(pieces.size()))];
     names.emplace_back(full, display);
   }
-  writeBytes(kLayoutFileName, testing::journalLayoutBytes(1 + below(32766), closed));
-  writeBytes(kRosterFileName, testing::journalRosterBytes(names));
+  writeBytes(kLayoutFileName, testing::layoutFileBytes(1 + below(32766), closed));
+  writeBytes(kRosterFileName, testing::rosterFileBytes(names));
 
   std::vector<int> order(students);
   for (int k = 0; k < students; ++k) order[k] = k + 1;
@@ -172,8 +172,8 @@ TEST(Verify, FiftyRandomSeatChangesAreReproducedAndAChangedSeatIsNamed) {
 TEST(Verify, AChangedReportLineIsNamed) {
   WorkDirectory directory;
   writeBytes(kLayoutFileName,
-             testing::journalLayoutBytes(testing::kJournalCounter, testing::kJournalClosedSeats));
-  writeBytes(kRosterFileName, testing::journalRosterBytes(testing::journalClass()));
+             testing::layoutFileBytes(testing::kJournalCounter, testing::kJournalClosedSeats));
+  writeBytes(kRosterFileName, testing::rosterFileBytes(testing::journalClass()));
   const std::string earlier(300, 'R');
   writeBytes(kReportFileName, earlier + "\r\n");
   const Made made = runSeatChange(testing::kJournalSeatChangeKeys, {2024, 4, 8, 10, 15, 42, 0});
@@ -200,8 +200,8 @@ TEST(Verify, AChangedReportLineIsNamed) {
 TEST(Verify, RecordsThatCannotBeReplayedSaySo) {
   WorkDirectory directory;
   writeBytes(kLayoutFileName,
-             testing::journalLayoutBytes(testing::kJournalCounter, testing::kJournalClosedSeats));
-  writeBytes(kRosterFileName, testing::journalRosterBytes(testing::journalClass()));
+             testing::layoutFileBytes(testing::kJournalCounter, testing::kJournalClosedSeats));
+  writeBytes(kRosterFileName, testing::rosterFileBytes(testing::journalClass()));
   const Made made = runSeatChange(testing::kJournalSeatChangeKeys, {2024, 4, 8, 10, 15, 42, 0});
   struct Case {
     const char* comment;
@@ -236,8 +236,8 @@ TEST(Verify, RecordsThatCannotBeReplayedSaySo) {
 TEST(Verify, TheCommandSaysReproducedOrListsEveryDifference) {
   WorkDirectory directory;
   writeBytes(kLayoutFileName,
-             testing::journalLayoutBytes(testing::kJournalCounter, testing::kJournalClosedSeats));
-  writeBytes(kRosterFileName, testing::journalRosterBytes(testing::journalClass()));
+             testing::layoutFileBytes(testing::kJournalCounter, testing::kJournalClosedSeats));
+  writeBytes(kRosterFileName, testing::rosterFileBytes(testing::journalClass()));
   runSeatChange(testing::kJournalSeatChangeKeys, {2024, 4, 8, 10, 15, 42, 0});
   const auto before = hostile::snapshot();
   const testing::CommandRun same = testing::runMixdesk("verify");
