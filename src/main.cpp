@@ -147,16 +147,16 @@ std::unique_ptr<FrontEnd> chooseFrontEnd(Choice choice, char** argv) {
     if (window != nullptr) return window;
     if (choice == Choice::Window) {
 #if defined(MIXDESK_HAVE_SDL) || defined(MIXDESK_WINDOW_PROGRAM)
-      std::fputs("mixdesk: cannot open a window\n", stderr);
+      std::fputs(tr("mixdesk: cannot open a window\n"), stderr);
 #else
-      std::fputs("mixdesk: this mixdesk was built without the window (SDL2); use --terminal\n",
+      std::fputs(tr("mixdesk: this mixdesk was built without the window (SDL2); use --terminal\n"),
                  stderr);
 #endif
       return nullptr;
     }
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    std::fputs("mixdesk: standard input and output must be a terminal\n", stderr);
+    std::fputs(tr("mixdesk: standard input and output must be a terminal\n"), stderr);
     return nullptr;
   }
   return makeTerminalFrontEnd();

@@ -33,10 +33,18 @@ while [ -n "$queue" ]; do
   printf '%s\n' "$ja" | grep -q '使い方' || fail "mixdesk $command --help is not Japanese"
   printf '%s\n' "$ja" | grep -q 'Usage\|Options:\|Print this help' &&
     fail "mixdesk $command --help has English left: $ja"
-  # Every option's description (after the run of blanks that follows its name) holds
-  # Japanese text.
-  undescribed=$(printf '%s\n' "$ja" | grep -E '^ +-' | sed -E 's/^ +-[^ ]*( [^ ]+)?//' |
-                grep -E '^ *$|^[[:print:]]*$' || true)
+  # Every option's description (after the run of blanks that follows its name, or on
+  # the next line when the name fills its column) holds Japanese text: a byte beyond
+  # ASCII.
+  undescribed=$(printf '%s\n' "$ja" | LC_ALL=C awk '
+    pending { pending = 0; if ($0 !~ /[\200-\377]/) print option; next }
+    /^ +-/ {
+      text = $0
+      sub(/^ +-[^ ]*( [^ ]+)?/, "", text)
+      if (text ~ /^ *$/) { pending = 1; option = $0; next }
+      if (text !~ /[\200-\377]/) print $0
+    }
+    END { if (pending) print option }')
   [ -z "$undescribed" ] || fail "mixdesk $command --help: option without Japanese: $undescribed"
   subs=$(printf '%s\n' "$en" | sed -n '/^Subcommands:/,/^$/p' | awk 'NR > 1 && NF { print $1 }')
   for sub in $subs; do queue=$(printf '%s\n%s\n' "$queue" "$command $sub" | sed '/^$/d'); done
