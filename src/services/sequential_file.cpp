@@ -9,10 +9,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <utility>
 
 #include "services/fatal.h"
+#include "services/file_safety.h"
 #include "services/number_form.h"
+#include "services/termination.h"
 
 namespace mixdesk {
 
@@ -20,8 +23,14 @@ namespace {
 
 constexpr int kEndOfFileMark = 0x1A;
 constexpr std::int64_t kAppendScanLength = 128;
-// The old bytes an append copies are read in pieces of this size.
-constexpr std::int64_t kCopyChunk = 65536;
+// A lock held by another program is tried again this often, this many times.
+constexpr long kLockWaitStepNanos = 10'000'000;
+constexpr int kLockWaits = 200;
+// How often the file the path names is opened again when it was replaced meanwhile.
+constexpr int kMaxReopens = 100;
+// The report's line when a replaced file is in place but its folder could not be synced.
+constexpr const char* kNotSyncedDetail =
+    " は新しい内容で置き換えましたが、ディスクへの記録を確かめられません";
 constexpr const char* kLineEnd = "\r\n";
 constexpr std::size_t kFieldWidth = 6;
 
@@ -38,19 +47,26 @@ int codeOfErrno(int error, Step step) {
       // No room for a new entry is a full directory; no room for bytes a full disk.
       return step == Step::Data ? kErrDiskFull : kErrTooManyFiles;
     case EFBIG:
+    case EOVERFLOW:
       return kErrDiskFull;
     case EACCES:
     case EPERM:
     case EISDIR:
+    case ENXIO:  // a FIFO without a reader, a device without its hardware
+    case ELOOP:
+    case ENAMETOOLONG:
       return kErrPathAccess;
     case EROFS:
     case ETXTBSY:
+    case EBUSY:
     case EWOULDBLOCK:
       return kErrWriteProtected;
     case EMFILE:
     case ENFILE:
       return kErrTooManyFiles;
     case EIO:
+    case ENODEV:
+    case ESTALE:
       return kErrDeviceIo;
     case ENOMEDIUM:
       return kErrDiskNotReady;
@@ -68,29 +84,9 @@ int codeOfErrno(int error, Step step) {
   fatalError(codeOfErrno(error, step), location);
 }
 
-std::string directoryOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string baseNameOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool isDirectory(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// A symbolic link is replaced through the file it points to, so the link survives.
-std::string replacementTarget(const std::string& name) {
-  struct stat info {};
-  if (lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return name;
-  char resolved[PATH_MAX];
-  return realpath(name.c_str(), resolved) != nullptr ? std::string(resolved) : name;
 }
 
 // The permission bits a newly created file gets: 0666 less the umask.
@@ -183,69 +179,100 @@ SequentialFile::~SequentialFile() {
 }
 
 void SequentialFile::openInput() {
-  fd_ = open(name_.c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string path = followTrustedLinks(name_);
+  struct stat info {};
+  fd_ = openRegularFile(path, O_RDONLY, name_, info);
   if (fd_ < 0) {
     const int error = errno;
     // A missing file in a missing directory names the directory as what is missing.
-    if (error == ENOENT && !isDirectory(directoryOf(name_))) fatalError(kErrPathNotFound);
+    if (error == ENOENT && !isDirectory(directoryOf(path))) fatalError(kErrPathNotFound);
     failWith(error, Step::OpenInput);
   }
-  struct stat info {};
-  if (fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (info.st_size > kMaxReadFileSize) {
     closeDescriptors();
-    fatalError(kErrPathAccess);
+    refuseFile(name_, kTooLargeReason);
   }
 }
 
 void SequentialFile::openOutput() {
-  target_ = replacementTarget(name_);
-  createTemporary(lockOldFile(O_WRONLY));
-}
-
-// The new file is made beside the target, with the permission bits it is to have.
-void SequentialFile::createTemporary(unsigned permissions) {
-  std::string pattern = directoryOf(target_) + "/." + baseNameOf(target_) + ".XXXXXX";
-  fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+  target_ = followTrustedLinks(name_);
+  const bool existed = openAndLock(O_WRONLY, false);
+  // Only a run that holds the old file's lock may take its leftovers for stale.
+  removeStaleTemporaries(target_);
+  fd_ = createTemporaryBeside(target_, tempName_);
   if (fd_ < 0) failDiscarding(Step::Entry);
-  tempName_ = pattern;
-  if (fchmod(fd_, permissions) != 0) failDiscarding(Step::Entry);
+  const bool kept = existed ? keepOwnerAndMode(fd_, old_) : fchmod(fd_, newFilePermissions()) == 0;
+  if (!kept) failDiscarding(Step::Entry);
 }
 
-// The old file is opened, without changing it, to find out whether it may be written
-// at all (and read, for an append), and stays locked until the new file replaces it.
-// Gives the permission bits the new file gets: the old file's, or those of a newly
-// created file.
-unsigned SequentialFile::lockOldFile(int access) {
-  lockFd_ = open(target_.c_str(), access | O_NONBLOCK | O_CLOEXEC);
-  if (lockFd_ < 0) {
-    if (errno != ENOENT) failWith(errno, Step::Entry);
-    return newFilePermissions();
+// The file the path names is opened (created for an append when missing) and locked;
+// when another program put a new file in its place meanwhile, that one is opened
+// instead. A lock held by another program is waited for a short while, then the file
+// counts as locked (error 70). Gives whether the file was there; `old_` is its state.
+bool SequentialFile::openAndLock(int access, bool create) {
+  for (int attempt = 0;; ++attempt) {
+    lockFd_ = openRegularFile(target_, access | (create ? O_CREAT : 0), name_, old_, 0666);
+    if (lockFd_ < 0) {
+      if (errno == ENOENT && !create) return false;
+      failWith(errno, Step::Entry);
+    }
+    created_ = create && attempt == 0 && !existedBefore_;
+    waitForLock();
+    struct stat named {};
+    if (fstat(lockFd_, &old_) != 0) failDiscarding(Step::Data);
+    if (lstat(target_.c_str(), &named) == 0 && named.st_dev == old_.st_dev &&
+        named.st_ino == old_.st_ino) {
+      return true;
+    }
+    if (attempt == kMaxReopens) {
+      errno = EWOULDBLOCK;
+      failDiscarding(Step::Entry);
+    }
+    ::close(std::exchange(lockFd_, -1));
   }
-  struct stat info {};
-  if (fstat(lockFd_, &info) != 0 || flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-    failDiscarding(Step::Entry);
-  }
-  oldLength_ = info.st_size;
-  return info.st_mode & 07777;
 }
 
-// An append, too, builds the new file beside the old one and puts it in its place
-// when it is closed, so that the old file is never changed part way, not even by a
-// kill: the old bytes up to where writing starts are copied first.
+void SequentialFile::waitForLock() {
+  for (int wait = 0;; ++wait) {
+    if (flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return;
+    if (errno != EWOULDBLOCK && errno != EINTR) failDiscarding(Step::Entry);
+    if (wait == kLockWaits) {
+      errno = EWOULDBLOCK;
+      failDiscarding(Step::Entry);
+    }
+    throwIfTerminationPendingDiscarding();
+    const timespec pause{0, kLockWaitStepNanos};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+void SequentialFile::throwIfTerminationPendingDiscarding() {
+  if (const int signal = pendingTerminationSignal(); signal != 0) {
+    abandon();
+    throw Terminated(signal);
+  }
+}
+
+// An append writes in place: the file stays locked while the report is built in
+// memory, and its bytes go in at the end with one write when the file is closed.
 void SequentialFile::openAppend() {
-  target_ = replacementTarget(name_);
-  createTemporary(lockOldFile(O_RDWR));
-  if (lockFd_ < 0) return;
-  findAppendStart();
-  copyOldBytes(tailOffset_);
+  target_ = followTrustedLinks(name_);
+  struct stat before {};
+  existedBefore_ = lstat(target_.c_str(), &before) == 0;
+  openAndLock(O_RDWR, true);
 }
 
 // Writing starts at the first 0x1A of the last 128 bytes, if there is one; the bytes
 // from there on are kept, as the new bytes overwrite only as many of them as they are.
+// Reads the file's end as it is now: lines others appended meanwhile stay before ours.
 void SequentialFile::findAppendStart() {
+  struct stat now {};
+  if (fstat(lockFd_, &now) != 0) failDiscarding(Step::Data);
+  oldLength_ = now.st_size;
   const std::int64_t scanFrom = oldLength_ > kAppendScanLength ? oldLength_ - kAppendScanLength : 0;
   std::string tail(static_cast<std::size_t>(oldLength_ - scanFrom), '\0');
   if (pread(lockFd_, tail.data(), tail.size(), scanFrom) != static_cast<ssize_t>(tail.size())) {
+    if (errno == 0) errno = EIO;
     failDiscarding(Step::Data);
   }
   const auto mark = tail.find(static_cast<char>(kEndOfFileMark));
@@ -257,19 +284,30 @@ void SequentialFile::findAppendStart() {
   }
 }
 
-// Copies the old file's first bytes into the new file.
-void SequentialFile::copyOldBytes(std::int64_t length) {
-  std::string chunk(kCopyChunk, '\0');
-  for (std::int64_t at = 0; at < length;) {
-    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(length - at, kCopyChunk));
-    const ssize_t got = pread(lockFd_, chunk.data(), wanted, at);
-    if (got <= 0) {
-      if (got == 0) errno = EIO;  // the old file was cut short meanwhile
-      failDiscarding(Step::Data);
-    }
-    if (!writeAll(fd_, chunk.data(), static_cast<std::size_t>(got))) failDiscarding(Step::Data);
-    at += got;
+// The appended bytes go in with one write and are synced; on any failure the file is
+// cut back to its old length and the old bytes they overwrote are put back.
+void SequentialFile::finishAppend() {
+  throwIfTerminationPendingDiscarding();
+  findAppendStart();
+  const ssize_t written = pwrite(lockFd_, pending_.data(), pending_.size(), tailOffset_);
+  if (written != static_cast<ssize_t>(pending_.size()) || !syncFile(lockFd_)) {
+    if (written >= 0 && written < static_cast<ssize_t>(pending_.size())) errno = ENOSPC;
+    const int error = errno;
+    restoreOldEnd();
+    errno = error;
+    failDiscarding(Step::Data);
   }
+  pending_.clear();
+  created_ = false;
+  closeDescriptors();
+  open_ = false;
+}
+
+void SequentialFile::restoreOldEnd() noexcept {
+  if (ftruncate(lockFd_, oldLength_) == 0 && !oldTail_.empty()) {
+    (void)!pwrite(lockFd_, oldTail_.data(), oldTail_.size(), tailOffset_);
+  }
+  syncFile(lockFd_);
 }
 
 void SequentialFile::failDiscarding(Step step, const std::source_location& location) {
@@ -317,6 +355,10 @@ void SequentialFile::printField(std::string_view text) {
 void SequentialFile::put(std::string_view bytes) {
   requireWritable(true);
   written_ += bytes.size();
+  if (mode_ == Mode::Append) {
+    pending_ += bytes;
+    return;
+  }
   while (!bytes.empty()) {
     const std::size_t room = buffer_.size() - used_;
     const std::size_t chunk = bytes.size() < room ? bytes.size() : room;
@@ -329,6 +371,7 @@ void SequentialFile::put(std::string_view bytes) {
 
 void SequentialFile::flushBuffer() {
   if (used_ == 0) return;
+  throwIfTerminationPendingDiscarding();
   if (!writeAll(fd_, buffer_.data(), used_)) {
     failDiscarding(Step::Data);
   }
@@ -347,6 +390,8 @@ int SequentialFile::peekByte() {
   if (atEnd_) return -1;
   if (used_ == available_) {
     ssize_t got;
+    // A termination signal ends the program during a read as it does at a key wait.
+    if (const int signal = pendingTerminationSignal(); signal != 0) throw Terminated(signal);
     do {
       got = read(fd_, buffer_.data(), buffer_.size());
     } while (got < 0 && errno == EINTR);
@@ -430,16 +475,12 @@ void SequentialFile::close() {
   if (!open_) return;
   if (mode_ == Mode::Input) {
     closeDescriptors();
+  } else if (mode_ == Mode::Append) {
+    finishAppend();
   } else {
-    if (mode_ == Mode::Append) keepRestOfOldTail();
     finishOutput();
   }
   open_ = false;
-}
-
-// The old bytes from the end mark on that the new bytes did not reach stay.
-void SequentialFile::keepRestOfOldTail() {
-  if (written_ < oldTail_.size()) put(std::string_view(oldTail_).substr(written_));
 }
 
 // The new file is flushed to the disk, then takes the old one's place in one rename.
@@ -458,10 +499,25 @@ void SequentialFile::finishOutput() {
   tempName_.clear();
   closeDescriptors();
   open_ = false;
-  if (!syncDirectory(directoryOf(target_))) failWith(errno, Step::Data);
+  if (!syncDirectory(directoryOf(target_))) {
+    // The new file is in its place and whole; only its surviving a power loss is unsure.
+    const int error = errno;
+    fatalErrorWithDetail(codeOfErrno(error, Step::Data), name_ + kNotSyncedDetail);
+  }
 }
 
 void SequentialFile::abandon() noexcept {
+  if (created_ && lockFd_ >= 0) {
+    // An append that created the file and wrote nothing takes the empty file away.
+    struct stat opened {};
+    struct stat named {};
+    if (fstat(lockFd_, &opened) == 0 && opened.st_size == 0 &&
+        lstat(target_.c_str(), &named) == 0 && named.st_ino == opened.st_ino &&
+        named.st_dev == opened.st_dev) {
+      unlink(target_.c_str());
+    }
+    created_ = false;
+  }
   closeDescriptors();
   if (!tempName_.empty()) {
     unlink(tempName_.c_str());

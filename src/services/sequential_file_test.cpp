@@ -249,18 +249,30 @@ std::uintmax_t newFileSize() {
 
 TEST_F(SeqFileTest, OutputGoesToTheDiskInBlocksOf512Bytes) {
   // The blocks go to the new file; the old one stays as it was until the close.
+  writeBytes("MIXDESK.CFG", "old");
+  SequentialFile file("MIXDESK.CFG", "O");
+  file.printItems({std::string(511, 'a')}, false);
+  EXPECT_EQ(newFileSize(), 0u);
+  file.printItems({"b"}, false);
+  EXPECT_EQ(newFileSize(), 512u);
+  file.printItems({"c"}, false);
+  EXPECT_EQ(newFileSize(), 512u);
+  EXPECT_EQ(readBytes("MIXDESK.CFG"), "old");
+  file.close();
+  EXPECT_EQ(readBytes("MIXDESK.CFG"), std::string(511, 'a') + "bc");
+  EXPECT_EQ(entries(), std::vector<std::string>{"MIXDESK.CFG"});
+}
+
+TEST_F(SeqFileTest, AnAppendGoesInWithOneWriteAtTheClose) {
+  // However long the append, the file holds none of it before the close and no
+  // temporary file is made.
   writeBytes("ZASEKI.DAT", "old");
   SequentialFile file("ZASEKI.DAT", "A");
-  file.printItems({std::string(511, 'a')}, false);
-  EXPECT_EQ(newFileSize(), 3u);
-  file.printItems({"b"}, false);
-  EXPECT_EQ(newFileSize(), 3u + 512u);
-  file.printItems({"c"}, false);
-  EXPECT_EQ(newFileSize(), 3u + 512u);
+  file.printItems({std::string(2000, 'a')}, true);
   EXPECT_EQ(readBytes("ZASEKI.DAT"), "old");
-  file.close();
-  EXPECT_EQ(readBytes("ZASEKI.DAT"), "old" + std::string(511, 'a') + "bc");
   EXPECT_EQ(entries(), std::vector<std::string>{"ZASEKI.DAT"});
+  file.close();
+  EXPECT_EQ(readBytes("ZASEKI.DAT"), "old" + std::string(2000, 'a') + "\r\n");
 }
 
 TEST_F(SeqFileTest, ReadsItemsByTheReadingRules) {
