@@ -119,8 +119,14 @@ bool syncFile(int fd) {
   return result == 0;
 }
 
+int gFolderSyncFailure = 0;
+
 // Makes a rename durable; file systems that cannot sync a directory need not.
 bool syncDirectory(const std::string& directory) {
+  if (gFolderSyncFailure != 0) {
+    errno = gFolderSyncFailure;
+    return false;
+  }
   const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool synced = syncFile(fd) || errno == EINVAL;
@@ -137,6 +143,10 @@ std::string writeStyleNumber(float value) {
 }
 
 }  // namespace
+
+void sequential_file_detail::failFolderSyncForTesting(int error) {
+  gFolderSyncFailure = error;
+}
 
 std::string fieldOf(std::string_view text) {
   if (text.size() <= kFieldWidth) {

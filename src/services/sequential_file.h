@@ -31,6 +31,9 @@ enum class Step {
   Entry,      // creating, opening for writing or renaming a directory entry
   Data,       // reading, writing or flushing the bytes of a file
 };
+// Makes every sync of a folder after a rename fail with this error (0: none), to test
+// the report of a replaced file whose folder could not be synced.
+void failFolderSyncForTesting(int error);
 }  // namespace sequential_file_detail
 
 class SequentialFile {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "services/fatal.h"
@@ -413,6 +414,52 @@ TEST_F(SeqFileTest, ALockedFileIsWriteProtected) {
   EXPECT_EQ(entries(), std::vector<std::string>{"MIXDESK.CFG"});
 }
 
+TEST_F(SeqFileTest, LinesOthersAppendWhileAReportIsBuiltAreKept) {
+  // Another program appends a line (without any lock) after the report file was opened
+  // and before it is closed: both lines are in the file, the other one first.
+  writeBytes("ZASEKI.DAT", "old\r\n");
+  SequentialFile file("ZASEKI.DAT", "A");
+  file.printItems({"ours"}, true);
+  const int other = open("ZASEKI.DAT", O_WRONLY | O_APPEND);
+  ASSERT_EQ(write(other, "theirs\r\n", 8), 8);
+  ::close(other);
+  file.close();
+  EXPECT_EQ(readBytes("ZASEKI.DAT"), "old\r\ntheirs\r\nours\r\n");
+}
+
+TEST_F(SeqFileTest, AnAppendWaitsForTheLockAndWritesTheFileThePathNamesThen) {
+  // Another program holds the report file locked, puts a new file in its place and lets
+  // the lock go: the append waits for the lock and goes to the new file.
+  writeBytes("ZASEKI.DAT", "old\r\n");
+  const int holder = open("ZASEKI.DAT", O_RDWR);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  int code = -2;
+  std::thread appender([&code] {
+    code = fatalCodeOf([] {
+      SequentialFile file("ZASEKI.DAT", "A");
+      file.printItems({"ours"}, true);
+      file.close();
+    });
+  });
+  // The appender has opened the old file once this process holds it twice.
+  struct stat held {};
+  fstat(holder, &held);
+  for (int opened = 0; opened < 2;) {
+    opened = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+      struct stat info {};
+      if (stat(entry.path().c_str(), &info) == 0 && info.st_ino == held.st_ino) ++opened;
+    }
+    std::this_thread::yield();
+  }
+  writeBytes("new.tmp", "new\r\n");
+  fs::rename("new.tmp", "ZASEKI.DAT");
+  ::close(holder);
+  appender.join();
+  EXPECT_EQ(code, kNoError);
+  EXPECT_EQ(readBytes("ZASEKI.DAT"), "new\r\nours\r\n");
+}
+
 TEST_F(SeqFileTest, TooManyOpenFiles) {
   writeBytes("IN.DAT", "1");
   const pid_t child = fork();
@@ -548,6 +595,32 @@ TEST_F(SeqFileMountTest, FullDiskKeepsTheOldFiles) {
   EXPECT_EQ(readBytes("MIXDESK.CFG"), oldLayout);
   EXPECT_EQ(readBytes("ZASEKI.DAT"), oldReport);
   EXPECT_EQ(entries(), (std::vector<std::string>{"MIXDESK.CFG", "ZASEKI.DAT", "filler"}));
+}
+
+TEST_F(SeqFileMountTest, AnAppendThatDoesNotFitIsCutBackAndTheMarkPutBack) {
+  // The old report fills one page to its end with a mark near it: the new bytes fill the
+  // rest of that page over the mark, then find no page more. The file is then as it was.
+  const std::string oldReport = std::string(4000, 'R') + "\x1A" + std::string(95, 'T');
+  writeBytes("ZASEKI.DAT", oldReport);
+  fillDiskLeaving(0);
+  const int code = fatalCodeOf([] {
+    SequentialFile file("ZASEKI.DAT", "A");
+    file.printItems({std::string(1820, 'n')}, false);
+    file.close();
+  });
+  EXPECT_EQ(code, kErrDiskFull);
+  EXPECT_EQ(readBytes("ZASEKI.DAT"), oldReport);
+}
+
+TEST_F(SeqFileMountTest, AnAppendNeedsRoomForItsOwnBytesOnly) {
+  // A report file of 200 KiB on a disk with 8 KiB free takes another seat change.
+  const std::string oldReport(200 * 1024, 'R');
+  writeBytes("ZASEKI.DAT", oldReport);
+  fillDiskLeaving(8192);
+  SequentialFile file("ZASEKI.DAT", "A");
+  file.printItems({std::string(1820, 'n')}, false);
+  file.close();
+  EXPECT_EQ(readBytes("ZASEKI.DAT"), oldReport + std::string(1820, 'n'));
 }
 
 TEST_F(SeqFileMountTest, AFullDirectoryTakesNoNewFile) {
