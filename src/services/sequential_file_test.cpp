@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -434,17 +435,19 @@ TEST_F(SeqFileTest, AnAppendWaitsForTheLockAndWritesTheFileThePathNamesThen) {
   const int holder = open("ZASEKI.DAT", O_RDWR);
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
   int code = -2;
-  std::thread appender([&code] {
+  std::atomic<bool> done = false;
+  std::thread appender([&code, &done] {
     code = fatalCodeOf([] {
       SequentialFile file("ZASEKI.DAT", "A");
       file.printItems({"ours"}, true);
       file.close();
     });
+    done = true;
   });
   // The appender has opened the old file once this process holds it twice.
   struct stat held {};
   fstat(holder, &held);
-  for (int opened = 0; opened < 2;) {
+  for (int opened = 0; opened < 2 && !done;) {
     opened = 0;
     for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
       struct stat info {};
