@@ -5,14 +5,15 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "flow/program_state.h"
+#include "frontends/scripted_front_end.h"
 #include "seatchange/seat_change.h"
 #include "services/clock.h"
-#include "frontends/scripted_front_end.h"
+#include "support/class_files.h"
+#include "support/work_directory.h"
 
 namespace {
 
@@ -20,12 +21,9 @@ constexpr int kStudents = 56;
 constexpr int kFront = 13;
 
 void writeClass() {
-  std::ofstream layout("MIXDESK.CFG", std::ios::binary);
-  layout << "1\r\n";
-  for (int s = 0; s < 56; ++s) layout << "-1\r\n";
-  std::ofstream roster("SEITO.DAT", std::ios::binary);
-  roster << kStudents << "\r\n";
-  for (int k = 1; k <= kStudents; ++k) roster << "\"STUDENT " << k << "\",\"S" << k << "\"\r\n";
+  using namespace mixdesk::testing;
+  writeBytes("MIXDESK.CFG", layoutFileBytes(1));
+  writeBytes("SEITO.DAT", rosterFileBytes(numberedClass(kStudents, "STUDENT ", "S")));
 }
 
 void typeSeatChange(mixdesk::ScriptedFrontEnd& keys) {

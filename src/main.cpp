@@ -13,9 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "classlist/roster_command.h"
 #include "cli/command.h"
 #include "cli/i18n.h"
 #include "flow/program_state.h"
+#include "frontends/display.h"
 #include "frontends/terminal_front_end.h"
 #include "screen_chain.h"
 #include "services/console.h"
@@ -62,7 +64,7 @@ struct Options {
 // The companion commands, each added by its own module.
 std::vector<Command> addCommands(CLI::App& app) {
   std::vector<Command> commands;
-  (void)app;
+  commands.push_back(addRosterCommand(app));
   return commands;
 }
 
@@ -113,14 +115,6 @@ int lockClassFolder(FolderLock& lock) {
       break;
   }
   return EXIT_SUCCESS;
-}
-
-bool hasDisplay() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
 }
 
 #if !defined(MIXDESK_HAVE_SDL) && defined(MIXDESK_WINDOW_PROGRAM)

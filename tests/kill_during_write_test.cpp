@@ -25,10 +25,10 @@
 #include <set>
 #include <string>
 
-#include "hostile_support.h"
 #include "layout/layout_file.h"
 #include "roster/roster_file.h"
 #include "services/file_safety.h"
+#include "support/chain_run.h"
 
 namespace mixdesk {
 namespace {

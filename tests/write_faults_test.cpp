@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "hostile_support.h"
 #include "layout/layout_file.h"
 #include "roster/roster_file.h"
+#include "support/chain_run.h"
 
 namespace mixdesk {
 namespace {

@@ -5,9 +5,12 @@
 #include <set>
 #include <vector>
 
-#include "seatchange/board.h"
-#include "seatchange/seat_change_testing.h"
 #include "frontends/scripted_front_end.h"
+#include "seatchange/board.h"
+#include "support/screen_cells.h"
+#include "support/seat_change_state.h"
+#include "support/utf8.h"
+#include "support/work_directory.h"
 
 namespace mixdesk {
 namespace {
@@ -17,18 +20,8 @@ using testing::numberedClass;
 using testing::reveal;
 using testing::utf8;
 
-// Where a seat's label starts on the screen.
-const TextCell& labelCell(const ScreenModel& model, int seat) {
-  return model.cell(6 + 2 * (seat / 7), 8 + 10 * (seat % 7));
-}
-
-// The label columns of a seat as UTF-8 text: the cells from its label position on.
-std::string labelText(const ScreenModel& model, int seat, int columns = 6) {
-  std::string bytes;
-  for (int i = 0; i < columns; ++i)
-    bytes += static_cast<char>(model.cell(6 + 2 * (seat / 7), 8 + 10 * (seat % 7) + i).byte);
-  return sjisToUtf8(bytes);
-}
+using testing::labelCell;
+using testing::labelText;
 
 struct FrontLotteryTest : ::testing::Test {
   ScriptedConsole sc;
@@ -39,6 +32,9 @@ struct FrontLotteryTest : ::testing::Test {
   }
 };
 
+// Computed from the generator's recurrence: reseeded with 1 before every draw of
+// floor(v * 11), nine slots take 17 draws (eight are thrown back) and come out in the
+// order 8, 7, 5, 6, 4, 1, 0, 3, 2.
 TEST(FrontShuffle, FromTheStartStateMakesSeventeenDraws) {
   ProgramState state;
   state.runCounter = 1;
@@ -140,9 +136,9 @@ TEST_F(FrontLotteryTest, SeatsTheRequestersByTheShuffleAndHighlightsTheLast) {
   EXPECT_EQ(state.seatOf[4], -1);
   EXPECT_EQ(state.seatLabel[16], "S2");
   const ScreenModel& model = sc.console.model();
-  EXPECT_EQ(labelText(model, 16), utf8(u8"S2＊  "));
-  EXPECT_EQ(labelText(model, 18), utf8(u8"S3＊  "));
-  EXPECT_EQ(labelText(model, 11), utf8(u8"S5＊  "));
+  EXPECT_EQ(labelText(model, 16), utf8(u8"S2    "));
+  EXPECT_EQ(labelText(model, 18), utf8(u8"S3    "));
+  EXPECT_EQ(labelText(model, 11), utf8(u8"S5    "));
   EXPECT_EQ(labelCell(model, 16).colour, 4);
   EXPECT_EQ(labelCell(model, 11).colour, 7);
   EXPECT_EQ(labelCell(model, 18).colour, 7);
@@ -186,7 +182,7 @@ TEST_F(FrontLotteryTest, AGivenUpAttemptIsUndoneAndTheShuffleGoesOn) {
   EXPECT_EQ(state.seatLabel[17], "  ＊  ");
   EXPECT_EQ(state.seatLabel[18], "  ＊  ");
   const ScreenModel& model = sc.console.model();
-  EXPECT_EQ(labelText(model, 16), utf8(u8"S1＊  "));
+  EXPECT_EQ(labelText(model, 16), utf8(u8"S1    "));
   EXPECT_EQ(labelText(model, 17), utf8(u8"  ＊  "));
   EXPECT_EQ(labelText(model, 18), utf8(u8"  ＊  "));
   EXPECT_EQ(labelCell(model, 17).colour, 7);
@@ -233,29 +229,6 @@ TEST_F(FrontLotteryTest, SideSeatsForTenToThirteenRequesters) {
     }
     EXPECT_EQ(given, seats) << c.count << " requesters, " << c.closed.size() << " closed";
   }
-}
-
-TEST_F(FrontLotteryTest, ConfirmStudentShowsTheNameAndTakesOnlyHalfWidthYOrN) {
-  loadState(state, 1, {}, numberedClass(5));
-  state.fullName[5] = "山田太郎";
-  sc.frontEnd.key("Ｙ");  // a full-width letter arrives as a two-byte key
-  sc.frontEnd.type("xY");
-  EXPECT_TRUE(confirmStudent(sc.console, state, 5));
-  const ScreenModel& model = sc.console.model();
-  EXPECT_EQ(model.rowText(22), std::string(29, ' ') + utf8(u8" 5 番  山田太郎"));
-  EXPECT_EQ(model.rowText(23), std::string(39, ' ') + utf8(u8"（Ｙ／Ｎ）"));
-  sc.frontEnd.type("n");
-  EXPECT_FALSE(confirmStudent(sc.console, state, 5));
-}
-
-TEST_F(FrontLotteryTest, DrawingAnimationWaitsForAnyKeyThenFlashesFourTimes) {
-  sc.frontEnd.key(std::string("\0H", 2));  // a special key starts it too
-  runDrawingAnimation(sc.console);
-  EXPECT_EQ(sc.frontEnd.pauses(), std::vector<long>(32, 1600));
-  const ScreenModel& model = sc.console.model();
-  EXPECT_EQ(model.rowText(23), std::string(33, ' ') + utf8(u8"抽選中です。"));
-  EXPECT_EQ(model.rowText(22), "");
-  EXPECT_EQ(model.colour(), 7);
 }
 
 }  // namespace

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "services/fatal.h"
+#include "services/sjis.h"
 
 namespace mixdesk {
 
 const char* const kNotRegularReason = "通常のファイルではありません";
 const char* const kForeignLinkReason = "ほかのユーザーのシンボリックリンクです";
-const char* const kTooLargeReason = "ファイルが大きすぎます(16MiB まで)";
+const char* const kTooLargeReason = "大きすぎます(16MiB まで)";
 
 namespace {
 
@@ -56,8 +57,14 @@ std::string baseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string fileLine(const std::string& name, const char* what) {
+  std::string shown;
+  if (!utf8ToSjis(name, shown)) shown = name;
+  return "ファイル " + shown + " は" + what;
+}
+
 void refuseFile(const std::string& name, const char* reason) {
-  fatalErrorWithDetail(kErrPathAccess, name + ": " + reason);
+  fatalErrorWithDetail(kErrPathAccess, fileLine(name, reason));
 }
 
 std::string followTrustedLinks(const std::string& name) {

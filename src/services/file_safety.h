@@ -31,6 +31,8 @@ std::string followTrustedLinks(const std::string& name);
 int openRegularFile(const std::string& path, int flags, const std::string& name, struct stat& info,
                     mode_t createMode = 0);
 
+// The report's line "ファイル NAME は" + what (Shift-JIS; a UTF-8 name is converted).
+std::string fileLine(const std::string& name, const char* what);
 // Stops the program with error 75 and a line naming the file and what is wrong with it.
 [[noreturn]] void refuseFile(const std::string& name, const char* reason);
 // The reasons refuseFile is given.

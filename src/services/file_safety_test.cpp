@@ -336,7 +336,7 @@ TEST_F(FileSafety, AFolderSyncFailingAfterTheRenameSaysTheNewFileIsInPlace) {
   const Ending ending = endingOf([] { writeThrough("MIXDESK.CFG", "O", "new"); });
   sequential_file_detail::failFolderSyncForTesting(0);
   EXPECT_EQ(ending.code, kErrDeviceIo);
-  EXPECT_NE(ending.detail.find("MIXDESK.CFG は新しい内容で置き換えました"), std::string::npos);
+  EXPECT_NE(ending.detail.find("ファイル MIXDESK.CFG は新しい内容で置き換えました"), std::string::npos);
   EXPECT_EQ(readBytes("MIXDESK.CFG"), "new\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }

@@ -15,7 +15,9 @@
 #include "services/fatal.h"
 #include "services/file_safety.h"
 #include "services/number_form.h"
+#include "services/sjis.h"
 #include "services/termination.h"
+#include "services/write_all.h"
 
 namespace mixdesk {
 
@@ -30,7 +32,7 @@ constexpr int kLockWaits = 200;
 constexpr int kMaxReopens = 100;
 // The report's line when a replaced file is in place but its folder could not be synced.
 constexpr const char* kNotSyncedDetail =
-    " は新しい内容で置き換えましたが、ディスクへの記録を確かめられません";
+    "新しい内容で置き換えましたが、ディスクへの記録を確かめられません";
 constexpr const char* kLineEnd = "\r\n";
 constexpr std::size_t kFieldWidth = 6;
 
@@ -96,21 +98,6 @@ mode_t newFilePermissions() {
   return 0666 & ~mask;
 }
 
-// Writes all bytes at the current position; false with errno set when they did not all
-// go (a short write leaves ENOSPC, as the disk is what stopped it).
-bool writeAll(int fd, const char* data, std::size_t size) {
-  ssize_t written;
-  do {
-    written = write(fd, data, size);
-  } while (written < 0 && errno == EINTR);
-  if (written < 0) return false;
-  if (static_cast<std::size_t>(written) < size) {
-    errno = ENOSPC;
-    return false;
-  }
-  return true;
-}
-
 bool syncFile(int fd) {
   int result;
   do {
@@ -169,19 +156,40 @@ std::string fieldOf(std::string_view text) {
 }
 
 SequentialFile::SequentialFile(std::string name, std::string_view mode) : name_(std::move(name)) {
-  if (mode == "I") {
-    mode_ = Mode::Input;
-    openInput();
-  } else if (mode == "O") {
-    mode_ = Mode::Output;
-    openOutput();
-  } else if (mode == "A") {
-    mode_ = Mode::Append;
-    openAppend();
-  } else {
-    fatalError(kErrUndefined);
+  try {
+    if (mode == "I") {
+      mode_ = Mode::Input;
+      openInput();
+    } else if (mode == "O") {
+      mode_ = Mode::Output;
+      openOutput();
+    } else if (mode == "A") {
+      mode_ = Mode::Append;
+      openAppend();
+    } else {
+      fatalError(kErrUndefined);
+    }
+  } catch (const FatalError& error) {
+    throwNamingFile(error);
   }
   open_ = true;
+}
+
+SequentialFile openInputFile(std::string name, const std::string& missingDetail) {
+  try {
+    return SequentialFile(std::move(name), "I");
+  } catch (const FatalError& error) {
+    if (error.code() != kErrFileNotFound) throw;
+    throw FatalError(error.code(), error.place(), missingDetail);
+  }
+}
+
+void SequentialFile::throwNamingFile(const FatalError& error) const {
+  if (!error.detail().empty()) throw error;
+  std::string name;
+  if (!utf8ToSjis(name_, name)) name = name_;
+  const char* failed = mode_ == Mode::Input ? " を読み込めませんでした" : " に書き込めませんでした";
+  throw FatalError(error.code(), error.place(), "ファイル " + name + failed);
 }
 
 SequentialFile::~SequentialFile() {
@@ -331,7 +339,7 @@ void SequentialFile::requireWritable(bool writable) const {
   if (!open_ || (mode_ != Mode::Input) != writable) fatalError(kErrUndefined);
 }
 
-void SequentialFile::writeRecord(std::initializer_list<Item> items) {
+void SequentialFile::writeRecord(std::initializer_list<Item> items) try {
   std::string record;
   for (const Item& item : items) {
     if (&item != items.begin()) record += ',';
@@ -343,9 +351,11 @@ void SequentialFile::writeRecord(std::initializer_list<Item> items) {
   }
   record += kLineEnd;
   put(record);
+} catch (const FatalError& error) {
+  throwNamingFile(error);
 }
 
-void SequentialFile::printItems(std::initializer_list<Item> items, bool endLine) {
+void SequentialFile::printItems(std::initializer_list<Item> items, bool endLine) try {
   std::string line;
   for (const Item& item : items) {
     if (const float* number = std::get_if<float>(&item)) {
@@ -356,10 +366,14 @@ void SequentialFile::printItems(std::initializer_list<Item> items, bool endLine)
   }
   if (endLine) line += kLineEnd;
   put(line);
+} catch (const FatalError& error) {
+  throwNamingFile(error);
 }
 
-void SequentialFile::printField(std::string_view text) {
+void SequentialFile::printField(std::string_view text) try {
   put(fieldOf(text));
+} catch (const FatalError& error) {
+  throwNamingFile(error);
 }
 
 void SequentialFile::put(std::string_view bytes) {
@@ -382,18 +396,22 @@ void SequentialFile::put(std::string_view bytes) {
 void SequentialFile::flushBuffer() {
   if (used_ == 0) return;
   throwIfTerminationPendingDiscarding();
-  if (!writeAll(fd_, buffer_.data(), used_)) {
+  if (!writeAll(fd_, std::string_view(buffer_.data(), used_))) {
     failDiscarding(Step::Data);
   }
   used_ = 0;
 }
 
-float SequentialFile::readNumberItem() {
+float SequentialFile::readNumberItem() try {
   return parseNumber(readItem(false)).value;
+} catch (const FatalError& error) {
+  throwNamingFile(error);
 }
 
-std::string SequentialFile::readTextItem() {
+std::string SequentialFile::readTextItem() try {
   return parseText(readItem(true)).text;
+} catch (const FatalError& error) {
+  throwNamingFile(error);
 }
 
 int SequentialFile::peekByte() {
@@ -481,7 +499,7 @@ void SequentialFile::skipSeparator() {
   }
 }
 
-void SequentialFile::close() {
+void SequentialFile::close() try {
   if (!open_) return;
   if (mode_ == Mode::Input) {
     closeDescriptors();
@@ -491,6 +509,8 @@ void SequentialFile::close() {
     finishOutput();
   }
   open_ = false;
+} catch (const FatalError& error) {
+  throwNamingFile(error);
 }
 
 // The new file is flushed to the disk, then takes the old one's place in one rename.
@@ -512,7 +532,7 @@ void SequentialFile::finishOutput() {
   if (!syncDirectory(directoryOf(target_))) {
     // The new file is in its place and whole; only its surviving a power loss is unsure.
     const int error = errno;
-    fatalErrorWithDetail(codeOfErrno(error, Step::Data), name_ + kNotSyncedDetail);
+    fatalErrorWithDetail(codeOfErrno(error, Step::Data), fileLine(name_, kNotSyncedDetail));
   }
 }
 

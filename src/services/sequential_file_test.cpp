@@ -15,12 +15,14 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "services/fatal.h"
+#include "support/fatal_code.h"
 #include "support/work_directory.h"
 
 namespace mixdesk {
@@ -45,15 +47,7 @@ std::vector<std::string> entries() {
   return names;
 }
 
-// The code of the fatal error the action raises, or kNoError.
-int fatalCodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const FatalError& error) {
-    return error.code();
-  }
-  return kNoError;
-}
+using testing::fatalCodeOf;
 
 // Runs the action as the unprivileged user nobody in a child process (root ignores
 // permission bits) and gives its fatal error code; as a normal user it runs in place.
@@ -401,6 +395,53 @@ TEST_F(SeqFileTest, EachFailingOperationHasItsOwnStablePlace) {
   EXPECT_EQ(placeOfFailure(openMissing), placeOfFailure(openMissing));
   EXPECT_EQ(placeOfFailure(readPastEnd), placeOfFailure(readPastEnd));
   EXPECT_NE(placeOfFailure(openMissing), placeOfFailure(readPastEnd));
+}
+
+TEST_F(SeqFileTest, EveryFileErrorNamesTheFile) {
+  auto detailOf = [](const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const FatalError& error) {
+      return error.detail();
+    }
+    return std::string("no error");
+  };
+  writeBytes("IN.DAT", "1\r\n");
+  fs::create_directory("ZASEKI.DAT");
+  struct Case {
+    const char* what;
+    std::function<void()> action;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"open a missing file", [] { SequentialFile file("SEITO.DAT", "I"); },
+       "ファイル SEITO.DAT を読み込めませんでした"},
+      {"read past the end",
+       [] {
+         SequentialFile file("IN.DAT", "I");
+         file.readNumberItem();
+         file.readNumberItem();
+       },
+       "ファイル IN.DAT を読み込めませんでした"},
+      {"append to a directory", [] { SequentialFile file("ZASEKI.DAT", "A"); },
+       "ファイル ZASEKI.DAT に書き込めませんでした"},
+      {"write a number too large",
+       [] {
+         SequentialFile file("OUT.DAT", "O");
+         file.writeRecord({std::numeric_limits<float>::infinity()});
+       },
+       "ファイル OUT.DAT に書き込めませんでした"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(detailOf(c.action), c.detail) << c.what;
+  // A missing file that the caller knows how to make says so instead.
+  EXPECT_EQ(detailOf([] { openInputFile("SEITO.DAT", "make it with 2"); }), "make it with 2");
+  // Its other errors name it as every file's do.
+  EXPECT_EQ(detailOf([] {
+              SequentialFile file = openInputFile("IN.DAT", "make it with 2");
+              file.readTextItem();
+              file.readTextItem();
+            }),
+            "ファイル IN.DAT を読み込めませんでした");
 }
 
 TEST_F(SeqFileTest, ALockedFileIsWriteProtected) {

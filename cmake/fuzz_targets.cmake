@@ -1,0 +1,66 @@
+# The fuzz targets and what they are built from: every fuzzing/<name>_fuzz.cpp is one
+# target, linked with the library sources listed here (built with clang's libFuzzer by
+# ./fuzz, which reads these lists by running this file with `cmake -P`).
+file(GLOB fuzz_target_files "${CMAKE_CURRENT_LIST_DIR}/../fuzzing/*_fuzz.cpp")
+set(fuzz_targets "")
+foreach(file ${fuzz_target_files})
+  get_filename_component(name ${file} NAME_WE)
+  string(REGEX REPLACE "_fuzz$" "" name ${name})
+  list(APPEND fuzz_targets ${name})
+endforeach()
+list(SORT fuzz_targets)
+set(fuzz_sources
+    src/services/fatal.cpp
+    src/services/file_safety.cpp
+    src/services/line_editor.cpp
+    src/services/number_form.cpp
+    src/services/sequential_file.cpp
+    src/services/sjis.cpp
+    src/services/termination.cpp
+    src/services/utf8_decoder.cpp
+    src/services/write_all.cpp)
+
+# What a target needs besides: <name>_fuzz_sources and <name>_fuzz_libraries.
+# The class list import: its folder, the roster file, the board's cell text (with what
+# the board draws through) and libcsv.
+set(class_import_fuzz_sources
+    src/classlist/class_import.cpp
+    src/classlist/common_forms.cpp
+    src/classlist/csv_table.cpp
+    src/classlist/file_output.cpp
+    src/classlist/roster_command.cpp
+    src/classlist/text_decoding.cpp
+    src/cli/command.cpp
+    src/cli/i18n.cpp
+    src/layout/cell_outline.cpp
+    src/layout/seat_grid.cpp
+    src/roster/roster_file.cpp
+    src/seatchange/board.cpp
+    src/services/console.cpp
+    src/services/screen_model.cpp)
+set(class_import_fuzz_libraries -l:libcsv.a)
+# The typed-key decoder of the terminal, built with the terminal front end and ncursesw.
+set(key_decoder_fuzz_sources
+    src/frontends/end_signals.cpp
+    src/frontends/key_decoder.cpp
+    src/frontends/terminal_front_end.cpp
+    src/frontends/terminal_cells.cpp
+    src/services/clock.cpp
+    src/services/console.cpp
+    src/services/screen_model.cpp)
+set(key_decoder_fuzz_libraries -lncursesw)
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  # Run as a script: one line of targets, one of sources, then for each target a line of
+  # its own sources and a line of its libraries, for ./fuzz.
+  list(JOIN fuzz_targets " " targets_line)
+  list(JOIN fuzz_sources " " sources_line)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${targets_line}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${sources_line}")
+  foreach(target ${fuzz_targets})
+    list(JOIN ${target}_fuzz_sources " " extra_line)
+    list(JOIN ${target}_fuzz_libraries " " libraries_line)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${extra_line}")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${libraries_line}")
+  endforeach()
+endif()
