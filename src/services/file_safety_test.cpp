@@ -19,6 +19,7 @@
 
 #include "services/fatal.h"
 #include "services/sequential_file.h"
+#include "services/termination.h"
 #include "support/work_directory.h"
 
 namespace mixdesk {
@@ -325,6 +326,16 @@ TEST_F(FileSafety, ATerminationSignalEndsFileWork) {
     EXPECT_FALSE(sigismember(&pending, signal)) << "taken, not delivered a second time";
     sigprocmask(SIG_SETMASK, &saved, nullptr);
   }
+  // A signal a handler noted (the window's thread takes them) ends the reading too.
+  noteTerminationSignal(SIGHUP);
+  int ended = 0;
+  try {
+    writeThrough("SEITO.DAT", "I");
+  } catch (const Terminated& terminated) {
+    ended = terminated.signal();
+  }
+  noteTerminationSignal(0);
+  EXPECT_EQ(ended, SIGHUP);
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
 }
 
@@ -336,7 +347,8 @@ TEST_F(FileSafety, AFolderSyncFailingAfterTheRenameSaysTheNewFileIsInPlace) {
   const Ending ending = endingOf([] { writeThrough("MIXDESK.CFG", "O", "new"); });
   sequential_file_detail::failFolderSyncForTesting(0);
   EXPECT_EQ(ending.code, kErrDeviceIo);
-  EXPECT_NE(ending.detail.find("ファイル MIXDESK.CFG は新しい内容で置き換えました"), std::string::npos);
+  EXPECT_NE(ending.detail.find("ファイル MIXDESK.CFG は新しい内容で置き換えました"),
+            std::string::npos);
   EXPECT_EQ(readBytes("MIXDESK.CFG"), "new\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }

@@ -6,7 +6,18 @@
 
 namespace mixdesk {
 
+namespace {
+
+volatile sig_atomic_t gNotedSignal = 0;
+
+}  // namespace
+
+void noteTerminationSignal(int signal) {
+  gNotedSignal = signal;
+}
+
 int pendingTerminationSignal() {
+  if (gNotedSignal != 0) return gNotedSignal;
   sigset_t pending;
   if (sigpending(&pending) != 0) return 0;
   for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
