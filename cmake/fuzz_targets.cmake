@@ -49,6 +49,13 @@ set(key_decoder_fuzz_sources
     src/services/console.cpp
     src/services/screen_model.cpp)
 set(key_decoder_fuzz_libraries -lncursesw)
+# The report file reader of the chart and the chart's model.
+set(report_reader_fuzz_sources
+    src/chart/chart_model.cpp
+    src/chart/report_reader.cpp
+    src/cli/i18n.cpp)
+# The journal's line reader and writer (nlohmann-json is header only).
+set(journal_line_fuzz_sources src/cli/i18n.cpp src/journal/journal.cpp)
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   # Run as a script: one line of targets, one of sources, then for each target a line of

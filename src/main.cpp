@@ -13,12 +13,15 @@
 #include <string_view>
 #include <vector>
 
+#include "chart/chart_command.h"
 #include "classlist/roster_command.h"
 #include "cli/command.h"
 #include "cli/i18n.h"
 #include "flow/program_state.h"
 #include "frontends/display.h"
 #include "frontends/terminal_front_end.h"
+#include "journal/history.h"
+#include "journal/verify.h"
 #include "screen_chain.h"
 #include "services/console.h"
 #include "services/fatal.h"
@@ -64,6 +67,9 @@ struct Options {
 // The companion commands, each added by its own module.
 std::vector<Command> addCommands(CLI::App& app) {
   std::vector<Command> commands;
+  commands.push_back(addChartCommand(app));
+  commands.push_back(addHistoryCommand(app));
+  commands.push_back(addVerifyCommand(app));
   commands.push_back(addRosterCommand(app));
   return commands;
 }

@@ -57,6 +57,7 @@ void seatFrontRequester(Console& console, ProgramState& state, float i, float k)
   showSeatLabel(console, state, seat);
   state.frontSeat[place] = seat;
   state.frontStudent[place] = k;
+  state.frontAttempts.back().students.push_back(k);
 }
 
 // Returns false when 999 gave the attempt up (already undone), true when all are seated.
@@ -83,6 +84,7 @@ bool seatFrontRequesters(Console& console, ProgramState& state) {
 
 bool runFrontAttempt(Console& console, ProgramState& state) {
   state.frontCount = askFrontCount(console);
+  state.frontAttempts.push_back({state.frontCount, {}});
   shuffleFrontSlots(state);
   return seatFrontRequesters(console, state);
 }
@@ -134,6 +136,7 @@ void shuffleFrontSlots(ProgramState& state) {
 }
 
 void runFrontLottery(Console& console, ProgramState& state) {
+  state.frontAttempts.clear();
   while (!runFrontAttempt(console, state)) {
   }
 }
