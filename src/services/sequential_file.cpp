@@ -214,7 +214,7 @@ void SequentialFile::openInput() {
 
 void SequentialFile::openOutput() {
   target_ = followTrustedLinks(name_);
-  const bool existed = openAndLock(O_WRONLY, false);
+  const bool existed = openAndLock(O_WRONLY);
   // Only a run that holds the old file's lock may take its leftovers for stale.
   removeStaleTemporaries(target_);
   fd_ = createTemporaryBeside(target_, tempName_);
@@ -223,18 +223,17 @@ void SequentialFile::openOutput() {
   if (!kept) failDiscarding(Step::Entry);
 }
 
-// The file the path names is opened (created for an append when missing) and locked;
+// The file the path names is opened, when it is there, and locked;
 // when another program put a new file in its place meanwhile, that one is opened
 // instead. A lock held by another program is waited for a short while, then the file
 // counts as locked (error 70). Gives whether the file was there; `old_` is its state.
-bool SequentialFile::openAndLock(int access, bool create) {
+bool SequentialFile::openAndLock(int access) {
   for (int attempt = 0;; ++attempt) {
-    lockFd_ = openRegularFile(target_, access | (create ? O_CREAT : 0), name_, old_, 0666);
+    lockFd_ = openRegularFile(target_, access, name_, old_);
     if (lockFd_ < 0) {
-      if (errno == ENOENT && !create) return false;
+      if (errno == ENOENT) return false;
       failWith(errno, Step::Entry);
     }
-    created_ = create && attempt == 0 && !existedBefore_;
     waitForLock();
     struct stat named {};
     if (fstat(lockFd_, &old_) != 0) failDiscarding(Step::Data);
@@ -273,11 +272,42 @@ void SequentialFile::throwIfTerminationPendingDiscarding() {
 
 // An append writes in place: the file stays locked while the report is built in
 // memory, and its bytes go in at the end with one write when the file is closed.
+// A missing file is built beside and put in place whole at the close, so that a kill
+// never leaves it empty or half written.
 void SequentialFile::openAppend() {
   target_ = followTrustedLinks(name_);
-  struct stat before {};
-  existedBefore_ = lstat(target_.c_str(), &before) == 0;
-  openAndLock(O_RDWR, true);
+  const bool existed = openAndLock(O_RDWR);
+  removeStaleTemporaries(target_);
+  if (existed) return;
+  fd_ = createTemporaryBeside(target_, tempName_);
+  if (fd_ < 0 || fchmod(fd_, newFilePermissions()) != 0) failDiscarding(Step::Entry);
+}
+
+// The new file takes the missing file's place, never one that appeared meanwhile: false
+// when one did (the bytes are then appended to it).
+bool SequentialFile::putNewFileInPlace() {
+  if (!writeAll(fd_, pending_) || !syncFile(fd_)) failDiscarding(Step::Data);
+  if (::close(std::exchange(fd_, -1)) != 0) failDiscarding(Step::Data);
+  int placed = renameat2(AT_FDCWD, tempName_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE);
+  if (placed != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without the no-replace rename: a hard link cannot replace either.
+    placed = link(tempName_.c_str(), target_.c_str());
+    if (placed == 0) unlink(tempName_.c_str());
+  }
+  if (placed != 0) {
+    if (errno != EEXIST) failDiscarding(Step::Entry);
+    unlink(tempName_.c_str());
+    tempName_.clear();
+    return false;
+  }
+  tempName_.clear();
+  pending_.clear();
+  open_ = false;
+  if (!syncDirectory(directoryOf(target_))) {
+    const int error = errno;
+    fatalErrorWithDetail(codeOfErrno(error, Step::Data), fileLine(name_, kNotSyncedDetail));
+  }
+  return true;
 }
 
 // Writing starts at the first 0x1A of the last 128 bytes, if there is one; the bytes
@@ -306,6 +336,13 @@ void SequentialFile::findAppendStart() {
 // cut back to its old length and the old bytes they overwrote are put back.
 void SequentialFile::finishAppend() {
   throwIfTerminationPendingDiscarding();
+  if (lockFd_ < 0) {
+    if (putNewFileInPlace()) return;
+    if (!openAndLock(O_RDWR)) {
+      errno = ENOENT;
+      failDiscarding(Step::Entry);
+    }
+  }
   findAppendStart();
   const ssize_t written = pwrite(lockFd_, pending_.data(), pending_.size(), tailOffset_);
   if (written != static_cast<ssize_t>(pending_.size()) || !syncFile(lockFd_)) {
@@ -316,7 +353,6 @@ void SequentialFile::finishAppend() {
     failDiscarding(Step::Data);
   }
   pending_.clear();
-  created_ = false;
   closeDescriptors();
   open_ = false;
 }
@@ -537,17 +573,6 @@ void SequentialFile::finishOutput() {
 }
 
 void SequentialFile::abandon() noexcept {
-  if (created_ && lockFd_ >= 0) {
-    // An append that created the file and wrote nothing takes the empty file away.
-    struct stat opened {};
-    struct stat named {};
-    if (fstat(lockFd_, &opened) == 0 && opened.st_size == 0 &&
-        lstat(target_.c_str(), &named) == 0 && named.st_ino == opened.st_ino &&
-        named.st_dev == opened.st_dev) {
-      unlink(target_.c_str());
-    }
-    created_ = false;
-  }
   closeDescriptors();
   if (!tempName_.empty()) {
     unlink(tempName_.c_str());

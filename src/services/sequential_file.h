@@ -45,7 +45,7 @@ class SequentialFile {
   // error of a file's operation carries a line that names the file.
   SequentialFile(std::string name, std::string_view mode);
   // A file still open here was not finished: the new contents of an "O" or "A" file
-  // are thrown away and the old file stays (an "A" file it created goes again). An "I"
+  // are thrown away and the old file stays (a missing "A" file stays missing). An "I"
   // file is simply closed.
   ~SequentialFile();
   SequentialFile(const SequentialFile&) = delete;
@@ -73,12 +73,13 @@ class SequentialFile {
   void openInput();
   void openOutput();
   void openAppend();
-  bool openAndLock(int access, bool create);
+  bool openAndLock(int access);
   void waitForLock();
   // A termination signal that waits ends the program here, the new contents thrown away.
   void throwIfTerminationPendingDiscarding();
   void findAppendStart();
   void finishAppend();
+  bool putNewFileInPlace();
   void restoreOldEnd() noexcept;
   // Throws away what was written (abandon) and stops with the code of errno.
   [[noreturn]] void failDiscarding(
@@ -107,8 +108,6 @@ class SequentialFile {
   int fd_ = -1;                  // the file read, or the new file written
   int lockFd_ = -1;              // output: the old file, locked until the new one replaces it
   struct stat old_ {};           // output: the locked file's state when it was locked
-  bool existedBefore_ = false;   // "A": the file was there before it was opened
-  bool created_ = false;         // "A": this open created the file
   std::string pending_;          // "A": the bytes to append when the file is closed
   std::string target_;           // output: the path the finished file is renamed to
   std::string tempName_;         // output: the new file in the target's directory

@@ -469,6 +469,28 @@ TEST_F(SeqFileTest, LinesOthersAppendWhileAReportIsBuiltAreKept) {
   EXPECT_EQ(readBytes("ZASEKI.DAT"), "old\r\ntheirs\r\nours\r\n");
 }
 
+TEST_F(SeqFileTest, AMissingFileAppearsOnlyWholeWhenAppendedTo) {
+  {
+    SequentialFile file("ZASEKI.JSONL", "A");
+    file.printItems({"line"}, true);
+    EXPECT_FALSE(fs::exists("ZASEKI.JSONL")) << "no empty file before the close";
+    file.close();
+  }
+  EXPECT_EQ(readBytes("ZASEKI.JSONL"), "line\r\n");
+  {
+    SequentialFile abandoned("ZASEKI.DAT", "A");
+    abandoned.printItems({"never"}, true);
+  }
+  EXPECT_EQ(entries(), std::vector<std::string>{"ZASEKI.JSONL"}) << "an abandoned append";
+  // Another program makes the file while the append is open: ours goes after theirs.
+  SequentialFile file("ZASEKI.DAT", "A");
+  file.printItems({"ours"}, true);
+  writeBytes("ZASEKI.DAT", "theirs\r\n");
+  file.close();
+  EXPECT_EQ(readBytes("ZASEKI.DAT"), "theirs\r\nours\r\n");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"ZASEKI.DAT", "ZASEKI.JSONL"}));
+}
+
 TEST_F(SeqFileTest, AnAppendWaitsForTheLockAndWritesTheFileThePathNamesThen) {
   // Another program holds the report file locked, puts a new file in its place and lets
   // the lock go: the append waits for the lock and goes to the new file.
