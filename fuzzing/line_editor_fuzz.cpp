@@ -6,6 +6,7 @@
 
 #include "services/line_editor.h"
 #include "services/number_form.h"
+#include "services/sjis.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "screen_chain.h"
 
+#include "flow/settings_menu.h"
 #include "flow/title_screen.h"
 #include "layout/layout_editor.h"
 #include "roster/roster_entry.h"

@@ -10,10 +10,11 @@
 
 #include "flow/program_state.h"
 #include "flow/screen.h"
+#include "frontends/scripted_front_end.h"
+#include "layout/seat_grid.h"
 #include "screen_chain.h"
 #include "services/clock.h"
 #include "services/fatal.h"
-#include "frontends/scripted_front_end.h"
 #include "support/utf8.h"
 #include "support/work_directory.h"
 

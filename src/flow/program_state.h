@@ -9,8 +9,6 @@
 
 namespace mixdesk {
 
-constexpr int kSeatCount = 56;      // seat indexes 0..55
-constexpr float kLastSeat = 55;     // the highest seat index
 constexpr int kMaxStudents = 60;    // attendance numbers 1..60
 constexpr int kArraySize = 61;      // indexes 0..60
 constexpr int kFrontSlotSize = 16;  // indexes 0..15

@@ -83,6 +83,14 @@ std::string utf8Of(char32_t codePoint) {
   return text;
 }
 
+// g++ 12 warns, wrongly, that assigning a one-character literal to a std::string may
+// copy overlapping bytes (GCC bug 105329, fixed in g++ 13): the glyph assignments below
+// trip it in an optimised build. The warning is silenced for these functions only.
+#pragma GCC diagnostic push
+#if defined(__GNUC__) && __GNUC__ == 12
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
 // The two terminal columns of a double-byte character.
 void putDouble(TerminalCell& first, TerminalCell& second, char32_t codePoint, bool ambiguousWide) {
   second.colour = first.colour;
@@ -133,6 +141,8 @@ void renderText(const ScreenModel& model, int row, TerminalRow& out, bool ambigu
     }
   }
 }
+
+#pragma GCC diagnostic pop
 
 void renderGraphics(const ScreenModel& model, int row, TerminalRow& out, bool ambiguousWide) {
   for (int column = 1; column <= kTextColumns; ++column) {

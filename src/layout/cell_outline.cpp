@@ -1,5 +1,6 @@
 #include "layout/cell_outline.h"
 
+#include "layout/seat_grid.h"
 #include "services/number_form.h"
 
 namespace mixdesk {
@@ -68,10 +69,6 @@ const OutlineRow* outlineRowOf(float seat) {
   return nullptr;
 }
 
-bool isClosedEntry(const ProgramState& state, float seat) {
-  return state.layoutMap[toWhole(seat)] == seat;
-}
-
 // Takes the seat's rectangle into the kept one and draws its frame edge, if any.
 void takeTableRow(Console& console, ProgramState& state, const OutlineRow& row, float colour) {
   state.outlineX1 = row.x1;
@@ -94,9 +91,9 @@ void drawCellOutline(Console& console, ProgramState& state, float seat) {
   console.drawLine(x1, y1, x2, y1, colour);
   // Neighbours go by seat index, so at a row's end they are the seats of the next or
   // previous row; the side edge drawn then is the frame edge already drawn above.
-  if (seat != 0 && isClosedEntry(state, seat - 1)) console.drawLine(x1, y2, x1, y1, colour);
+  if (seat != 0 && isClosedSeat(state, seat - 1)) console.drawLine(x1, y2, x1, y1, colour);
   // Seat 55's entry 56 is never set, so it never counts as closed.
-  if (isClosedEntry(state, seat + 1)) console.drawLine(x2, y2, x2, y1, colour);
+  if (isClosedSeat(state, seat + 1)) console.drawLine(x2, y2, x2, y1, colour);
 }
 
 }  // namespace mixdesk

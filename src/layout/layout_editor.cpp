@@ -55,8 +55,7 @@ float askSeatNumber(Console& console) {
 // The bands of fixed seats and of numbers above 55, tested on the value as typed, so
 // a fraction inside a band is refused as well.
 bool isInRefusedBand(float n) {
-  return (1 < n && n < 5) || (8 < n && n < 12) || (14 < n && n < 20) || (21 < n && n < 27) ||
-         (28 < n && n < 34) || n > kLastSeat;
+  return isInFixedSeatBand(n) || n > kLastSeat;
 }
 
 // What passes the bands must still be a whole closable seat index to be toggled;
@@ -93,11 +92,7 @@ bool confirmSave(Console& console) {
   clearPromptLine(console);
   console.locate(22, 27);
   console.printText("これでよろしいですか？（Ｙ／Ｎ）");
-  for (;;) {
-    const std::string key = console.pollKey();
-    if (key == "Y" || key == "y") return true;
-    if (key == "N" || key == "n") return false;
-  }
+  return waitForYesOrNo(console, YesNoKeys::HalfWidth);
 }
 
 void saveLayout(Console& console, ProgramState& state) {

@@ -1,5 +1,6 @@
 #include "layout/layout_file.h"
 
+#include "layout/seat_grid.h"
 #include "services/number_form.h"
 #include "services/sequential_file.h"
 

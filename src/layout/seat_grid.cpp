@@ -14,13 +14,6 @@ constexpr float kCellWidthPixels = 80;
 constexpr float kCellHeightPixels = 32;
 constexpr float kLineColour = 7;
 
-// The fixed seats as ranges of seat indexes, first and last included.
-struct SeatRange {
-  float first;
-  float last;
-};
-constexpr SeatRange kFixedSeatRanges[] = {{2, 4}, {9, 11}, {15, 19}, {22, 26}, {29, 33}};
-
 float seatRowOf(float seat) {
   return floorOf(seat / kSeatColumns);
 }
@@ -46,6 +39,17 @@ bool isFixedSeat(float seat) {
   return false;
 }
 
+bool isInFixedSeatBand(float n) {
+  for (const SeatRange& range : kFixedSeatRanges) {
+    if (range.first - 1 < n && n < range.last + 1) return true;
+  }
+  return false;
+}
+
+bool isClosedSeat(const ProgramState& state, float seat) {
+  return state.layoutMap[toWhole(seat)] == seat;
+}
+
 TextPosition seatNumberPosition(float seat) {
   return textPositionOf(seat, 10);
 }
@@ -64,17 +68,12 @@ void drawSeatGrid(Console& console) {
 }
 
 void drawDeskBox(Console& console) {
-  // The console's own line-drawing characters: 86B1 ┏, 86A3 ━, 86B5 ┓, 86A5 ┃,
-  // 86B9 ┗, 86BD ┛.
-  console.locate(1, 35);
-  console.printText("\x86\xB1\x86\xA3\x86\xA3\x86\xA3\x86\xB5");
-  console.locate(2, 35);
-  console.printText(
-      "\x86\xA5"
-      "教　卓"
-      "\x86\xA5");
-  console.locate(3, 35);
-  console.printText("\x86\xB9\x86\xA3\x86\xA3\x86\xA3\x86\xBD");
+  float row = 1;
+  for (std::string_view line : kDeskBoxLines) {
+    console.locate(row, 35);
+    console.printText(line);
+    row += 1;
+  }
 }
 
 }  // namespace mixdesk

@@ -1,14 +1,36 @@
 // The classroom's fixed grid of 56 seats, 7 columns by 8 rows, the desk in front of
-// row 0: which seats can never be closed, where each seat's cell and texts stand, and
-// the drawing of the grid lines and of the teacher's desk box.
+// row 0: the seat count, which seats can never be closed, when a seat is closed, where
+// each seat's cell and texts stand, and the drawing of the grid lines and of the desk box.
 #pragma once
 
+#include <string_view>
+
+#include "flow/program_state.h"
 #include "services/console.h"
 
 namespace mixdesk {
 
 constexpr int kSeatColumns = 7;  // seat columns 0..6, left to right on the screen
 constexpr int kSeatRows = 8;     // seat rows 0..7, from the desk to the back
+constexpr int kSeatCount = kSeatColumns * kSeatRows;  // seat indexes 0..55
+constexpr float kLastSeat = kSeatCount - 1;           // the highest seat index
+
+// The fixed seats as ranges of seat indexes, first and last included.
+struct SeatRange {
+  float first;
+  float last;
+};
+inline constexpr SeatRange kFixedSeatRanges[] = {{2, 4}, {9, 11}, {15, 19}, {22, 26}, {29, 33}};
+
+// The teacher's desk box, three lines of the console's own line-drawing characters:
+// 86B1 ┏, 86A3 ━, 86B5 ┓ / 86A5 ┃ 教　卓 86A5 ┃ / 86B9 ┗, 86A3 ━, 86BD ┛.
+inline constexpr std::string_view kDeskBoxLines[] = {
+    "\x86\xB1\x86\xA3\x86\xA3\x86\xA3\x86\xB5",
+    "\x86\xA5"
+    "教　卓"
+    "\x86\xA5",
+    "\x86\xB9\x86\xA3\x86\xA3\x86\xA3\x86\xBD",
+};
 
 struct TextPosition {
   int row;
@@ -17,6 +39,11 @@ struct TextPosition {
 
 // The 21 seats that can never be closed: 2..4, 9..11, 15..19, 22..26, 29..33.
 bool isFixedSeat(float seat);
+// True inside a band of fixed seats widened to the neighbouring whole numbers (1 < n < 5
+// for 2..4, and so on), so that a fraction between fixed seats is in the band too.
+bool isInFixedSeatBand(float n);
+// A seat is closed exactly when its layout entry equals its own index.
+bool isClosedSeat(const ProgramState& state, float seat);
 // Where the layout editor prints the seat index: row 6 + 2r, column 10 + 10c.
 TextPosition seatNumberPosition(float seat);
 // Where the board prints the seat's label: row 6 + 2r, column 8 + 10c.

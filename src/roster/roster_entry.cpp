@@ -66,13 +66,9 @@ std::string askName(Console& console, float row, std::string_view prompt) {
   return name;
 }
 
-// True for Y, false for N; every other key is ignored.
+// True for Y, false for N, in either width; every other key is ignored.
 bool answeredYes(Console& console) {
-  for (;;) {
-    const std::string key = console.pollKey();
-    if (isOneOf(key, {"Y", "y", "Ｙ", "ｙ"})) return true;
-    if (isOneOf(key, {"N", "n", "Ｎ", "ｎ"})) return false;
-  }
+  return waitForYesOrNo(console, YesNoKeys::AnyWidth);
 }
 
 void eraseInputLines(Console& console) {

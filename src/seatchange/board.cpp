@@ -6,10 +6,6 @@
 
 namespace mixdesk {
 
-bool isClosedSeat(const ProgramState& state, float seat) {
-  return state.layoutMap[toWhole(seat)] == seat;
-}
-
 std::string_view boardLabel(const ProgramState& state, float seat) {
   return isClosedSeat(state, seat) ? kClosedSeatLabel : kOpenSeatLabel;
 }

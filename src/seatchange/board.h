@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "flow/program_state.h"
+#include "layout/seat_grid.h"
 #include "services/console.h"
 
 namespace mixdesk {
@@ -15,8 +16,6 @@ inline constexpr std::string_view kOpenSeatLabel = "  ＊  ";
 // The label of a closed seat.
 inline constexpr std::string_view kClosedSeatLabel = " ";
 
-// A seat is closed exactly when its layout entry equals its own index.
-bool isClosedSeat(const ProgramState& state, float seat);
 // The label the board gives the seat before anybody is revealed.
 std::string_view boardLabel(const ProgramState& state, float seat);
 

@@ -5,6 +5,7 @@
 
 #include "layout/seat_grid.h"
 #include "seatchange/board.h"
+#include "seatchange/reveal.h"
 #include "services/number_form.h"
 #include "services/random.h"
 
@@ -16,9 +17,6 @@ constexpr std::array<float, 9> kFrontBlockSeats = {2, 3, 4, 9, 10, 11, 16, 17, 1
 // so two of them are always open.
 constexpr std::array<float, 5> kLeftSideSeats = {1, 8, 15, 14, 22};
 constexpr std::array<float, 5> kRightSideSeats = {5, 12, 19, 20, 26};
-constexpr float kPromptPause = 5000;
-constexpr float kAnimationPause = 1600;
-constexpr int kAnimationPasses = 4;
 
 bool isDrawnSlot(const ProgramState& state, float r) {
   for (float j = 1; j <= state.slotCount; ++j) {
@@ -71,9 +69,7 @@ bool seatFrontRequesters(Console& console, ProgramState& state, const LotteryRul
     console.setColour(kNormalColour);
     printBlanksAt(console, 23, 10, 48);
     printBlanksAt(console, 22, 30, 34);
-    console.pause(kPromptPause);
-    console.locate(23, 30);
-    float k = console.inputNumber("出席番号は？　");
+    float k = askAttendanceNumber(console);
     if (k == kEscapeNumber) {
       undoFrontAttempt(console, state, i - 1);
       return false;
@@ -114,50 +110,6 @@ bool runFrontAttempt(Console& console, ProgramState& state, const LotteryRules& 
 }
 
 }  // namespace
-
-bool confirmStudent(Console& console, const ProgramState& state, float k) {
-  console.locate(22, 30);
-  console.printNumber(k, false);
-  console.printText("番  ", false);
-  console.printText(state.fullName[toWhole(k)]);
-  console.locate(23, 40);
-  console.printText("（Ｙ／Ｎ）");
-  while (true) {
-    std::string key = console.pollKey();
-    if (key == "N" || key == "n") return false;
-    if (key == "Y" || key == "y") return true;
-  }
-}
-
-void runDrawingAnimation(Console& console) {
-  printBlanksAt(console, 23, 10, 48);
-  printBlanksAt(console, 22, 30, 38);
-  console.locate(23, 25);
-  console.printText("何かＫＥＹを押してください。");
-  while (console.pollKey().empty()) {
-  }
-  printBlanksAt(console, 23, 10, 52);
-  printBlanksAt(console, 22, 30, 38);
-  for (int pass = 0; pass < kAnimationPasses; ++pass) {
-    for (float colour = 0; colour <= 7; ++colour) {
-      console.setColour(colour);
-      console.locate(23, 34);
-      console.printText("抽選中です。");
-      console.pause(kAnimationPause);
-    }
-  }
-}
-
-bool isAttendanceNumber(const ProgramState& state, float k) {
-  return k > 0 && k <= state.studentCount && k == floorOf(k);
-}
-
-bool isFrontStudent(const ProgramState& state, float k) {
-  for (float j = 1; j <= state.frontCount; ++j) {
-    if (state.frontStudent[toWhole(j)] == k) return true;
-  }
-  return false;
-}
 
 float frontSlotSeat(const ProgramState& state, float slot) {
   int n = toWhole(slot);

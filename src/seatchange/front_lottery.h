@@ -1,6 +1,5 @@
 // The front-seat lottery: the number of students who want a front seat, the shuffle of
-// the front slots, and each requester seated and revealed in turn. Also the two steps of
-// every reveal, the confirmation of the student and the drawing animation.
+// the front slots, and each requester seated and revealed in turn.
 #pragma once
 
 #include "flow/program_state.h"
@@ -9,22 +8,7 @@
 
 namespace mixdesk {
 
-// The highlight colour of the seat revealed last, and the normal colour.
-constexpr float kHighlightColour = 4;
-constexpr float kNormalColour = 7;
-// Typed at an attendance prompt: the front attempt starts again / everybody is revealed.
-constexpr float kEscapeNumber = 999;
 constexpr float kMaxFrontCount = 13;
-
-// Shows attendance number k with its full name and waits for Y (true) or N (false).
-bool confirmStudent(Console& console, const ProgramState& state, float k);
-// Asks for any key, then flashes "抽選中です。" through colours 0..7 four times.
-void runDrawingAnimation(Console& console);
-
-// True when k is a whole attendance number of the class (1..studentCount).
-bool isAttendanceNumber(const ProgramState& state, float k);
-// True when k equals frontStudent(j) for some j = 1..frontCount.
-bool isFrontStudent(const ProgramState& state, float k);
 
 // The seat of a front slot: 0..8 the front block; 9 and 11 the first two open seats of
 // 1, 8, 15, 14, 22; 10 and 12 the first two open seats of 5, 12, 19, 20, 26.

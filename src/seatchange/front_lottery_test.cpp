@@ -5,9 +5,9 @@
 #include <set>
 #include <vector>
 
+#include "frontends/scripted_front_end.h"
 #include "seatchange/board.h"
 #include "seatchange/seat_change_testing.h"
-#include "frontends/scripted_front_end.h"
 
 namespace mixdesk {
 namespace {
@@ -233,29 +233,6 @@ TEST_F(FrontLotteryTest, SideSeatsForTenToThirteenRequesters) {
     }
     EXPECT_EQ(given, seats) << c.count << " requesters, " << c.closed.size() << " closed";
   }
-}
-
-TEST_F(FrontLotteryTest, ConfirmStudentShowsTheNameAndTakesOnlyHalfWidthYOrN) {
-  loadState(state, 1, {}, numberedClass(5));
-  state.fullName[5] = "山田太郎";
-  sc.frontEnd.key("Ｙ");  // a full-width letter arrives as a two-byte key
-  sc.frontEnd.type("xY");
-  EXPECT_TRUE(confirmStudent(sc.console, state, 5));
-  const ScreenModel& model = sc.console.model();
-  EXPECT_EQ(model.rowText(22), std::string(29, ' ') + utf8(u8" 5 番  山田太郎"));
-  EXPECT_EQ(model.rowText(23), std::string(39, ' ') + utf8(u8"（Ｙ／Ｎ）"));
-  sc.frontEnd.type("n");
-  EXPECT_FALSE(confirmStudent(sc.console, state, 5));
-}
-
-TEST_F(FrontLotteryTest, DrawingAnimationWaitsForAnyKeyThenFlashesFourTimes) {
-  sc.frontEnd.key(std::string("\0H", 2));  // a special key starts it too
-  runDrawingAnimation(sc.console);
-  EXPECT_EQ(sc.frontEnd.pauses(), std::vector<long>(32, 1600));
-  const ScreenModel& model = sc.console.model();
-  EXPECT_EQ(model.rowText(23), std::string(33, ' ') + utf8(u8"抽選中です。"));
-  EXPECT_EQ(model.rowText(22), "");
-  EXPECT_EQ(model.colour(), 7);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "layout/seat_grid.h"
 #include "seatchange/board.h"
-#include "seatchange/front_lottery.h"
+#include "seatchange/reveal.h"
 #include "services/number_form.h"
 #include "services/random.h"
 
@@ -14,7 +14,6 @@ namespace {
 
 constexpr float kWaitColour = 6;
 constexpr float kDrawRange = 60;
-constexpr float kPromptPause = 5000;
 
 // A drawn seat is refused when it is closed (any layout entry names it), a front
 // requester's, or held by a student already drawn.
@@ -126,9 +125,7 @@ void runGeneralReveal(Console& console, ProgramState& state) {
     console.setColour(kNormalColour);
     printBlanksAt(console, 23, 10, 49);
     printBlanksAt(console, 22, 30, 49);
-    console.pause(kPromptPause);
-    console.locate(23, 30);
-    float k = console.inputNumber("出席番号は？　");
+    float k = askAttendanceNumber(console);
     if (k == kEscapeNumber) {
       revealAll(console, state);
       return;

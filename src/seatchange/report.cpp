@@ -16,13 +16,6 @@ constexpr float kPromptColour = 19;
 constexpr float kCreditColour = 3;
 constexpr float kCreditPause = 10000;
 
-const std::string kDeskTop = std::string(34, ' ') + "\x86\xB1\x86\xA3\x86\xA3\x86\xA3\x86\xB5";
-const std::string kDeskMiddle = std::string(34, ' ') +
-                                "\x86\xA5"
-                                "教　卓"
-                                "\x86\xA5";
-const std::string kDeskBottom = std::string(34, ' ') + "\x86\xB9\x86\xA3\x86\xA3\x86\xA3\x86\xBD";
-
 std::string twoDigits(int value) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d", value);
@@ -41,9 +34,9 @@ void printHeading(SequentialFile& file, const char* title, std::string_view date
 }
 
 void printDeskBox(SequentialFile& file) {
-  printLine(file, kDeskTop);
-  printLine(file, kDeskMiddle);
-  printLine(file, kDeskBottom);
+  // The desk box lines of the screen, each after 34 blanks.
+  for (std::string_view line : kDeskBoxLines)
+    printLine(file, std::string(34, ' ') + std::string(line));
 }
 
 // The seven seats of seat row r, left to right as the students see them, or right to

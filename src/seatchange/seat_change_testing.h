@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "flow/program_state.h"
+#include "layout/seat_grid.h"
 #include "support/utf8.h"
 #include "support/work_directory.h"
 
@@ -70,10 +71,8 @@ inline std::vector<float> seatsOf(const ProgramState& state, int students) {
 // Every closable seat: all seats but the 21 fixed ones.
 inline std::set<int> closableSeats() {
   std::set<int> seats;
-  for (int seat = 0; seat < kSeatCount; ++seat) seats.insert(seat);
-  for (int seat :
-       {2, 3, 4, 9, 10, 11, 15, 16, 17, 18, 19, 22, 23, 24, 25, 26, 29, 30, 31, 32, 33}) {
-    seats.erase(seat);
+  for (int seat = 0; seat < kSeatCount; ++seat) {
+    if (!isFixedSeat(static_cast<float>(seat))) seats.insert(seat);
   }
   return seats;
 }

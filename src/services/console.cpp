@@ -225,4 +225,13 @@ void printBlanksAt(Console& console, float row, float column, int count) {
   console.printText(std::string(count, ' '));
 }
 
+bool waitForYesOrNo(Console& console, YesNoKeys keys) {
+  const bool anyWidth = keys == YesNoKeys::AnyWidth;
+  for (;;) {
+    const std::string key = console.pollKey();
+    if (key == "Y" || key == "y" || (anyWidth && (key == "Ｙ" || key == "ｙ"))) return true;
+    if (key == "N" || key == "n" || (anyWidth && (key == "Ｎ" || key == "ｎ"))) return false;
+  }
+}
+
 }  // namespace mixdesk

@@ -112,4 +112,10 @@ class Console {
 // (row, column), the line ended.
 void printBlanksAt(Console& console, float row, float column, int count);
 
+// The keys that answer a yes-or-no question: "Y"/"y" and "N"/"n" only, or the
+// full-width "Ｙ"/"ｙ"/"Ｎ"/"ｎ" as well.
+enum class YesNoKeys { HalfWidth, AnyWidth };
+// Waits for an answer: true for yes, false for no; every other key is ignored.
+bool waitForYesOrNo(Console& console, YesNoKeys keys);
+
 }  // namespace mixdesk

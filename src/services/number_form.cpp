@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "services/fatal.h"
+#include "services/sjis.h"
 
 namespace mixdesk {
 
@@ -330,6 +331,14 @@ RoundedDecimal roundedDecimal(float magnitude) {
   return result;
 }
 
+// g++ 12 warns, wrongly, that putting a one-character literal in front of a std::string
+// may copy overlapping bytes (GCC bug 105329, fixed in g++ 13): the "." + ... below trips
+// it in an optimised build. The warning is silenced for these two functions only.
+#pragma GCC diagnostic push
+#if defined(__GNUC__) && __GNUC__ == 12
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
 std::string exponentForm(const RoundedDecimal& decimal) {
   std::string body = decimal.digits.substr(0, 1);
   if (decimal.digits.size() > 1) body += "." + decimal.digits.substr(1);
@@ -345,6 +354,8 @@ std::string fixedForm(const RoundedDecimal& decimal, int before) {
   if (before >= count) return decimal.digits + std::string(before - count, '0');
   return decimal.digits.substr(0, before) + "." + decimal.digits.substr(before);
 }
+
+#pragma GCC diagnostic pop
 
 }  // namespace
 

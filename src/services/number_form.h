@@ -42,9 +42,4 @@ int toWhole(float value, const std::source_location& location = std::source_loca
 // The largest whole number not above the value, as a float; never fails.
 float floorOf(float value);
 
-// True when the byte is the first byte of a double-byte Shift-JIS character.
-inline bool isLeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 }  // namespace mixdesk

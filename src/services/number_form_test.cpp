@@ -308,12 +308,5 @@ TEST(FloorOf, GivesLargestWholeNumberNotAbove) {
   }
 }
 
-TEST(IsLeadByte, CoversBothLeadRanges) {
-  for (int byte = 0; byte < 256; ++byte) {
-    const bool expected = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-    EXPECT_EQ(isLeadByte(static_cast<unsigned char>(byte)), expected) << "byte " << byte;
-  }
-}
-
 }  // namespace
 }  // namespace mixdesk

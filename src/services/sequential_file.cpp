@@ -13,6 +13,7 @@
 
 #include "services/fatal.h"
 #include "services/number_form.h"
+#include "services/sjis.h"
 
 namespace mixdesk {
 

@@ -8,12 +8,16 @@
 #include <string>
 #include <string_view>
 
-#include "services/number_form.h"
-
 namespace mixdesk {
 
 // What a byte or a pair that does not decode becomes.
 constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// True when the byte is the first byte of a double-byte character (0x81..0x9F,
+// 0xE0..0xFC).
+inline bool isLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 
 // True for the second byte of a double-byte character (0x40..0x7E, 0x80..0xFC).
 inline bool isTrailByte(unsigned char byte) {

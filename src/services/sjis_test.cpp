@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "support/utf8.h"
 
@@ -101,6 +102,22 @@ TEST(Sjis, CharacterLengthFollowsLeadAndTrailBytes) {
   EXPECT_EQ(sjisCharLength(text, 3), 1u);  // half-width katakana
   EXPECT_EQ(sjisCharLength(text, 4), 1u);  // lead byte before a blank
   EXPECT_EQ(sjisCharLength("\x81", 0), 1u);
+}
+
+TEST(Sjis, LeadBytesAreTheTwoRangesOfTheCodePage) {
+  const std::pair<int, bool> cases[] = {
+      {0x41, false},                // ASCII "A"
+      {0x80, false},                // just below the first range
+      {0x81, true},  {0x9F, true},  // the first range, both ends
+      {0xA0, false},                // between the ranges
+      {0xB1, false},                // half-width katakana "ｱ"
+      {0xDF, false},                // the last half-width katakana
+      {0xE0, true},  {0xFC, true},  // the second range, both ends
+      {0xFD, false}, {0xFF, false},
+  };
+  for (const auto& [byte, lead] : cases) {
+    EXPECT_EQ(isLeadByte(static_cast<unsigned char>(byte)), lead) << "byte " << byte;
+  }
 }
 
 }  // namespace

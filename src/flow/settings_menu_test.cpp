@@ -1,0 +1,66 @@
+#include "flow/settings_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "frontends/scripted_front_end.h"
+
+namespace mixdesk {
+namespace {
+
+std::string u8(const char8_t* text) {
+  return reinterpret_cast<const char*>(text);
+}
+
+// Runs a screen on the typed keys; a screen still waiting when they run out gives
+// nullopt.
+template <typename ScreenFunction>
+std::optional<Screen> run(ScriptedConsole& sc, ScreenFunction screen, std::string_view keys) {
+  sc.frontEnd.type(keys);
+  ProgramState state;
+  try {
+    return screen(sc.console, state);
+  } catch (const ScriptEnded&) {
+    return std::nullopt;
+  }
+}
+
+TEST(SettingsMenu, ShowsTheMenuLines) {
+  ScriptedConsole sc;
+  sc.console.model().print("left over");
+  EXPECT_EQ(run(sc, settingsMenu, ""), std::nullopt);
+  const ScreenModel& model = sc.console.model();
+  EXPECT_EQ(model.rowText(1), "");
+  EXPECT_EQ(model.rowText(2), std::string(29, ' ') + u8(u8"<<環 境 設 定>>"));
+  EXPECT_EQ(model.rowText(5), std::string(27, ' ') + u8(u8"１：座席配置の設定"));
+  EXPECT_EQ(model.rowText(7), std::string(27, ' ') + u8(u8"２：生徒氏名入力"));
+  EXPECT_EQ(model.rowText(9), std::string(27, ' ') + u8(u8"３：メニュー"));
+  EXPECT_EQ(model.rowText(13), std::string(27, ' ') + u8(u8"番号で選んでください"));
+  EXPECT_EQ(model.cell(13, 28).colour, 7);
+}
+
+TEST(SettingsMenu, OnlyTheHalfWidthDigitsSelect) {
+  struct Case {
+    const char* keys;
+    std::optional<Screen> next;
+    bool cleared;
+  };
+  const Case cases[] = {
+      {"1", Screen::LayoutEditor, true},  {"2", Screen::RosterEntry, true},
+      {"3", Screen::Title, false},      // the title screen clears the screen itself
+      {"１２３", std::nullopt, false},  // full-width digits select nothing
+      {"04eO\r", std::nullopt, false},  // other keys neither
+      {"９2", Screen::RosterEntry, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ScriptedConsole sc;
+    EXPECT_EQ(run(sc, settingsMenu, c.keys), c.next);
+    EXPECT_EQ(sc.console.model().rowText(13).empty(), c.cleared);
+  }
+}
+
+}  // namespace
+}  // namespace mixdesk
