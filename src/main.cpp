@@ -17,6 +17,7 @@
 #include "cli/i18n.h"
 #include "flow/program_state.h"
 #include "frontends/terminal_front_end.h"
+#include "rules/rules_command.h"
 #include "screen_chain.h"
 #include "services/console.h"
 #include "services/fatal.h"
@@ -61,7 +62,7 @@ struct Options {
 // The companion commands, each added by its own module.
 std::vector<Command> addCommands(CLI::App& app) {
   std::vector<Command> commands;
-  (void)app;
+  commands.push_back(addRulesCommand(app));
   return commands;
 }
 

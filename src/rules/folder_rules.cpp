@@ -19,21 +19,30 @@ FolderRules loadFolderRules(const LoadedClass& loaded) {
   out.problems = std::move(file->problems);
   out.folder.studentCount = loaded.studentCount;
   out.folder.room.open = loaded.open;
-  if (!out.problems.empty()) return out;
-  bool needsJournal = false;
-  for (const SeatRule& rule : out.rules.rules) needsJournal |= rule.kind == RuleKind::Move;
-  if (needsJournal) {
+  // The rules read are checked also when others had problems, so that all are told.
+  int moveLine = 0;
+  for (const SeatRule& rule : out.rules.rules) {
+    if (rule.kind == RuleKind::Move) moveLine = rule.line;
+  }
+  std::vector<RuleProblem> journalProblems;
+  if (moveLine > 0) {
     std::string error;
     out.folder.last = readLastSeating(loaded, error);
     if (!error.empty()) {
       RuleProblem problem;
+      problem.line = moveLine;
       problem.kind = ProblemKind::JournalUnreadable;
       problem.text = error;
-      out.problems.push_back(problem);
-      return out;
+      journalProblems.push_back(problem);
     }
   }
-  out.problems = checkRules(out.rules, out.folder);
+  for (RuleProblem& problem : checkRules(out.rules, out.folder)) {
+    // An unreadable journal is told once, not also as a missing one.
+    if (!journalProblems.empty() && problem.kind == ProblemKind::MoveWithoutJournal) continue;
+    out.problems.push_back(std::move(problem));
+  }
+  for (RuleProblem& problem : journalProblems) out.problems.push_back(std::move(problem));
+  sortProblems(out.problems);
   return out;
 }
 

@@ -7,10 +7,7 @@
 
 namespace mixdesk {
 
-namespace {
-
-// The pattern with {1}, {2}, ... replaced by the values.
-std::string fill(std::string_view pattern, std::initializer_list<std::string> values) {
+std::string fillText(std::string_view pattern, std::initializer_list<std::string> values) {
   std::string out;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}' &&
@@ -25,6 +22,12 @@ std::string fill(std::string_view pattern, std::initializer_list<std::string> va
     out += pattern[i];
   }
   return out;
+}
+
+namespace {
+
+std::string fill(std::string_view pattern, std::initializer_list<std::string> values) {
+  return fillText(pattern, values);
 }
 
 std::string number(long long value) {
