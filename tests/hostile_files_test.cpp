@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hostile_support.h"
+#include "journal/journal_record.h"
 #include "layout/layout_file.h"
 #include "layout/layout_test_support.h"
 #include "roster/roster_file.h"
@@ -91,8 +92,8 @@ struct ProgramRun {
   bool showsCode() const {
     return screen().find("(ERR=" + std::to_string(outcome.code) + ")") != std::string::npos;
   }
-  // The files are as they were, except the two a finished seat change writes: the
-  // layout file in its 57 lines and one report.
+  // The files are as they were, except the three a finished seat change writes: the
+  // layout file in its 57 lines, one report and one journal line.
   void expectOnlyTheSeatChangeWrote() const {
     Files kept = after;
     if (outcome.ended) {
@@ -100,7 +101,10 @@ struct ProgramRun {
       EXPECT_EQ(std::count(layout.begin(), layout.end(), '\n'), 57);
       EXPECT_TRUE(layout.ends_with("\r\n"));
       EXPECT_EQ(after.at(kReportFileName).size(), kReportBytes);
+      const std::string& journal = after.at(kJournalFileName);
+      EXPECT_EQ(std::count(journal.begin(), journal.end(), '\n'), 1);
       kept.erase(kReportFileName);
+      kept.erase(kJournalFileName);
       kept[kLayoutFileName] = before.at(kLayoutFileName);
     }
     EXPECT_TRUE(kept == before) << "a file changed that the run only reads";

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "hostile_support.h"
+#include "journal/journal_record.h"
 #include "layout/layout_file.h"
 #include "roster/roster_file.h"
 
@@ -76,7 +77,7 @@ std::string pathAt(pid_t pid, unsigned long long address) {
 }
 
 bool isDataFile(const std::string& path) {
-  for (const char* name : {kLayoutFileName, kReportFileName}) {
+  for (const char* name : {kLayoutFileName, kReportFileName, kJournalFileName}) {
     if (path == name || path.ends_with(std::string("/") + name)) return true;
   }
   return false;
@@ -223,6 +224,13 @@ std::string withoutTimes(const std::string& report) {
   return std::regex_replace(report, stamp, "YYYY-MM-DD   HH:MM:SS");
 }
 
+// The same for the date and time of a journal record.
+std::string withoutJournalTimes(const std::string& journal) {
+  static const std::regex stamp(
+      R"("date":"[0-9]{4}-[0-9]{2}-[0-9]{2}","time":"[0-9]{2}:[0-9]{2}:[0-9]{2}")");
+  return std::regex_replace(journal, stamp, R"("date":"","time":"")");
+}
+
 // The files a scripted run of the same keys leaves (the same program, in-process).
 std::map<std::string, std::string> expectedFiles(const std::string& keys) {
   hostile::WorkDirectory directory;
@@ -254,7 +262,8 @@ class KillDuringWrite : public ::testing::TestWithParam<std::string> {
   }
   // Every file is old or new, and any other entry a temporary file of the program.
   static void expectOldOrNew(const std::map<std::string, std::string>& expected, long stop) {
-    const std::regex temporary(R"(\.(MIXDESK\.CFG|SEITO\.DAT|ZASEKI\.DAT)\.[A-Za-z0-9]{6})");
+    const std::regex temporary(
+        R"(\.(MIXDESK\.CFG|SEITO\.DAT|ZASEKI\.DAT|ZASEKI\.JSONL)\.[A-Za-z0-9]{6})");
     for (const auto& [name, bytes] : snapshot()) {
       if (name == kLayoutFileName) {
         EXPECT_TRUE(bytes == kOldLayout || bytes == expected.at(name)) << "stop " << stop;
@@ -263,6 +272,10 @@ class KillDuringWrite : public ::testing::TestWithParam<std::string> {
       } else if (name == kReportFileName) {
         EXPECT_TRUE(bytes == kOldReport || withoutTimes(bytes) == withoutTimes(expected.at(name)))
             << "stop " << stop << ": the report file holds " << bytes.size() << " bytes";
+      } else if (name == kJournalFileName) {
+        // There is no journal before the seat change: it is new and whole when it is there.
+        EXPECT_EQ(withoutJournalTimes(bytes), withoutJournalTimes(expected.at(name)))
+            << "stop " << stop << ": the journal holds " << bytes.size() << " bytes";
       } else {
         EXPECT_TRUE(std::regex_match(name, temporary)) << name << " at stop " << stop;
       }

@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "hostile_support.h"
+#include "journal/journal_record.h"
 #include "layout/layout_file.h"
 #include "roster/roster_file.h"
 
@@ -200,7 +202,10 @@ TEST_F(ReadOnlyDirectory, AReadOnlyLayoutFileKeepsItsCounterWhenTheReportIsAppen
   const std::string report = readBytes(kReportFileName);
   EXPECT_EQ(report.size(), oldReport.size() + kReportBytes);
   EXPECT_EQ(report.substr(0, oldReport.size()), oldReport);
-  EXPECT_EQ(snapshot().size(), 3u);
+  // The journal line is written between the report and the layout file.
+  const std::string journal = readBytes(kJournalFileName);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), '\n'), 1);
+  EXPECT_EQ(snapshot().size(), 4u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "services/random.h"
 
@@ -29,6 +30,20 @@ struct ProgramState {
   std::array<float, kArraySize> frontSeat{};
   std::array<float, kArraySize> revealOrder{};
   float previousSeat = 0;
+
+  // Every front attempt in the order it was made: the count typed and the requesters
+  // it seated, in order; all but the last were given up with 999. The journal keeps
+  // them, since the counts decide how the generator runs on.
+  struct FrontAttempt {
+    float count = 0;
+    std::vector<float> students;
+  };
+  std::vector<FrontAttempt> frontAttempts;
+
+  // The seating rules in force, as the journal keeps them (JSON; empty without rules),
+  // and the whole general draws made until one kept them (1 without rules).
+  std::string rulesInForce;
+  int wholeDraws = 1;
 
   // The cell outline routine's last rectangle, kept between calls.
   float outlineX1 = 0, outlineY1 = 0, outlineX2 = 0, outlineY2 = 0;

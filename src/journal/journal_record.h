@@ -14,38 +14,52 @@ namespace mixdesk {
 inline constexpr const char* kJournalFileName = "ZASEKI.JSONL";
 inline constexpr int kJournalFormatVersion = 1;
 
+// Row and column "as the students see the room" are those of the report's student chart
+// ("生徒用"): the students face the teacher's desk, row 1 is the row nearest the desk and
+// column 1 the seat at their left, which is the left of the board on the screen.
 struct JournalStudent {
   int number = 0;           // attendance number, 1..60
   std::string fullName;     // Shift-JIS bytes, as read from the roster file
   std::string displayName;  // Shift-JIS bytes
-  int seat = -1;            // seat index 0..55
+  int seat = -1;            // seat index 0..55 (seat row * 7 + seat column)
   int row = 0;              // seat row from the front, 1..8, as the students see the room
   int column = 0;           // seat column from the left, 1..7, as the students see the room
   bool front = false;       // the seat came from the front-seat lottery
+  bool operator==(const JournalStudent&) const = default;
 };
 
 struct JournalRecord {
   int version = kJournalFormatVersion;
-  std::string date;              // "YYYY-MM-DD", as in the report
-  std::string time;              // "HH:MM:SS", as in the report
-  int counter = 0;               // the run counter the draw used
-  int nextCounter = 0;           // the counter written to the layout file after it
+  std::string date;     // "YYYY-MM-DD", as in the report
+  std::string time;     // "HH:MM:SS", as in the report
+  int counter = 0;      // the run counter the draw used
+  int nextCounter = 0;  // the counter written to the layout file after it
+  // The two counters exactly as the program held them (the seat change and the reader
+  // set them): a layout file edited by hand may hold any number, 2.5 or 1E+30, which the
+  // draw uses as it is. counter and nextCounter are these as whole numbers, 0 when they
+  // are none; the file holds the whole number when there is one.
+  float counterValue = 0;
+  float nextCounterValue = 0;
   std::vector<int> closedSeats;  // seat indexes, ascending
   int frontCount = 0;
   // The front requesters in the order they were accepted, one list per attempt; every
   // list but the last is an attempt that was given up (999), the last one is seated.
   std::vector<std::vector<int>> frontAttempts;
+  // The count typed at the count question of each attempt, beside frontAttempts (a
+  // given-up attempt may have seated fewer than its count); the last is frontCount.
+  std::vector<int> frontAttemptCounts;
   std::vector<JournalStudent> students;  // by attendance number, 1..studentCount
   std::array<std::string, 56> labels;    // seatLabel(0..55), Shift-JIS bytes
   // Seating rules in force (the rules file as JSON text; empty without rules) and the
   // number of whole general draws made until one kept them (1 without rules).
   std::string rules;
   int wholeDraws = 1;
+  bool operator==(const JournalRecord&) const = default;
 };
 
 // One line of the journal as read: a record, or why the line is not one.
 struct JournalLine {
-  int lineNumber = 0;  // from 1
+  int lineNumber = 0;  // from 1; seat change N of the journal is line N
   std::optional<JournalRecord> record;
   std::string error;  // empty when record holds a value
 };

@@ -1,13 +1,40 @@
 #include "rules/folder_rules.h"
 
+#include <system_error>
+
+#include "cli/i18n.h"
+#include "journal/journal.h"
 #include "rules/rules_file.h"
+#include "rules/rules_text.h"
 
 namespace mixdesk {
 
 std::optional<LastSeating> readLastSeating(const LoadedClass& loaded, std::string& error) {
-  (void)loaded;
-  (void)error;
-  return std::nullopt;
+  std::vector<JournalLine> lines;
+  try {
+    lines = readJournal(kJournalFileName);
+  } catch (const std::system_error& failure) {
+    if (failure.code() == std::errc::no_such_file_or_directory) return std::nullopt;
+    error = failure.code().message();
+    return std::nullopt;
+  }
+  if (lines.empty()) return std::nullopt;
+  // The last seat change is the last line; when it is damaged, which seats it gave is
+  // not known, and an earlier line is not the last seat change.
+  const JournalLine& line = lines.back();
+  if (!line.record) {
+    error = fillText(tr("line {1} is damaged: {2}"), {std::to_string(line.lineNumber), line.error});
+    return std::nullopt;
+  }
+  LastSeating last;
+  last.date = line.record->date;
+  for (const JournalStudent& student : line.record->students) {
+    const int k = student.number;
+    if (k < 1 || k > loaded.studentCount || k > kRuleMaxStudents) continue;
+    if (student.fullName != loaded.fullNames[k - 1]) continue;  // not the same student
+    if (student.seat >= 0 && student.seat < kRuleSeats) last.seatOf[k] = student.seat;
+  }
+  return last;
 }
 
 FolderRules loadFolderRules(const LoadedClass& loaded) {

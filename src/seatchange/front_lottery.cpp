@@ -60,6 +60,7 @@ void seatFrontRequester(Console& console, ProgramState& state, float i, float k)
   showSeatLabel(console, state, seat);
   state.frontSeat[place] = seat;
   state.frontStudent[place] = k;
+  state.frontAttempts.back().students.push_back(k);
 }
 
 // Returns false when 999 gave the attempt up (already undone), true when all are seated.
@@ -105,6 +106,7 @@ bool runFrontAttempt(Console& console, ProgramState& state, const LotteryRules& 
     count = askFrontCount(console);
   } while (count > slotCountFor(count) - givenSlotCount(state, rules, slotCountFor(count)));
   state.frontCount = count;
+  state.frontAttempts.push_back({state.frontCount, {}});
   shuffleFrontSlots(state, rules);
   return seatFrontRequesters(console, state, rules);
 }
@@ -157,6 +159,7 @@ void shuffleFrontSlots(ProgramState& state, const LotteryRules& rules) {
 }
 
 void runFrontLottery(Console& console, ProgramState& state, const LotteryRules& rules) {
+  state.frontAttempts.clear();
   while (!runFrontAttempt(console, state, rules)) {
   }
 }

@@ -103,7 +103,7 @@ bool runGeneralLottery(Console& console, ProgramState& state, const LotteryRules
   console.printText("しばらく、お待ちください・・・");
   const auto seatsBefore = state.seatOf;
   bool kept = true;
-  while (true) {
+  for (state.wholeDraws = 1;; ++state.wholeDraws) {
     const std::uint32_t generatorBefore = state.generator.state;
     drawGeneralSeats(state, rules);
     const DrawVerdict verdict = rules.judge ? rules.judge(state, generatorBefore) : DrawVerdict::Keep;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "journal/journal.h"
+#include "journal/seat_change_record.h"
 #include "layout/layout_file.h"
 #include "layout/seat_grid.h"
 #include "services/number_form.h"
@@ -121,7 +123,9 @@ void finishSeatChange(Console& console, ProgramState& state) {
   std::string date = reportDate(clock);
   std::string time = reportTime(clock);
   appendReport(state, date, time);
-  state.runCounter = advancedCounter(state.runCounter);
+  const float next = advancedCounter(state.runCounter);
+  appendJournalRecord(seatChangeRecord(state, next, date, time));
+  state.runCounter = next;
   writeLayoutFile(state.runCounter, state.layoutMap);
   showEnding(console);
 }

@@ -1,6 +1,7 @@
 // The end of a seat change: every student's name put into the label of their seat, the
-// report of both seating charts appended to "ZASEKI.DAT", the run counter advanced and
-// the layout file rewritten, then the ending screens.
+// report of both seating charts appended to "ZASEKI.DAT" and the record of the seat
+// change to the journal, the run counter advanced and the layout file rewritten, then
+// the ending screens.
 #pragma once
 
 #include <string>
@@ -33,7 +34,7 @@ float advancedCounter(float counter);
 // "席替えは終了しました。" and the Space prompt, then the credit line and its pause.
 void showEnding(Console& console);
 
-// Labels, report, counter, layout file and ending, in this order.
+// Labels, report, journal record, counter, layout file and ending, in this order.
 void finishSeatChange(Console& console, ProgramState& state);
 
 }  // namespace mixdesk

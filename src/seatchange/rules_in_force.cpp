@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "layout/seat_grid.h"
+#include "rules/rules_file.h"
 #include "rules/rules_text.h"
 #include "seatchange/board.h"
 #include "seatchange/reveal.h"
@@ -133,6 +134,7 @@ void startRules(Console& console, ProgramState& state, const SeatChangeRules& ru
   for (float k = 1; k <= count; ++k) {
     if (lottery.hasGivenSeat(k)) state.seatOf[toWhole(k)] = lottery.givenSeat[toWhole(k)];
   }
+  state.rulesInForce = rulesToJson(rules.folder().rules);
   // Rows 1 to 3 right of the desk box are empty on the board.
   console.locate(2, 52);
   console.printText("規則どおりに席替えします");

@@ -30,8 +30,6 @@ class SeatChangeRules {
   const FolderRules& folder() const { return folder_; }
   // What the lotteries must do (nothing when no rules are in force).
   const LotteryRules& lottery() const { return lottery_; }
-  // Whole general draws made so far (1 without rules, once the draw is made).
-  int wholeDraws() const { return inForce() ? wholeDraws_ : 1; }
   // The rule the most whole draws broke (the first of them on a tie), or -1.
   int mostBrokenRule() const;
 
@@ -54,7 +52,8 @@ class SeatChangeRules {
 bool refuseBrokenRules(Console& console, const SeatChangeRules& rules);
 
 // On the drawn board: seats the students the rules give seats to (they are revealed
-// like every general student) and shows the line saying rules are in force.
+// like every general student), keeps the rules for the journal and shows the line
+// saying rules are in force.
 void startRules(Console& console, ProgramState& state, const SeatChangeRules& rules);
 
 // After a general lottery that kept no draw: says which rule could not be kept on the

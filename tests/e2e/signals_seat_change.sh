@@ -1,13 +1,13 @@
 # SIGTERM and SIGHUP in the middle of a seat change, mixdesk run from an interactive
 # shell: during the drawing animation (slowed down so that the signal lands in it) the
 # files stay as they were; while the ending waits for Space the report and the layout
-# file are already complete. Either way the shell gets its terminal back and no
+# file (and the journal) are already complete. Either way the shell gets its terminal back and no
 # temporary file is left.
 . "$(dirname "$0")/lib.sh"
 
 # A fresh directory: the layout with counter 5 and a class of six, no report yet.
 prepare_files() {
-  rm -f "$E2E_DIR/ZASEKI.DAT"
+  rm -f "$E2E_DIR/ZASEKI.DAT" "$E2E_DIR/ZASEKI.JSONL"
   put_seat_change_files
 }
 
@@ -66,6 +66,7 @@ for case in TERM:143 HUP:129; do
   report="$E2E_DIR/ZASEKI.DAT"
   [ "$(stat -c %s "$report")" = 1820 ] || fail "ZASEKI.DAT is not one whole report"
   [ "$(tail -c 2 "$report" | od -An -tx1 | tr -d ' ')" = 0d0a ] || fail "report not ended"
-  expect_only_files MIXDESK.CFG SEITO.DAT ZASEKI.DAT
+  [ "$(wc -l <"$E2E_DIR/ZASEKI.JSONL")" = 1 ] || fail "ZASEKI.JSONL is not one whole record"
+  expect_only_files MIXDESK.CFG SEITO.DAT ZASEKI.DAT ZASEKI.JSONL
 done
 echo "ok"

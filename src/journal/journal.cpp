@@ -1,0 +1,341 @@
+#include "journal/journal.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "cli/i18n.h"
+#include "services/fatal.h"
+#include "services/sequential_file.h"
+#include "services/sjis.h"
+
+namespace mixdesk {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A field that is missing or of the wrong kind: the line is not a record.
+class BadField : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+void putName(Json& object, const char* key, const std::string& sjis) {
+  object[key] = sjisToUtf8(sjis);
+  object[std::string(key) + "Sjis"] = hexOf(sjis);
+}
+
+Json textOfRules(const std::string& rules) {
+  if (rules.empty()) return nullptr;
+  Json parsed = Json::parse(rules, nullptr, false);
+  return parsed.is_discarded() ? Json(rules) : parsed;
+}
+
+std::string fieldMessage(const std::string& key, const char* what) {
+  char text[256];
+  std::snprintf(text, sizeof text, tr(what), key.c_str());
+  return text;
+}
+
+const Json& field(const Json& object, const std::string& key) {
+  const auto found = object.find(key);
+  if (found == object.end()) throw BadField(fieldMessage(key, "the field \"%s\" is missing"));
+  return *found;
+}
+
+int wholeOf(const Json& value, const std::string& key) {
+  if (!value.is_number_integer()) {
+    throw BadField(fieldMessage(key, "the field \"%s\" is not a whole number"));
+  }
+  const auto number = value.get<long long>();
+  if (number < -1'000'000'000LL || number > 1'000'000'000LL) {
+    throw BadField(fieldMessage(key, "the field \"%s\" is out of range"));
+  }
+  return static_cast<int>(number);
+}
+
+int wholeField(const Json& object, const std::string& key) {
+  return wholeOf(field(object, key), key);
+}
+
+std::string textField(const Json& object, const std::string& key) {
+  const Json& value = field(object, key);
+  if (!value.is_string()) throw BadField(fieldMessage(key, "the field \"%s\" is not a text"));
+  return value.get<std::string>();
+}
+
+bool truthField(const Json& object, const std::string& key) {
+  const Json& value = field(object, key);
+  if (!value.is_boolean())
+    throw BadField(fieldMessage(key, "the field \"%s\" is not true or false"));
+  return value.get<bool>();
+}
+
+const Json& listField(const Json& object, const std::string& key) {
+  const Json& value = field(object, key);
+  if (!value.is_array()) throw BadField(fieldMessage(key, "the field \"%s\" is not a list"));
+  return value;
+}
+
+std::vector<int> wholeList(const Json& list, const std::string& key) {
+  if (!list.is_array()) throw BadField(fieldMessage(key, "the field \"%s\" is not a list"));
+  std::vector<int> numbers;
+  for (const Json& value : list) numbers.push_back(wholeOf(value, key));
+  return numbers;
+}
+
+// A counter goes as a whole number when it is one, else as the number it is.
+Json counterJson(int whole, float value) {
+  if (isWholeCounter(value)) return whole;
+  return static_cast<double>(value);
+}
+
+void readCounter(const Json& object, const std::string& key, int& whole, float& value) {
+  const Json& number = field(object, key);
+  if (number.is_number_integer()) {
+    whole = wholeOf(number, key);
+    value = static_cast<float>(whole);
+  } else if (number.is_number_float()) {
+    value = static_cast<float>(number.get<double>());
+    whole = 0;
+  } else {
+    throw BadField(fieldMessage(key, "the field \"%s\" is not a number"));
+  }
+}
+
+// The Shift-JIS bytes of a name: its hex field.
+std::string sjisField(const Json& object, const std::string& key) {
+  std::string bytes;
+  if (!bytesOfHex(textField(object, key + "Sjis"), bytes)) {
+    throw BadField(fieldMessage(key + "Sjis", "the field \"%s\" is not hex bytes"));
+  }
+  return bytes;
+}
+
+JournalRecord recordOf(const Json& json) {
+  JournalRecord record;
+  record.version = wholeField(json, "version");
+  record.date = textField(json, "date");
+  record.time = textField(json, "time");
+  readCounter(json, "counter", record.counter, record.counterValue);
+  readCounter(json, "nextCounter", record.nextCounter, record.nextCounterValue);
+  record.closedSeats = wholeList(listField(json, "closedSeats"), "closedSeats");
+  record.frontCount = wholeField(json, "frontCount");
+  for (const Json& attempt : listField(json, "frontAttempts")) {
+    if (!attempt.is_object()) {
+      throw BadField(
+          fieldMessage("frontAttempts", "the field \"%s\" holds something not an attempt"));
+    }
+    record.frontAttemptCounts.push_back(wholeField(attempt, "count"));
+    record.frontAttempts.push_back(wholeList(field(attempt, "students"), "students"));
+  }
+  for (const Json& entry : listField(json, "students")) {
+    if (!entry.is_object()) {
+      throw BadField(fieldMessage("students", "the field \"%s\" holds something not a student"));
+    }
+    JournalStudent student;
+    student.number = wholeField(entry, "number");
+    student.fullName = sjisField(entry, "fullName");
+    student.displayName = sjisField(entry, "displayName");
+    student.seat = wholeField(entry, "seat");
+    student.row = wholeField(entry, "row");
+    student.column = wholeField(entry, "column");
+    student.front = truthField(entry, "front");
+    record.students.push_back(std::move(student));
+  }
+  const Json& labels = listField(json, "labelsSjis");
+  if (labels.size() != record.labels.size()) {
+    throw BadField(fieldMessage("labelsSjis", "the field \"%s\" does not hold 56 labels"));
+  }
+  for (std::size_t seat = 0; seat < labels.size(); ++seat) {
+    if (!labels[seat].is_string() ||
+        !bytesOfHex(labels[seat].get<std::string>(), record.labels[seat])) {
+      throw BadField(fieldMessage("labelsSjis", "the field \"%s\" is not hex bytes"));
+    }
+  }
+  if (const auto rules = json.find("rules"); rules != json.end() && !rules->is_null()) {
+    record.rules = rules->is_string() ? rules->get<std::string>() : rules->dump();
+  }
+  if (json.contains("wholeDraws")) record.wholeDraws = wholeField(json, "wholeDraws");
+  return record;
+}
+
+// The message of a parse error without the library's tag in front.
+std::string parseMessage(const nlohmann::json::parse_error& error) {
+  std::string message = error.what();
+  if (const auto end = message.find("] "); message.starts_with("[") && end != std::string::npos) {
+    message.erase(0, end + 2);
+  }
+  return message;
+}
+
+// True when the file exists, is not empty and its last byte is not a line end.
+bool endsWithoutLineEnd(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in || in.tellg() <= 0) return false;
+  in.seekg(-1, std::ios::end);
+  return in.get() != '\n';
+}
+
+}  // namespace
+
+bool isWholeCounter(float value) {
+  return std::isfinite(value) && value == std::floor(value) && value >= -2.0e9f && value <= 2.0e9f;
+}
+
+float exactCounter(int whole, float value) {
+  return isWholeCounter(value) ? static_cast<float>(whole) : value;
+}
+
+std::string hexOf(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (unsigned char byte : bytes) {
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 0xF];
+  }
+  return hex;
+}
+
+bool bytesOfHex(std::string_view hex, std::string& bytes) {
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  if (hex.size() % 2 != 0) return false;
+  std::string out;
+  for (std::size_t at = 0; at < hex.size(); at += 2) {
+    const int high = digit(hex[at]), low = digit(hex[at + 1]);
+    if (high < 0 || low < 0) return false;
+    out += static_cast<char>(high * 16 + low);
+  }
+  bytes = std::move(out);
+  return true;
+}
+
+std::string journalTextOf(const JournalRecord& record) {
+  Json json;
+  json["version"] = record.version;
+  json["date"] = record.date;
+  json["time"] = record.time;
+  json["counter"] = counterJson(record.counter, record.counterValue);
+  json["nextCounter"] = counterJson(record.nextCounter, record.nextCounterValue);
+  json["closedSeats"] = record.closedSeats;
+  json["frontCount"] = record.frontCount;
+  json["frontAttempts"] = Json::array();
+  for (std::size_t i = 0; i < record.frontAttempts.size(); ++i) {
+    Json attempt;
+    attempt["count"] = i < record.frontAttemptCounts.size()
+                           ? record.frontAttemptCounts[i]
+                           : static_cast<int>(record.frontAttempts[i].size());
+    attempt["students"] = record.frontAttempts[i];
+    json["frontAttempts"].push_back(std::move(attempt));
+  }
+  json["students"] = Json::array();
+  for (const JournalStudent& student : record.students) {
+    Json entry;
+    entry["number"] = student.number;
+    putName(entry, "fullName", student.fullName);
+    putName(entry, "displayName", student.displayName);
+    entry["seat"] = student.seat;
+    entry["row"] = student.row;
+    entry["column"] = student.column;
+    entry["front"] = student.front;
+    json["students"].push_back(std::move(entry));
+  }
+  json["labels"] = Json::array();
+  json["labelsSjis"] = Json::array();
+  for (const std::string& label : record.labels) {
+    json["labels"].push_back(sjisToUtf8(label));
+    json["labelsSjis"].push_back(hexOf(label));
+  }
+  json["rules"] = textOfRules(record.rules);
+  json["wholeDraws"] = record.wholeDraws;
+  return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+JournalLine parseJournalLine(std::string_view text, int lineNumber) {
+  JournalLine line;
+  line.lineNumber = lineNumber;
+  if (text.empty()) {
+    line.error = tr("an empty line");
+    return line;
+  }
+  Json json;
+  try {
+    json = Json::parse(text);
+  } catch (const nlohmann::json::parse_error& error) {
+    line.error = std::string(tr("not valid JSON: ")) + parseMessage(error);
+    return line;
+  }
+  if (!json.is_object()) {
+    line.error = tr("not a journal record (not a JSON object)");
+    return line;
+  }
+  const auto version = json.find("version");
+  if (version == json.end() || !version->is_number_integer() ||
+      version->get<long long>() != kJournalFormatVersion) {
+    line.error = std::string(tr("a journal format version this mixdesk does not know: ")) +
+                 (version == json.end() ? std::string(tr("none")) : version->dump());
+    return line;
+  }
+  try {
+    line.record = recordOf(json);
+  } catch (const BadField& error) {
+    line.error = std::string(tr("not a journal record: ")) + error.what();
+  }
+  return line;
+}
+
+std::vector<JournalLine> readJournal(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) throw std::system_error(errno, std::generic_category(), path);
+  std::string bytes;
+  char chunk[65536];
+  std::size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
+  std::fclose(file);
+  if (failed) throw std::system_error(error, std::generic_category(), path);
+
+  std::vector<JournalLine> lines;
+  int lineNumber = 0;
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    std::string_view text(bytes.data() + at, end - at);
+    if (text.ends_with('\r')) text.remove_suffix(1);
+    lines.push_back(parseJournalLine(text, ++lineNumber));
+    at = end + 1;
+  }
+  return lines;
+}
+
+std::optional<std::size_t> journalIndex(std::size_t lines, long n) {
+  const auto count = static_cast<long>(lines);
+  if (n >= 1 && n <= count) return static_cast<std::size_t>(n - 1);
+  if (n < 0 && -n <= count) return static_cast<std::size_t>(count + n);
+  return std::nullopt;
+}
+
+void appendJournalRecord(const JournalRecord& record, const std::string& path) {
+  // A journal whose last line was cut short by hand keeps it a line of its own.
+  const std::string text = (endsWithoutLineEnd(path) ? "\n" : "") + journalTextOf(record) + "\n";
+  try {
+    SequentialFile file(path, "A");
+    file.printItems({text}, false);
+    file.close();
+  } catch (const FatalError& error) {
+    if (!error.detail().empty()) throw;
+    throw FatalError(error.code(), error.place(), path);
+  }
+}
+
+}  // namespace mixdesk

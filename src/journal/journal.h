@@ -1,0 +1,47 @@
+// The journal "ZASEKI.JSONL" beside the report file: one JSON line per seat change,
+// appended whole or not at all at the end of the seat change, and read back line by
+// line, a damaged line reported with its number and never fatal to the others.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "journal/journal_record.h"
+
+namespace mixdesk {
+
+// The JSON text of one record, on one line (no line end). Names and labels go as UTF-8
+// text (the PC-98 line codes as box-drawing characters, a byte that does not decode as
+// U+FFFD) and as their Shift-JIS bytes in lower-case hex.
+std::string journalTextOf(const JournalRecord& record);
+
+// The record of one line of the journal, or why it is not one: not valid JSON, a
+// format version this program does not know, or a field missing or of the wrong kind.
+JournalLine parseJournalLine(std::string_view text, int lineNumber);
+
+// Every line of the journal file, numbered from 1. A file that cannot be read throws
+// std::system_error with the system's error (no_such_file_or_directory when missing).
+std::vector<JournalLine> readJournal(const std::string& path);
+
+// The index into lines of seat change n: 1 is the first, -1 the last; nothing when the
+// journal has no such line (or n is 0).
+std::optional<std::size_t> journalIndex(std::size_t lines, long n);
+
+// Appends the record as one line to the journal file, built beside the old file and put
+// in its place (as the report file is): a failure stops through the fatal-error report,
+// which names the file, and leaves the journal as it was.
+void appendJournalRecord(const JournalRecord& record, const std::string& path = kJournalFileName);
+
+// True when a counter is a whole number that counter / nextCounter hold as it is.
+bool isWholeCounter(float value);
+// The counter a record's draw used (exactCounter(record.counter, record.counterValue)),
+// or the one after it: the whole number, or the value when it is not one.
+float exactCounter(int whole, float value);
+
+// Lower-case hex of bytes, and back (false for an odd length or a byte that is not hex).
+std::string hexOf(std::string_view bytes);
+bool bytesOfHex(std::string_view hex, std::string& bytes);
+
+}  // namespace mixdesk

@@ -1,0 +1,278 @@
+// The journal: the record a real seat change leaves (against a fixture), the JSON
+// written and read back, damaged lines reported by number, and the append.
+#include "journal/journal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hostile_support.h"
+#include "layout/layout_file.h"
+#include "roster/roster_file.h"
+#include "seatchange/report.h"
+#include "support/journal_class.h"
+
+namespace mixdesk {
+namespace {
+
+using testing::readBytes;
+using testing::WorkDirectory;
+using testing::writeBytes;
+
+const std::string kFixture = MIXDESK_SOURCE_DIR "/tests/fixtures/journal_seat_change.jsonl";
+
+// Runs the seat change of the journal's test class in the current directory.
+hostile::Outcome runJournalSeatChange() {
+  writeBytes(kLayoutFileName,
+             testing::journalLayoutBytes(testing::kJournalCounter, testing::kJournalClosedSeats));
+  writeBytes(kRosterFileName, testing::journalRosterBytes(testing::journalClass()));
+  hostile::FixedClock clock;
+  ScriptedConsole sc;
+  auto state = std::make_unique<ProgramState>();
+  return hostile::runChain(sc, *state, testing::kJournalSeatChangeKeys);
+}
+
+JournalRecord onlyRecord(const std::string& path) {
+  const std::vector<JournalLine> lines = readJournal(path);
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines.at(0).record.has_value()) << lines.at(0).error;
+  return lines.at(0).record.value_or(JournalRecord{});
+}
+
+TEST(JournalRecord, ASeatChangeLeavesItsRecordAsTheFixture) {
+  WorkDirectory directory;
+  ASSERT_TRUE(runJournalSeatChange().ended);
+  const std::string journal = readBytes(kJournalFileName);
+  EXPECT_EQ(journal, readBytes(kFixture)) << journal;
+
+  const JournalRecord record = onlyRecord(kJournalFileName);
+  EXPECT_EQ(record.date, "2024-04-08");
+  EXPECT_EQ(record.time, "10:15:42");
+  EXPECT_EQ(record.counter, 5);
+  EXPECT_EQ(record.nextCounter, 6);
+  EXPECT_EQ(record.closedSeats, (std::vector<int>{0, 6, 35, 41, 49, 55}));
+  // The given-up attempt keeps its count and the one student it seated.
+  EXPECT_EQ(record.frontAttempts, (std::vector<std::vector<int>>{{3}, {4, 1}}));
+  EXPECT_EQ(record.frontAttemptCounts, (std::vector<int>{2, 2}));
+  EXPECT_EQ(record.frontCount, 2);
+  const auto students = testing::journalClass();
+  ASSERT_EQ(record.students.size(), students.size());
+  std::vector<int> seats;
+  for (const JournalStudent& student : record.students) {
+    SCOPED_TRACE(student.number);
+    const auto& [full, display] = students[student.number - 1];
+    EXPECT_EQ(student.fullName, full);
+    EXPECT_EQ(student.displayName, display);
+    EXPECT_EQ(student.front, student.number == 4 || student.number == 1);
+    // Row and column as the report's student chart prints them.
+    EXPECT_EQ(student.row, student.seat / 7 + 1);
+    EXPECT_EQ(student.column, student.seat % 7 + 1);
+    EXPECT_EQ(record.labels[student.seat], display);
+    EXPECT_FALSE(testing::kJournalClosedSeats.count(student.seat));
+    seats.push_back(student.seat);
+  }
+  std::sort(seats.begin(), seats.end());
+  EXPECT_EQ(std::adjacent_find(seats.begin(), seats.end()), seats.end()) << "a seat given twice";
+  EXPECT_EQ(record.labels[0], " ");
+  EXPECT_EQ(record.rules, "");
+  EXPECT_EQ(record.wholeDraws, 1);
+}
+
+TEST(JournalRecord, NamesAreUtf8TextAndShiftJisHex) {
+  WorkDirectory directory;
+  ASSERT_TRUE(runJournalSeatChange().ended);
+  const std::string journal = readBytes(kJournalFileName);
+  // The line code is the box-drawing character; the byte that does not decode is U+FFFD.
+  EXPECT_NE(journal.find(R"("fullName":"高橋┃次郎","fullNameSjis":"8d828bb486a58e9f9859")"),
+            std::string::npos);
+  EXPECT_NE(journal.find(R"("displayName":"┃高橋","displayNameSjis":"86a58d828bb4")"),
+            std::string::npos);
+  EXPECT_NE(journal.find(R"("fullName":"田中�","fullNameSjis":"93639286ff")"), std::string::npos);
+  EXPECT_NE(journal.find(R"("labels":[" ","  ＊  ",)"), std::string::npos);
+  EXPECT_TRUE(journal.ends_with("}\n"));
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), '\n'), 1);
+}
+
+TEST(JournalRecord, TheJournalIsWrittenBetweenTheReportAndTheLayoutFile) {
+  WorkDirectory directory;
+  // Two seat changes in a row: the second draws with the counter the first wrote.
+  ASSERT_TRUE(runJournalSeatChange().ended);
+  hostile::FixedClock clock;
+  ScriptedConsole sc;
+  auto state = std::make_unique<ProgramState>();
+  ASSERT_TRUE(hostile::runChain(sc, *state, " 0\r999\r ").ended);
+  const std::vector<JournalLine> lines = readJournal(kJournalFileName);
+  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_TRUE(lines[1].record.has_value());
+  EXPECT_EQ(lines[1].lineNumber, 2);
+  EXPECT_EQ(lines[1].record->counter, 6);
+  EXPECT_EQ(lines[1].record->nextCounter, 7);
+  EXPECT_EQ(lines[1].record->frontAttempts, (std::vector<std::vector<int>>{{}}));
+  EXPECT_EQ(lines[1].record->frontAttemptCounts, (std::vector<int>{0}));
+}
+
+// A small record made by hand.
+JournalRecord handRecord() {
+  JournalRecord record;
+  record.date = "2025-01-31";
+  record.time = "24:00:00";
+  record.counter = 32766;
+  record.nextCounter = 1;
+  record.counterValue = 32766;
+  record.nextCounterValue = 1;
+  record.closedSeats = {0, 55};
+  record.frontCount = 1;
+  record.frontAttempts = {{2, 3}, {1}};
+  record.frontAttemptCounts = {5, 1};
+  record.students = {{1, "\x8e\x52", "A", 3, 1, 4, true}, {2, "", "\x86\xA5\xFF", 20, 3, 7, false}};
+  for (std::string& label : record.labels) label = "  \x81\x96  ";
+  record.labels[0] = record.labels[55] = " ";
+  return record;
+}
+
+TEST(JournalText, ARecordReadsBackAsItWasWritten) {
+  struct Case {
+    const char* comment;
+    JournalRecord record;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"a record made by hand", handRecord()});
+  JournalRecord fraction = handRecord();
+  fraction.counter = fraction.nextCounter = 0;
+  fraction.counterValue = 2.5f;
+  fraction.nextCounterValue = 3.5f;
+  cases.push_back({"counters that are not whole numbers", fraction});
+  JournalRecord huge = handRecord();
+  huge.counter = huge.nextCounter = 0;
+  huge.counterValue = huge.nextCounterValue = 1e30f;
+  cases.push_back({"a counter far beyond the whole numbers", huge});
+  JournalRecord rules = handRecord();
+  rules.rules = R"({"apart":[{"distance":1,"students":[1,2]}]})";
+  rules.wholeDraws = 17;
+  cases.push_back({"rules in force", rules});
+  JournalRecord empty = handRecord();
+  empty.students.clear();
+  empty.frontAttempts = {{}};
+  empty.frontAttemptCounts = {0};
+  empty.frontCount = 0;
+  cases.push_back({"an empty class", empty});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comment);
+    const std::string text = journalTextOf(c.record);
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    const JournalLine line = parseJournalLine(text, 7);
+    ASSERT_TRUE(line.record.has_value()) << line.error;
+    EXPECT_TRUE(*line.record == c.record) << text;
+    EXPECT_EQ(line.lineNumber, 7);
+    EXPECT_EQ(journalTextOf(*line.record), text);
+  }
+}
+
+TEST(JournalText, TheFixtureReadsBackToTheSameText) {
+  const std::vector<JournalLine> lines = readJournal(kFixture);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_TRUE(lines[0].record.has_value()) << lines[0].error;
+  EXPECT_EQ(journalTextOf(*lines[0].record) + "\n", readBytes(kFixture));
+}
+
+// The text of the hand record with one piece replaced.
+std::string handTextWith(const std::string& from, const std::string& to) {
+  std::string text = journalTextOf(handRecord());
+  const auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return text.replace(at, from.size(), to);
+}
+
+TEST(JournalText, ALineThatIsNoRecordSaysWhy) {
+  struct Case {
+    const char* comment;
+    std::string text;
+    std::string error;  // the start of the message
+  };
+  const std::vector<Case> cases = {
+      {"cut short", journalTextOf(handRecord()).substr(0, 200), "not valid JSON: "},
+      {"not JSON at all", "ZASEKI", "not valid JSON: "},
+      {"an empty line", "", "an empty line"},
+      {"a list, not an object", "[1,2]", "not a journal record (not a JSON object)"},
+      {"a later format", handTextWith(R"("version":1)", R"("version":2)"),
+       "a journal format version this mixdesk does not know: 2"},
+      {"no version", R"({"date":"2024-01-01"})",
+       "a journal format version this mixdesk does not know: none"},
+      {"a counter as text", handTextWith(R"("counter":32766)", R"("counter":"32766")"),
+       "not a journal record: the field \"counter\" is not a number"},
+      {"a missing field", handTextWith(R"("time":"24:00:00",)", ""),
+       "not a journal record: the field \"time\" is missing"},
+      {"hex that is not hex", handTextWith(R"("fullNameSjis":"8e52")", R"("fullNameSjis":"8e5")"),
+       "not a journal record: the field \"fullNameSjis\" is not hex bytes"},
+      {"55 labels", handTextWith(R"("labelsSjis":["20",)", R"("labelsSjis":[)"),
+       "not a journal record: the field \"labelsSjis\" does not hold 56 labels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comment);
+    const JournalLine line = parseJournalLine(c.text, 3);
+    EXPECT_FALSE(line.record.has_value());
+    EXPECT_EQ(line.lineNumber, 3);
+    EXPECT_TRUE(line.error.starts_with(c.error)) << line.error;
+  }
+}
+
+TEST(JournalFile, LinesAreNumberedAndADamagedOneSpoilsNoOther) {
+  WorkDirectory directory;
+  const std::string good = journalTextOf(handRecord());
+  // CR LF from an editor on another system is read as a line end too.
+  writeBytes(kJournalFileName, good + "\n{broken\n" + good + "\r\n" + good);
+  const std::vector<JournalLine> lines = readJournal(kJournalFileName);
+  ASSERT_EQ(lines.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(lines[i].lineNumber, i + 1);
+  EXPECT_TRUE(lines[0].record && lines[2].record && lines[3].record);
+  EXPECT_FALSE(lines[1].record);
+  EXPECT_TRUE(lines[1].error.starts_with("not valid JSON")) << lines[1].error;
+}
+
+TEST(JournalFile, AMissingJournalIsAnErrorOfTheSystem) {
+  WorkDirectory directory;
+  try {
+    readJournal(kJournalFileName);
+    FAIL() << "no error";
+  } catch (const std::system_error& error) {
+    EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
+  }
+}
+
+TEST(JournalFile, AnAppendGoesOnAFreshLine) {
+  WorkDirectory directory;
+  const std::string good = journalTextOf(handRecord());
+  // A last line whose line end was lost stays a line of its own.
+  writeBytes(kJournalFileName, good);
+  appendJournalRecord(handRecord());
+  EXPECT_EQ(readBytes(kJournalFileName), good + "\n" + good + "\n");
+  appendJournalRecord(handRecord());
+  EXPECT_EQ(readBytes(kJournalFileName), good + "\n" + good + "\n" + good + "\n");
+}
+
+TEST(JournalFile, SeatChangeNumbers) {
+  struct Case {
+    std::size_t lines;
+    long n;
+    std::optional<std::size_t> index;
+  };
+  const std::vector<Case> cases = {
+      {3, 1, 0},              // the first
+      {3, 3, 2},              // the last by its number
+      {3, -1, 2},             // the last
+      {3, -3, 0},             // the first from the end
+      {3, 4, std::nullopt},   // past the end
+      {3, -4, std::nullopt},  // before the start
+      {3, 0, std::nullopt},   // there is no seat change 0
+      {0, -1, std::nullopt},  // an empty journal has no last
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(journalIndex(c.lines, c.n), c.index) << c.lines << " lines, " << c.n;
+  }
+}
+
+}  // namespace
+}  // namespace mixdesk
