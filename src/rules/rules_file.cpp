@@ -216,10 +216,37 @@ class Reader {
   std::vector<std::pair<std::pair<int, int>, std::size_t>> order_;
 };
 
+// The line of the first byte that does not belong to UTF-8, or 0 when all do.
+int firstLineNotUtf8(std::string_view text) {
+  int line = 1;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    std::size_t length = byte < 0x80 ? 1 : byte >= 0xC2 && byte <= 0xDF ? 2
+                                      : byte >= 0xE0 && byte <= 0xEF   ? 3
+                                      : byte >= 0xF0 && byte <= 0xF4   ? 4
+                                                                       : 0;
+    if (length == 0 || i + length > text.size()) return line;
+    for (std::size_t j = 1; j < length; ++j) {
+      if ((static_cast<unsigned char>(text[i + j]) & 0xC0) != 0x80) return line;
+    }
+    if (byte == '\n') ++line;
+    i += length;
+  }
+  return 0;
+}
+
 }  // namespace
 
 RulesFile parseRules(std::string_view text) {
   RulesFile out;
+  // A file saved in Shift-JIS is the likely mistake: say so rather than "not TOML".
+  if (int line = firstLineNotUtf8(text); line > 0) {
+    RuleProblem problem;
+    problem.line = line;
+    problem.kind = ProblemKind::NotUtf8;
+    out.problems.push_back(std::move(problem));
+    return out;
+  }
   toml::table root;
   try {
     root = toml::parse(text, std::string_view(kRulesFileName));

@@ -89,6 +89,8 @@ std::string problemMessage(const RuleProblem& p) {
   switch (p.kind) {
     case ProblemKind::Unreadable:
       return fill(tr("cannot read the rules file: {1}"), {p.text});
+    case ProblemKind::NotUtf8:
+      return tr("the file is not in UTF-8 (was it saved in Shift-JIS?)");
     case ProblemKind::Syntax:
       return fill(tr("not valid TOML: {1}"), {p.text});
     case ProblemKind::UnknownKey:
@@ -161,6 +163,9 @@ std::string problemSentence(const RuleProblem& p) {
   switch (p.kind) {
     case ProblemKind::Unreadable:
       text = "規則ファイルが読めません。";
+      break;
+    case ProblemKind::NotUtf8:
+      text = "UTF-8 で保存されていません（Shift-JIS で保存していませんか）。";
       break;
     case ProblemKind::Syntax:
       text = "TOMLの書き方に誤りがあります。";
