@@ -57,7 +57,7 @@ void checkStudents(const SeatRule& rule, const RulesClass& folder,
 
 void checkGivenSeats(const SeatRules& rules, const RulesClass& folder,
                      std::vector<RuleProblem>& problems) {
-  std::map<int, int> seatLine;        // seat -> line of the rule that gave it
+  std::map<int, int> seatLine;           // seat -> line of the rule that gave it
   std::map<long long, int> studentLine;  // student -> line of their first seat rule
   for (const SeatRule& rule : rules.rules) {
     if (rule.kind != RuleKind::Assigned) continue;
@@ -138,8 +138,7 @@ void checkApartAndNear(const SeatRules& rules, const RulesClass& folder,
       std::set<long long> students(first.students.begin(), first.students.end());
       if (static_cast<long long>(students.size()) > most) {
         problems.push_back(makeProblem(first.line, ProblemKind::NearTooMany,
-                                       static_cast<long long>(students.size()),
-                                       first.distance));
+                                       static_cast<long long>(students.size()), first.distance));
       }
     }
     if (first.kind != RuleKind::Apart && first.kind != RuleKind::Near) continue;

@@ -59,8 +59,8 @@ int runCheck() {
   if (!loadClass(*state, loaded)) return kCommandFailed;
   const FolderRules rules = loadFolderRules(loaded);
   if (!rules.present) {
-    printCommandError(kName, fillText(tr("there is no rules file {1} in this folder"),
-                                      {kRulesFileName}));
+    printCommandError(kName,
+                      fillText(tr("there is no rules file {1} in this folder"), {kRulesFileName}));
     return kCommandFailed;
   }
   printProblems(stdout, rules);

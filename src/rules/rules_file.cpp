@@ -3,6 +3,8 @@
 #define TOML_HEADER_ONLY 1
 #include "rules/rules_file.h"
 
+#include <toml++/toml.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -11,7 +13,6 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <toml++/toml.h>
 
 namespace mixdesk {
 
@@ -206,8 +207,7 @@ class Reader {
         break;
     }
     if (!good) return;
-    order_.emplace_back(std::make_pair(rule.line, table.source().begin.column),
-                        read_.size());
+    order_.emplace_back(std::make_pair(rule.line, table.source().begin.column), read_.size());
     read_.push_back(std::move(rule));
   }
 
@@ -221,10 +221,11 @@ int firstLineNotUtf8(std::string_view text) {
   int line = 1;
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char byte = static_cast<unsigned char>(text[i]);
-    std::size_t length = byte < 0x80 ? 1 : byte >= 0xC2 && byte <= 0xDF ? 2
-                                      : byte >= 0xE0 && byte <= 0xEF   ? 3
-                                      : byte >= 0xF0 && byte <= 0xF4   ? 4
-                                                                       : 0;
+    std::size_t length = byte < 0x80                    ? 1
+                         : byte >= 0xC2 && byte <= 0xDF ? 2
+                         : byte >= 0xE0 && byte <= 0xEF ? 3
+                         : byte >= 0xF0 && byte <= 0xF4 ? 4
+                                                        : 0;
     if (length == 0 || i + length > text.size()) return line;
     for (std::size_t j = 1; j < length; ++j) {
       if ((static_cast<unsigned char>(text[i + j]) & 0xC0) != 0x80) return line;

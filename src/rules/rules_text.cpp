@@ -121,8 +121,7 @@ std::string problemMessage(const RuleProblem& p) {
       return fill(tr("student {1} is named twice in this rule"), {a});
     case ProblemKind::NotInClass:
       if (p.b < 1) return fill(tr("there is no student {1}: the class has no students"), {a});
-      return fill(tr("there is no student {1} in the class (attendance numbers 1 to {2})"),
-                  {a, b});
+      return fill(tr("there is no student {1} in the class (attendance numbers 1 to {2})"), {a, b});
     case ProblemKind::SeatClosed:
       return fill(tr("the seat in row {1}, column {2} is closed in the layout"), {a, b});
     case ProblemKind::SeatTaken:
@@ -132,8 +131,7 @@ std::string problemMessage(const RuleProblem& p) {
       return fill(tr("student {1} is already given a seat on line {2}"), {a, other});
     case ProblemKind::AreaTooSmall:
       if (key == "front") {
-        return fill(tr("the first {1} rows have {3} free open seats for {2} students"),
-                    {a, b, c});
+        return fill(tr("the first {1} rows have {3} free open seats for {2} students"), {a, b, c});
       }
       return fill(tr("the last {1} rows have {3} free open seats for {2} students"), {a, b, c});
     case ProblemKind::NearTooMany:
@@ -148,8 +146,9 @@ std::string problemMessage(const RuleProblem& p) {
                      "line {2})"),
                   {a, other});
     case ProblemKind::MoveWithoutJournal:
-      return tr("'move' needs the last seat change in the journal ZASEKI.JSONL, and there is "
-                "none");
+      return tr(
+          "'move' needs the last seat change in the journal ZASEKI.JSONL, and there is "
+          "none");
     case ProblemKind::JournalUnreadable:
       return fill(tr("cannot read the journal ZASEKI.JSONL: {1}"), {p.text});
   }
@@ -214,23 +213,24 @@ std::string problemSentence(const RuleProblem& p) {
       text = fill("{1}番の席は{2}行目で決めてあります。", {a, other});
       break;
     case ProblemKind::AreaTooSmall:
-      text = fill(key == "front" ? "前から{1}列目までに{2}人の座れる席がありません（空き{3}席）。"
-                                 : "後ろから{1}列目までに{2}人の座れる席がありません（空き{3}席）。",
-                  {a, b, c});
+      text =
+          fill(key == "front" ? "前から{1}列目までに{2}人の座れる席がありません（空き{3}席）。"
+                              : "後ろから{1}列目までに{2}人の座れる席がありません（空き{3}席）。",
+               {a, b, c});
       break;
     case ProblemKind::NearTooMany:
       text = fill("{1}人が互いに{2}席以内に座ることはできません。", {a, b});
       break;
     case ProblemKind::ApartAndNear:
-      text = fill("{1}番と{2}番を離すことと近くにすることは両立しません（{3}行目）。",
-                  {a, b, other});
+      text =
+          fill("{1}番と{2}番を離すことと近くにすることは両立しません（{3}行目）。", {a, b, other});
       break;
     case ProblemKind::SeatBreaksRule:
       text = fill("{1}番の決めた席では{2}行目の規則が守れません。", {a, other});
       break;
     case ProblemKind::FrontAndBack:
-      text = fill("{1}番を前の方と後ろの方の両方に座らせることはできません（{2}行目）。",
-                  {a, other});
+      text =
+          fill("{1}番を前の方と後ろの方の両方に座らせることはできません（{2}行目）。", {a, other});
       break;
     case ProblemKind::MoveWithoutJournal:
       text = "前回の席替えの記録（ZASEKI.JSONL）がないので、move は使えません。";

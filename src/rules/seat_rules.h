@@ -25,14 +25,14 @@ enum class RuleKind { Assigned, Front, Back, Apart, Near, Move };
 // One rule as the file gives it; every number as written (checked apart).
 struct SeatRule {
   RuleKind kind = RuleKind::Assigned;
-  int line = 0;                   // the line of the rule's table in the file, from 1
+  int line = 0;                     // the line of the rule's table in the file, from 1
   std::vector<long long> students;  // attendance numbers; Assigned: exactly one
-  std::vector<int> studentLines;  // the line of each of them
-  long long row = 0;              // Assigned: seat row from the front, 1..8
-  long long column = 0;           // Assigned: seat column from the left as the students see it
-  long long rows = 0;             // Front, Back: how many seat rows
-  long long distance = 0;         // Apart, Near: in seats
-  bool neighbours = false;        // Move: side-by-side neighbours are not kept either
+  std::vector<int> studentLines;    // the line of each of them
+  long long row = 0;                // Assigned: seat row from the front, 1..8
+  long long column = 0;             // Assigned: seat column from the left as the students see it
+  long long rows = 0;               // Front, Back: how many seat rows
+  long long distance = 0;           // Apart, Near: in seats
+  bool neighbours = false;          // Move: side-by-side neighbours are not kept either
 };
 
 struct SeatRules {

@@ -106,7 +106,8 @@ bool runGeneralLottery(Console& console, ProgramState& state, const LotteryRules
   for (state.wholeDraws = 1;; ++state.wholeDraws) {
     const std::uint32_t generatorBefore = state.generator.state;
     drawGeneralSeats(state, rules);
-    const DrawVerdict verdict = rules.judge ? rules.judge(state, generatorBefore) : DrawVerdict::Keep;
+    const DrawVerdict verdict =
+        rules.judge ? rules.judge(state, generatorBefore) : DrawVerdict::Keep;
     if (verdict == DrawVerdict::Keep) break;
     if (verdict == DrawVerdict::GiveUp) {
       kept = false;

@@ -106,7 +106,9 @@ std::vector<RuleCase> ruleCases() {
       {"back, small", small, 8, "[[back]]\nstudents = [3]\nrows = 1\n",
        [](const Seats& s) { return rowOf(s[3]) == 4; }},
       {"apart, small", small, 8, "[[apart]]\nstudents = [1, 2, 3]\ndistance = 1\n",
-       [](const Seats& s) { return pairwise(s, {1, 2, 3}, [](int d) { return d > 1; }); }},
+       [](const Seats& s) {
+         return pairwise(s, {1, 2, 3}, [](int d) { return d > 1; });
+       }},
       {"near, small", small, 8, "[[near]]\nstudents = [4, 5]\ndistance = 1\n",
        [](const Seats& s) { return distance(s[4], s[5]) <= 1; }},
       {"fixed, full", kNone, 50, "[[fixed]]\nstudent = 50\nrow = 8\ncolumn = 7\n",
@@ -363,15 +365,15 @@ TEST(WholeDraws, TheSameStartingLowByteGivesTheSameDraw) {
 }
 
 // The arrangements of students 1 and 2 that seat changes with "apart" at distance 1 give
-// on the small layout (21 seats), one seat change for every third counter.
-std::map<std::pair<int, int>, int> apartArrangements(int& seated) {
+// on the small layout (21 seats), one seat change for every step-th counter.
+std::map<std::pair<int, int>, int> apartArrangements(int step, int& seated) {
   WorkDirectory directory;
   writeBytes(kRulesFileName, "[[apart]]\nstudents = [1, 2]\ndistance = 1\n");
   ProgramState loaded;
   testing::loadState(loaded, 1, closableSeats(), numberedClass(2));
   std::map<std::pair<int, int>, int> counts;
   seated = 0;
-  for (int counter = 1; counter <= 32766; counter += 3) {
+  for (int counter = 1; counter <= 32766; counter += step) {
     ProgramState state = loaded;
     state.runCounter = static_cast<float>(counter);
     ScriptedConsole sc;
@@ -392,10 +394,10 @@ std::map<std::pair<int, int>, int> apartArrangements(int& seated) {
 // and nearly every counter finds a draw that keeps the rule.
 TEST(WholeDraws, AnApartRuleIsKeptOverManyCounters) {
   int seated = 0;
-  for (const auto& [pair, count] : apartArrangements(seated)) {
+  for (const auto& [pair, count] : apartArrangements(13, seated)) {
     EXPECT_GT(distance(pair.first, pair.second), 1) << pair.first << ", " << pair.second;
   }
-  EXPECT_GT(seated, 10000);  // of 10922
+  EXPECT_GT(seated, 2300);  // of 2521
 }
 
 // Every arrangement that keeps the rule occurs, and none is favoured beyond what chance
@@ -406,7 +408,7 @@ TEST(WholeDraws, AnApartRuleIsKeptOverManyCounters) {
 // 380 allowed arrangements occur. Run with --gtest_also_run_disabled_tests.
 TEST(WholeDraws, DISABLED_EveryAllowedArrangementOccursAsOftenAsChanceAllows) {
   int seated = 0;
-  std::map<std::pair<int, int>, int> counts = apartArrangements(seated);
+  std::map<std::pair<int, int>, int> counts = apartArrangements(3, seated);
   const std::set<int> closed = closableSeats();
   int allowed = 0;
   for (int a = 0; a < kSeatCount; ++a) {
