@@ -109,7 +109,7 @@ TEST(RulesFile, AllProblemsAreToldInLineOrder) {
 TEST(RulesFile, JsonAndTomlFormsKeepTheRules) {
   const SeatRules rules = parseRules(kExample).rules;
   const std::string json = rulesToJson(rules);
-  EXPECT_EQ(json.substr(0, 50), R"({"fixed":[{"student":12,"row":1,"column":4}],"fro)");
+  EXPECT_EQ(json.substr(0, 49), R"({"fixed":[{"student":12,"row":1,"column":4}],"fro)");
   std::string error;
   std::optional<SeatRules> back = rulesFromJson(json, error);
   ASSERT_TRUE(back) << error;
