@@ -49,7 +49,7 @@ float askSeatNumber(Console& console) {
   console.locate(23, 25);
   console.printText("（指定終了＝-1  強制終了＝999）");
   console.locate(22, 22);
-  return console.inputNumber("不必要な座席の番号を入力してください。");
+  return console.inputNumber("不必要な座席の番号を入力してください。", Refusal::InPlace);
 }
 
 // The bands of fixed seats and of numbers above 55, tested on the value as typed, so

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "frontends/scripted_front_end.h"
 #include "layout/layout_test_support.h"
 #include "services/fatal.h"
-#include "frontends/scripted_front_end.h"
 #include "support/utf8.h"
 
 namespace mixdesk {
@@ -211,14 +211,31 @@ TEST_F(LayoutEditor, StartsFromAllOpenWhateverWasSavedBefore) {
       << "seat 49 shows all its border lines again";
 }
 
-TEST_F(LayoutEditor, RefusedLineIsAskedAgainByTheLineInput) {
-  ASSERT_FALSE(run("12x\r"));
-  EXPECT_EQ(row(24), utf8(u8"再入力してください"));
-  EXPECT_EQ(row(25), utf8(u8"不必要な座席の番号を入力してください。"));
+TEST_F(LayoutEditor, RefusedLineLeavesTheGridAndItsNumbersWhereTheyAre) {
+  ASSERT_FALSE(run(""));
+  const ScreenModel before = sc.console.model();
+  ScriptedConsole refused;
+  refused.frontEnd.type("abc\r");
+  EXPECT_THROW(layoutEditor(refused.console, state), ScriptEnded);
+  const ScreenModel& model = refused.console.model();
+  for (int r = 1; r <= 23; ++r) EXPECT_EQ(model.rowText(r), before.rowText(r)) << r;
+  EXPECT_EQ(model.rowText(24), utf8(u8"再入力してください"));
+  EXPECT_EQ(model.rowText(25), "");
+  EXPECT_EQ(planeDifferences(model, gridWith({}, 7)), "");
+  EXPECT_EQ(model.cursorRow(), 22);
+  EXPECT_EQ(model.cursorColumn(), 60);
+  // The next number is read at the prompt and toggles its seat; the request is cleared.
+  ScriptedConsole toggled;
+  toggled.frontEnd.type("12x\r49\r");
+  EXPECT_THROW(layoutEditor(toggled.console, state), ScriptEnded);
+  EXPECT_EQ(toggled.console.model().rowText(24), "");
+  EXPECT_EQ(toggled.console.model().rowText(6), before.rowText(6));
+  EXPECT_EQ(state.layoutMap[49], 49);
+  EXPECT_NE(planeDifferences(toggled.console.model(), gridWith({}, 7)), "");
   ProgramState fresh;
-  ScriptedConsole console;
-  console.frontEnd.type("12x\r49\r-1\rY");
-  EXPECT_EQ(layoutEditor(console.console, fresh), Screen::SettingsMenu);
+  ScriptedConsole saved;
+  saved.frontEnd.type("12x\r49\r-1\rY");
+  EXPECT_EQ(layoutEditor(saved.console, fresh), Screen::SettingsMenu);
   EXPECT_EQ(layoutFile(), layoutFileText(1, {49}));
 }
 

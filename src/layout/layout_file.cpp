@@ -6,7 +6,13 @@
 
 namespace mixdesk {
 
-namespace {}  // namespace
+namespace {
+
+// What the fatal-error report says when there is no layout file: where it is made.
+constexpr const char* kNoLayoutFile =
+    "座席ファイル MIXDESK.CFG がありません。環境設定の１で座席配置を設定してください";
+
+}  // namespace
 
 void writeLayoutFile(float counter, const std::array<float, kArraySize>& layout) {
   SequentialFile file(kLayoutFileName, "O");
@@ -16,7 +22,7 @@ void writeLayoutFile(float counter, const std::array<float, kArraySize>& layout)
 }
 
 void readLayoutFile(ProgramState& state) {
-  SequentialFile file(kLayoutFileName, "I");
+  SequentialFile file = openInputFile(kLayoutFileName, kNoLayoutFile);
   state.runCounter = file.readNumberItem();
   for (float seat = 0; seat <= kLastSeat; seat += 1) {
     state.layoutMap[toWhole(seat)] = file.readNumberItem();

@@ -54,12 +54,18 @@ float askCount(Console& console) {
   return count;
 }
 
-// A name without a double quote: the roster file stores names between double quotes
-// and could not read such a name back, so it is asked again.
+// A name that can be stored and seen: an empty one would leave the student's seat
+// looking free on the board and blank in the report, and the roster file stores names
+// between double quotes and could not read one with a double quote back; either is
+// asked again.
+bool isUsableName(const std::string& name) {
+  return !name.empty() && name.find('"') == std::string::npos;
+}
+
 std::string askName(Console& console, float row, std::string_view prompt) {
   console.locate(row, kPromptColumn);
   std::string name = console.inputText(prompt);
-  while (name.find('"') != std::string::npos) {
+  while (!isUsableName(name)) {
     announceRetry(console);
     name = console.inputText(prompt);
   }

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "frontends/scripted_front_end.h"
 #include "roster/roster_file.h"
 #include "services/fatal.h"
-#include "frontends/scripted_front_end.h"
 #include "support/work_directory.h"
 
 namespace mixdesk {
@@ -228,10 +228,30 @@ TEST_F(RosterEntryTest, OtherNamesAreOrdinary) {
             "4\r\n\"E\",\"B\"\r\n\"BB\",\"EE\"\r\n\"Bob\",\"Eve\"\r\n\"B B\",\"ｂｂ\"\r\n");
 }
 
-TEST_F(RosterEntryTest, EmptyNamesAreSavedEmpty) {
-  type("1\r\r\rY ");
-  EXPECT_EQ(run(), Screen::SettingsMenu);
-  EXPECT_EQ(fileBytes(), "1\r\n\"\",\"\"\r\n");
+TEST_F(RosterEntryTest, EmptyNamesAreAskedAgainBelow) {
+  // An empty full name (Enter alone, or blanks only) is asked again at column 1 below,
+  // the way the line input answers a refused line; the display name likewise.
+  type("1\r\r");
+  runUntilWaiting();
+  EXPECT_EQ(row(13), "");
+  EXPECT_EQ(row(14), at(1, u8"再入力してください"));
+  EXPECT_EQ(row(15), at(1, u8"氏名は？"));
+  ScriptedConsole full;
+  full.frontEnd.type("1\r\r 　 \r林\r\r林\rY ");
+  ProgramState entered;
+  EXPECT_EQ(rosterEntry(full.console, entered), Screen::SettingsMenu);
+  EXPECT_EQ(fileBytes(), "1\r\n\"林\",\"林\"\r\n");
+}
+
+TEST_F(RosterEntryTest, RefusedLinesStillScrollTheScreen) {
+  // The roster entry is text only: its refusals go below the typed line, and past row
+  // 25 the whole screen moves up, the heading with it.
+  type("1\rA\rx\"y\r\r\r\r");  // four display names refused, from row 14 on
+  runUntilWaiting();
+  EXPECT_EQ(sc.console.model().scrollCount(), 1u);
+  EXPECT_EQ(row(1), at(28, u8"<<生徒氏名の入力>>"));
+  EXPECT_EQ(row(24), at(1, u8"再入力してください"));
+  EXPECT_EQ(row(25), at(1, u8"表示名は？"));
 }
 
 TEST_F(RosterEntryTest, QuestionWaitsForItsEightKeysOnly) {

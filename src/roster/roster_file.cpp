@@ -10,6 +10,9 @@ namespace {
 
 // What the fatal-error report says below its message when the count is too large.
 constexpr const char* kTooManyStudents = "名簿ファイル SEITO.DAT の在籍数が60人を超えています";
+// What it says when there is no roster file: where the class is typed in.
+constexpr const char* kNoRosterFile =
+    "名簿ファイル SEITO.DAT がありません。環境設定の２で生徒氏名を入力してください";
 
 // The arrays hold attendance numbers 1..60 only; a larger count is never indexed.
 void refuseLargeCount(float count) {
@@ -31,7 +34,7 @@ void writeRosterFile(const ProgramState& state) {
 }
 
 void readRosterFile(ProgramState& state) {
-  SequentialFile file(kRosterFileName, "I");
+  SequentialFile file = openInputFile(kRosterFileName, kNoRosterFile);
   const float count = file.readNumberItem();
   refuseLargeCount(count);
   state.studentCount = count;

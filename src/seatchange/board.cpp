@@ -3,6 +3,7 @@
 #include "layout/cell_outline.h"
 #include "layout/seat_grid.h"
 #include "services/number_form.h"
+#include "services/sjis.h"
 
 namespace mixdesk {
 
@@ -10,10 +11,29 @@ std::string_view boardLabel(const ProgramState& state, float seat) {
   return isClosedSeat(state, seat) ? kClosedSeatLabel : kOpenSeatLabel;
 }
 
-void showSeatLabel(Console& console, const ProgramState& state, float seat) {
+std::string cellText(std::string_view label) {
+  std::string text;
+  for (std::size_t pos = 0; pos < label.size();) {
+    const std::size_t length = sjisCharLength(label, pos);
+    if (text.size() + length > kCellLabelColumns) {
+      if (text.size() < kCellLabelColumns) text += ' ';
+      break;
+    }
+    text += label.substr(pos, length);
+    pos += length;
+  }
+  if (text.size() < kOpenSeatLabel.size()) text.append(kOpenSeatLabel.size() - text.size(), ' ');
+  return text;
+}
+
+void showInCell(Console& console, float seat, std::string_view label) {
   TextPosition position = seatLabelPosition(seat);
   console.locate(position.row, position.column);
-  console.printText(state.seatLabel[toWhole(seat)]);
+  console.printText(cellText(label));
+}
+
+void showSeatLabel(Console& console, const ProgramState& state, float seat) {
+  showInCell(console, seat, state.seatLabel[toWhole(seat)]);
 }
 
 void drawBoard(Console& console, ProgramState& state) {

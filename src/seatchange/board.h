@@ -3,6 +3,8 @@
 // anything is drawn, that the class fits into the seats the lottery can give out.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "flow/program_state.h"
@@ -19,7 +21,17 @@ inline constexpr std::string_view kClosedSeatLabel = " ";
 // The label the board gives the seat before anybody is revealed.
 std::string_view boardLabel(const ProgramState& state, float seat);
 
-// Prints the seat's label at its label position in the colour in force.
+// The columns from a seat's label position to its cell's right border.
+constexpr std::size_t kCellLabelColumns = 8;
+
+// What a seat's cell shows of a label: one shorter than the open seat's mark is
+// followed by blanks up to the mark's 6 bytes, so that nothing of the mark is left;
+// one longer than kCellLabelColumns is cut there, and a double-byte character that
+// would be split is left out with a blank in its place.
+std::string cellText(std::string_view label);
+// Prints the cell text of a label at the seat's label position in the colour in force.
+void showInCell(Console& console, float seat, std::string_view label);
+// Shows the seat's label in its cell in the colour in force.
 void showSeatLabel(Console& console, const ProgramState& state, float seat);
 
 // Draws the grid, erases each closed seat's lines, shows every label and the desk box;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "seatchange/seat_change_testing.h"
 #include "frontends/scripted_front_end.h"
+#include "seatchange/seat_change_testing.h"
 
 namespace mixdesk {
 namespace {
@@ -62,7 +62,7 @@ TEST(Board, AllClosableSeatsClosedLeavesTheFixedSeatsOpen) {
   EXPECT_EQ(sc.console.model().rowText(20), "");
 }
 
-TEST(Board, ShowSeatLabelWritesOnlyTheLabelsColumnsInTheColourInForce) {
+TEST(Board, ShowSeatLabelCoversTheMarkInTheColourInForce) {
   ScriptedConsole sc;
   ProgramState state;
   loadState(state, 1, {}, numberedClass(1));
@@ -73,12 +73,42 @@ TEST(Board, ShowSeatLabelWritesOnlyTheLabelsColumnsInTheColourInForce) {
   showSeatLabel(sc.console, state, 0);
   showSeatLabel(sc.console, state, 55);
   const ScreenModel& model = sc.console.model();
-  // A short name leaves the rest of "  ＊  " visible after it.
-  EXPECT_EQ(model.rowText(6).substr(7, 7), utf8(u8"AB＊  "));
+  // A short name is followed by blanks over the rest of "  ＊  ", in the same colour.
+  EXPECT_EQ(model.rowText(6).substr(7, 7), utf8(u8"AB     "));
   EXPECT_EQ(model.cell(6, 8).colour, 4);
-  EXPECT_EQ(model.cell(6, 10).colour, 7);
+  EXPECT_EQ(model.cell(6, 13).colour, 4);
+  EXPECT_EQ(model.cell(6, 14).colour, 7);
   EXPECT_TRUE(model.rowText(20).ends_with(utf8(u8"＊      山田"))) << model.rowText(20);
   EXPECT_EQ(model.cell(20, 68).colour, 4);
+}
+
+TEST(Board, ALabelCoversTheMarkAndStopsAtTheCellsBorder) {
+  struct Case {
+    const char* label;
+    const char8_t* shown;  // the 10 columns from seat 38's label column to seat 39's
+  };
+  const Case cases[] = {
+      {"林", u8"林        "},              // 2 bytes: blanks over the mark
+      {"ABCDE", u8"ABCDE     "},           // 5 bytes
+      {"山田花", u8"山田花    "},          // 6 bytes: the mark's width
+      {"中村ゆい", u8"中村ゆい  "},        // 8 bytes: up to the border
+      {"ABCDEFGHI", u8"ABCDEFGH  "},       // 9 bytes: cut at the border
+      {"A中村ゆい", u8"A中村ゆ   "},       // 9 bytes: い would be split
+      {"中村ゆいちゃん", u8"中村ゆい  "},  // 14 bytes
+  };
+  for (const Case& c : cases) {
+    ScriptedConsole sc;
+    ProgramState state;
+    loadState(state, 1, {}, numberedClass(1));
+    drawBoard(sc.console, state);
+    state.seatLabel[38] = c.label;
+    showSeatLabel(sc.console, state, 38);
+    const std::string row = sc.console.model().rowText(16);
+    const std::string before = utf8(u8"  ＊      ");
+    EXPECT_EQ(row, std::string(7, ' ') + before + before + before + utf8(c.shown) +
+                       utf8(u8"  ＊      ") + before + utf8(u8"  ＊"))
+        << sjisToUtf8(c.label);
+  }
 }
 
 TEST(Board, CountsTheSeatsTheLotteryCanGive) {

@@ -33,17 +33,14 @@ void undoFrontAttempt(Console& console, ProgramState& state, float placesFilled)
     int place = toWhole(i);
     float seat = state.frontSeat[place];
     float student = state.frontStudent[place];
-    // Blank the whole name first: a long one reaches past the label.
-    TextPosition position = seatLabelPosition(seat);
-    console.locate(position.row, position.column);
-    console.printText(std::string(state.displayName[toWhole(student)].size(), ' '));
+    // Blank the whole name first: it may be wider than the mark shown again.
+    showInCell(console, seat, std::string(kCellLabelColumns, ' '));
     state.seatLabel[toWhole(seat)] = std::string(boardLabel(state, seat));
+    showSeatLabel(console, state, seat);
     state.seatOf[toWhole(student)] = -1;
     state.frontStudent[place] = 0;
     state.frontSeat[place] = 0;
   }
-  // A blanked name may have covered the labels of its neighbours: show them all again.
-  for (float seat = 0; seat < kSeatCount; ++seat) showSeatLabel(console, state, seat);
 }
 
 // Seats the requester of place i; the previous requester's seat goes back to normal.
@@ -135,7 +132,7 @@ float frontSlotSeat(const ProgramState& state, float slot) {
 float askFrontCount(Console& console) {
   while (true) {
     console.locate(23, 30);
-    float count = console.inputNumber("前に来たい人の人数は？");
+    float count = console.inputNumber("前に来たい人の人数は？", Refusal::InPlace);
     printBlanksAt(console, 23, 30, 29);
     if (count >= 0 && count <= kMaxFrontCount && count == floorOf(count)) return count;
   }

@@ -140,9 +140,9 @@ TEST_F(FrontLotteryTest, SeatsTheRequestersByTheShuffleAndHighlightsTheLast) {
   EXPECT_EQ(state.seatOf[4], -1);
   EXPECT_EQ(state.seatLabel[16], "S2");
   const ScreenModel& model = sc.console.model();
-  EXPECT_EQ(labelText(model, 16), utf8(u8"S2＊  "));
-  EXPECT_EQ(labelText(model, 18), utf8(u8"S3＊  "));
-  EXPECT_EQ(labelText(model, 11), utf8(u8"S5＊  "));
+  EXPECT_EQ(labelText(model, 16), utf8(u8"S2    "));
+  EXPECT_EQ(labelText(model, 18), utf8(u8"S3    "));
+  EXPECT_EQ(labelText(model, 11), utf8(u8"S5    "));
   EXPECT_EQ(labelCell(model, 16).colour, 4);
   EXPECT_EQ(labelCell(model, 11).colour, 7);
   EXPECT_EQ(labelCell(model, 18).colour, 7);
@@ -186,7 +186,7 @@ TEST_F(FrontLotteryTest, AGivenUpAttemptIsUndoneAndTheShuffleGoesOn) {
   EXPECT_EQ(state.seatLabel[17], "  ＊  ");
   EXPECT_EQ(state.seatLabel[18], "  ＊  ");
   const ScreenModel& model = sc.console.model();
-  EXPECT_EQ(labelText(model, 16), utf8(u8"S1＊  "));
+  EXPECT_EQ(labelText(model, 16), utf8(u8"S1    "));
   EXPECT_EQ(labelText(model, 17), utf8(u8"  ＊  "));
   EXPECT_EQ(labelText(model, 18), utf8(u8"  ＊  "));
   EXPECT_EQ(labelCell(model, 17).colour, 7);

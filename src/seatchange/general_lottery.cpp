@@ -51,9 +51,7 @@ void revealAll(Console& console, const ProgramState& state) {
   printBlanksAt(console, 22, 30, 34);
   float count = state.studentCount;
   for (float m = 1; m <= count; ++m) {
-    TextPosition position = seatLabelPosition(state.seatOf[toWhole(m)]);
-    console.locate(position.row, position.column);
-    console.printText(state.displayName[toWhole(m)]);
+    showInCell(console, state.seatOf[toWhole(m)], state.displayName[toWhole(m)]);
   }
 }
 

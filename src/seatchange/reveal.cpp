@@ -16,7 +16,7 @@ constexpr int kAnimationPasses = 4;
 float askAttendanceNumber(Console& console) {
   console.pause(kPromptPause);
   console.locate(23, 30);
-  return console.inputNumber("出席番号は？　");
+  return console.inputNumber("出席番号は？　", Refusal::InPlace);
 }
 
 bool confirmStudent(Console& console, const ProgramState& state, float k) {

@@ -14,7 +14,8 @@ constexpr float kNormalColour = 7;
 // Typed at an attendance prompt: the front attempt starts again / everybody is revealed.
 constexpr float kEscapeNumber = 999;
 
-// Waits the prompt's pause, then asks "出席番号は？　" on row 23 from column 30.
+// Waits the prompt's pause, then asks "出席番号は？　" on row 23 from column 30; a
+// refused line is asked again in place, over the board.
 float askAttendanceNumber(Console& console);
 // Shows attendance number k with its full name and waits for Y (true) or N (false).
 bool confirmStudent(Console& console, const ProgramState& state, float k);

@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
+#include "frontends/scripted_front_end.h"
 #include "layout/layout_file.h"
 #include "roster/roster_file.h"
+#include "seatchange/board.h"
 #include "seatchange/report.h"
 #include "seatchange/seat_change_testing.h"
 #include "services/fatal.h"
-#include "frontends/scripted_front_end.h"
+#include "services/sequential_file.h"
+#include "services/sjis.h"
 
 namespace mixdesk {
 namespace {
@@ -114,12 +118,112 @@ TEST_F(SeatChangeTest, AClassOfExactlyTheOpenSeatsIsSeated) {
   EXPECT_EQ(readBytes(kLayoutFileName), layoutBytes(4, closableSeats()));
 }
 
-TEST_F(SeatChangeTest, MissingFilesStopWithFileNotFound) {
+// The screen a seat change from the work directory's files waits on after the keys.
+ScreenModel waitingScreen(const std::string& keys) {
+  ScriptedConsole console;
+  ProgramState fresh;
+  console.frontEnd.type(keys);
+  EXPECT_THROW(seatChange(console.console, fresh), ScriptEnded) << keys;
+  return console.console.model();
+}
+
+// The rows first..last where the two screens differ in a cell (character or colour).
+std::vector<int> differingRows(const ScreenModel& a, const ScreenModel& b, int first, int last) {
+  std::vector<int> rows;
+  for (int r = first; r <= last; ++r) {
+    for (int c = 1; c <= kTextColumns; ++c) {
+      if (!(a.cell(r, c) == b.cell(r, c))) {
+        rows.push_back(r);
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
+bool samePlane(const ScreenModel& a, const ScreenModel& b) {
+  for (int y = 0; y < kGraphicsHeight; ++y) {
+    if (!std::equal(a.pixelRow(y), a.pixelRow(y) + kGraphicsWidth, b.pixelRow(y))) return false;
+  }
+  return true;
+}
+
+TEST_F(SeatChangeTest, RefusedLinesAtThePromptsOverTheBoardLeaveItAsItWas) {
+  files(1, {0, 6, 49}, 5);
+  const std::string confirmRow = std::string(29, ' ') + utf8(u8" 2 番  生徒2");
+  struct Case {
+    const char* prompt;
+    std::string keysBefore;  // up to the prompt
+    std::string refused;     // a line the prompt refuses
+    std::string answer;      // the line then taken
+    int shownRow;            // where the answer shows what follows
+    std::string shown;
+  };
+  const Case cases[] = {
+      // A letter at the count question; the count taken leads to the first requester.
+      {"front count", "", "2x\r", "1\r", 23, std::string(29, ' ') + utf8(u8"出席番号は？　")},
+      // A "y" typed during the drawing animation stands before the number.
+      {"front attendance", "2\r" + reveal(1), "y2\r", "2\r", 22, confirmRow},
+      {"general attendance", "\r", "abc\r", "2\r", 22, confirmRow},
+      {"general attendance after a reveal", "\r" + reveal(1), "y2\r", "2\r", 22, confirmRow},
+  };
+  for (const Case& c : cases) {
+    const ScreenModel before = waitingScreen(c.keysBefore);
+    const ScreenModel refused = waitingScreen(c.keysBefore + c.refused);
+    EXPECT_EQ(differingRows(before, refused, 1, 23), std::vector<int>{}) << c.prompt;
+    EXPECT_TRUE(samePlane(before, refused)) << c.prompt;
+    EXPECT_EQ(refused.scrollCount(), 0u) << c.prompt;
+    EXPECT_EQ(refused.rowText(24), utf8(u8"再入力してください")) << c.prompt;
+    EXPECT_EQ(refused.cursorRow(), before.cursorRow()) << c.prompt;
+    EXPECT_EQ(refused.cursorColumn(), before.cursorColumn()) << c.prompt;
+    const ScreenModel answered = waitingScreen(c.keysBefore + c.refused + c.answer);
+    EXPECT_EQ(answered.rowText(c.shownRow), c.shown) << c.prompt;
+    EXPECT_EQ(answered.rowText(24), "") << c.prompt;
+    EXPECT_EQ(differingRows(before, answered, 1, 4), std::vector<int>{}) << c.prompt;
+  }
+}
+
+TEST_F(SeatChangeTest, EveryLabelKeepsToItsCellAndTheReportKeepsItsFields) {
+  // Display names of 2, 5, 6, 8, 9 and 14 bytes, two revealed one by one, then all.
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"林一", "林"},       {"阿部", "ABCDE"},     {"山田", "山田花"},
+      {"中村", "中村ゆい"}, {"青木", "A中村ゆい"}, {"中村唯", "中村ゆいちゃん"},
+  };
+  writeBytes(kLayoutFileName, layoutBytes(1, {}));
+  writeBytes(kRosterFileName, rosterBytes(names));
+  sc.frontEnd.type("\r" + reveal(1) + reveal(6) + "999\r");
+  EXPECT_THROW(seatChange(sc.console, state), ScriptEnded);  // the ending waits for Space
+  const ScreenModel& model = sc.console.model();
+  const std::string report = readBytes(kReportFileName);
+  for (int seat = 0; seat < kSeatCount; ++seat) {
+    const int r = seat / kSeatColumns, c = seat % kSeatColumns;
+    const std::string& label = state.seatLabel[seat];
+    // The cell from the label's column to its right border: the label fitted to it,
+    // blanks after it; nothing of the mark and nothing of a neighbour's label.
+    std::string cell;
+    for (int i = 0; i < 8; ++i)
+      cell += static_cast<char>(model.cell(6 + 2 * r, 8 + 10 * c + i).byte);
+    std::string expected = cellText(label);
+    expected.resize(8, ' ');
+    EXPECT_EQ(sjisToUtf8(cell), sjisToUtf8(expected)) << seat;
+    // The report's student view holds the seat's 6-byte field at byte 12c of line 9 + r.
+    std::size_t line = 0;
+    for (int n = 0; n < 8 + r; ++n) line = report.find("\r\n", line) + 2;
+    EXPECT_EQ(report.substr(line + 12 * c, 6), fieldOf(label)) << seat;
+  }
+  EXPECT_EQ(cellText("A中村ゆい"), "A中村ゆ ");         // the 8th byte would split い
+  EXPECT_NE(report.find("A中村 "), std::string::npos);  // the 6th byte would split ゆ
+}
+
+TEST_F(SeatChangeTest, MissingFilesStopWithFileNotFoundAndSayWhichAndWhatToDo) {
   try {
     seatChange(sc.console, state);
     FAIL() << "no layout file";
   } catch (const FatalError& error) {
     EXPECT_EQ(error.code(), kErrFileNotFound);
+    EXPECT_EQ(
+        sjisToUtf8(error.detail()),
+        utf8(u8"座席ファイル MIXDESK.CFG がありません。環境設定の１で座席配置を設定してください"));
   }
   writeBytes(kLayoutFileName, layoutBytes(1, {}));
   try {
@@ -127,6 +231,9 @@ TEST_F(SeatChangeTest, MissingFilesStopWithFileNotFound) {
     FAIL() << "no roster file";
   } catch (const FatalError& error) {
     EXPECT_EQ(error.code(), kErrFileNotFound);
+    EXPECT_EQ(
+        sjisToUtf8(error.detail()),
+        utf8(u8"名簿ファイル SEITO.DAT がありません。環境設定の２で生徒氏名を入力してください"));
   }
   EXPECT_TRUE(graphicsBlank());
 }

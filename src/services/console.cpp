@@ -17,6 +17,9 @@ constexpr long kDefaultStepMicros = 50;
 constexpr long kKeyWaitMicros = 100'000;
 // The short pause between a report's key prompt and the discarding of typed keys.
 constexpr float kReportPauseSteps = 2000;
+// The request to type a refused line again, and the row where a refusal in place shows.
+constexpr const char* kAskAgain = "再入力してください";
+constexpr int kRefusalRow = 24;
 
 long readStepMicros() {
   const char* text = std::getenv("MIXDESK_STEP_US");
@@ -89,10 +92,14 @@ std::string Console::waitKey() {
   return model_.takeKey();
 }
 
-std::string Console::readLine(std::string_view prompt) {
+std::string Console::readLine(std::string_view prompt, Refusal refusal) {
   model_.print(prompt);
   model_.showCursor(true);
-  LineEditor editor;
+  // In place, a character that would go on to the next row is refused like one past
+  // the 255 bytes: the line never wraps and never scrolls the screen.
+  const int columnsLeft = model_.wrapPending() ? 0 : kTextColumns - model_.cursorColumn() + 1;
+  LineEditor editor(refusal == Refusal::InPlace ? static_cast<std::size_t>(columnsLeft)
+                                                : kMaxLineBytes);
   std::vector<TypedAt> typedAt;
   for (;;) {
     const EditResult result = editor.press(waitKey());
@@ -110,7 +117,7 @@ std::string Console::readLine(std::string_view prompt) {
         break;
       case EditAction::Entered:
         model_.showCursor(false);
-        model_.newLine();
+        if (refusal == Refusal::BelowLine) model_.newLine();
         return editor.line();
       case EditAction::Break:
         model_.showCursor(false);
@@ -139,40 +146,71 @@ void Console::refuse(int errorCode) {
     model_.print(errorMessage(errorCode));
     model_.newLine();
   }
-  model_.print("再入力してください");
+  model_.print(kAskAgain);
   model_.newLine();
+}
+
+int Console::refuseInPlace(int errorCode, int typedFromColumn, int shownWidth) {
+  model_.eraseBackTo(model_.cursorRow(), typedFromColumn);
+  std::string answer = kAskAgain;
+  if (errorCode != 0) answer = errorMessage(errorCode) + " " + answer;
+  model_.locate(kRefusalRow, 1);
+  model_.print(std::string(static_cast<std::size_t>(shownWidth), ' '));
+  model_.locate(kRefusalRow, 1);
+  model_.print(answer);
+  return static_cast<int>(answer.size());
 }
 
 // Only the parser's own failures (overflow, type mismatch) are answered with a new
 // prompt; every other failure still ends the program.
-void Console::readAccepted(std::string_view prompt,
+void Console::readAccepted(std::string_view prompt, Refusal refusal,
                            const std::function<bool(const std::string&)>& accept) {
+  const int promptRow = model_.cursorRow();
+  const int promptColumn = model_.cursorColumn();
+  int shownWidth = 0;  // the width of the answer shown in place, 0 when none is
   for (;;) {
-    const std::string line = readLine(prompt);
+    const std::string line = readLine(prompt, refusal);
     int errorCode = 0;
     try {
-      if (accept(line)) return;
+      if (accept(line)) break;
     } catch (const FatalError& error) {
       if (error.code() != kErrOverflow && error.code() != kErrTypeMismatch) throw;
       errorCode = error.code();
     }
-    refuse(errorCode);
+    if (refusal == Refusal::BelowLine) {
+      refuse(errorCode);
+      continue;
+    }
+    const int typedFrom =
+        model_.cursorColumn() + (model_.wrapPending() ? 1 : 0) - static_cast<int>(line.size());
+    shownWidth = refuseInPlace(errorCode, typedFrom, shownWidth);
+    model_.locate(promptRow, promptColumn);
   }
+  if (refusal == Refusal::BelowLine) return;
+  // The line is taken: the answer goes, and the line ends as Enter ends it, but
+  // without scrolling on the last row.
+  const int typedRow = model_.cursorRow();
+  if (shownWidth > 0) {
+    model_.locate(kRefusalRow, 1);
+    model_.print(std::string(static_cast<std::size_t>(shownWidth), ' '));
+  }
+  model_.locate(typedRow, 1);
+  if (typedRow < kTextRows) model_.newLine();
 }
 
 // The parsers give 0 and the empty text for an empty line.
-float Console::inputNumber(std::string_view prompt) {
+float Console::inputNumber(std::string_view prompt, Refusal refusal) {
   ParsedNumber parsed;
-  readAccepted(prompt, [&parsed](const std::string& line) {
+  readAccepted(prompt, refusal, [&parsed](const std::string& line) {
     parsed = parseNumber(line);
     return parsed.rest.empty();
   });
   return parsed.value;
 }
 
-std::string Console::inputText(std::string_view prompt) {
+std::string Console::inputText(std::string_view prompt, Refusal refusal) {
   ParsedText parsed;
-  readAccepted(prompt, [&parsed](const std::string& line) {
+  readAccepted(prompt, refusal, [&parsed](const std::string& line) {
     parsed = parseText(line);
     return parsed.rest.empty();
   });

@@ -39,6 +39,18 @@ long pauseStepMicros();
 // How long the console waits for the keyboard before a poll returns "".
 constexpr long kPollWaitMicros = 30'000;
 
+// How a line input answers a line it refuses.
+enum class Refusal {
+  // Below the typed line: the error's message, "再入力してください" and the prompt again
+  // at column 1 of the next row; the text screen scrolls up past row 25.
+  BelowLine,
+  // For a prompt over a drawing whose text must stay where it is: the typed text is
+  // erased, the error's message and "再入力してください" show at row 24 from column 1
+  // (cleared when a line is taken), and the prompt is asked again at its own place. The
+  // typed text keeps to the prompt's row, so nothing ever scrolls.
+  InPlace,
+};
+
 class Console {
  public:
   // stepMicros: the length of one pause step (the scripted console counts steps).
@@ -61,9 +73,10 @@ class Console {
   // The oldest key, or "" at once when none waits (after a short wait for the keyboard).
   std::string pollKey();
   // Line input: the prompt at the cursor, the typed line parsed; a refused line is
-  // answered with "再入力してください" and the prompt again. Ctrl-C throws BreakRequest.
-  float inputNumber(std::string_view prompt);
-  std::string inputText(std::string_view prompt);
+  // answered with "再入力してください" and the prompt again, as refusal says. Ctrl-C
+  // throws BreakRequest.
+  float inputNumber(std::string_view prompt, Refusal refusal = Refusal::BelowLine);
+  std::string inputText(std::string_view prompt, Refusal refusal = Refusal::BelowLine);
   // Coordinates and colour through toWhole; the colour is taken modulo 8.
   void drawLine(float x1, float y1, float x2, float y2, float colour,
                 const std::source_location& location = std::source_location::current());
@@ -88,16 +101,22 @@ class Console {
     std::uint64_t scrolls;  // the model's scroll count at the time
   };
 
-  // One typed line after the prompt, with echo, Backspace, the limit and Ctrl-C.
-  std::string readLine(std::string_view prompt);
+  // One typed line after the prompt, with echo, Backspace, the limit and Ctrl-C. In
+  // place, the line holds what fits on the prompt's row and Enter leaves the cursor
+  // behind the typed text.
+  std::string readLine(std::string_view prompt, Refusal refusal);
   TypedAt typingPosition() const;
   void eraseTypedCharacter(const TypedAt& at);
   // Reads lines until accept takes one; a refused line, or one whose parsing fails with
-  // error 6 or 13, is answered by refuse and the prompt is asked again.
-  void readAccepted(std::string_view prompt, const std::function<bool(const std::string&)>& accept);
-  // The answer to a refused line: the error's message when there is one, the request
-  // to type again and the prompt at column 1.
+  // error 6 or 13, is answered as refusal says and the prompt is asked again.
+  void readAccepted(std::string_view prompt, Refusal refusal,
+                    const std::function<bool(const std::string&)>& accept);
+  // The answer to a refused line below it: the error's message when there is one, the
+  // request to type again and the prompt at column 1.
   void refuse(int errorCode);
+  // The answer in place: the typed text erased, the error's message (when there is
+  // one) and the request at row 24 over the one shown before; returns its width.
+  int refuseInPlace(int errorCode, int typedFromColumn, int shownWidth);
   // Shows the screen and waits until a key is queued; returns it.
   std::string waitKey();
   // The key prompt of a report, then the wait for one more key.

@@ -327,6 +327,100 @@ TEST_F(ConsoleTest, ParserErrorsAreShownAboveTheRequest) {
   }
 }
 
+// --- refusal in place, for prompts over a drawing --------------------------------
+
+// Rows 1..21 filled with text in two colours, the prompt's place at row 23, column 30.
+class InPlaceTest : public ConsoleTest {
+ protected:
+  void SetUp() override {
+    for (int r = 1; r <= 21; ++r) {
+      console.setColour(r % 2 == 0 ? 4 : 7);
+      console.locate(r, 8);
+      console.printText(r % 3 == 0 ? "  ＊  " : "山田");
+    }
+    console.setColour(7);
+    before_ = model();
+    console.locate(23, 30);
+  }
+  // True when rows 1..21 are cell for cell as they were before the input.
+  bool upperRowsKept() const {
+    for (int r = 1; r <= 21; ++r) {
+      for (int c = 1; c <= kTextColumns; ++c) {
+        if (!(model().cell(r, c) == before_.cell(r, c))) return false;
+      }
+    }
+    return true;
+  }
+  std::string promptRow(std::string_view typed) const {
+    return std::string(29, ' ') + utf8(u8"人数は？") + std::string(typed);
+  }
+
+  ScreenModel before_;
+};
+
+TEST_F(InPlaceTest, RefusedLineIsAskedAgainAtThePromptsPlace) {
+  sc.frontEnd.type("12x\r");
+  EXPECT_THROW(console.inputNumber("人数は？", Refusal::InPlace), ScriptEnded);
+  EXPECT_TRUE(upperRowsKept());
+  EXPECT_EQ(model().scrollCount(), 0u);
+  EXPECT_EQ(row(22), "");
+  EXPECT_EQ(row(23), promptRow(""));  // the typed text is gone
+  EXPECT_EQ(row(24), kRetry);
+  EXPECT_EQ(row(25), "");
+  EXPECT_EQ(model().cursorRow(), 23);
+  EXPECT_EQ(model().cursorColumn(), 38);
+}
+
+TEST_F(InPlaceTest, TheAnswerTakenClearsTheRequest) {
+  sc.frontEnd.type("12x\r1 2a\r１２\r");
+  EXPECT_EQ(console.inputNumber("人数は？", Refusal::InPlace), 12);
+  EXPECT_TRUE(upperRowsKept());
+  EXPECT_EQ(model().scrollCount(), 0u);
+  EXPECT_EQ(row(23), promptRow(utf8(u8"１２")));
+  EXPECT_EQ(row(24), "");
+  EXPECT_EQ(model().cursorRow(), 24);  // Enter ended the line
+  EXPECT_EQ(model().cursorColumn(), 1);
+}
+
+TEST_F(InPlaceTest, ParserErrorsShowBeforeTheRequestOnRow24) {
+  sc.frontEnd.type("1E99\r");
+  EXPECT_THROW(console.inputNumber("人数は？", Refusal::InPlace), ScriptEnded);
+  EXPECT_EQ(row(24), utf8(u8"計算結果がオーバーフローしました(ERR=6) 再入力してください"));
+  // A plain refusal after an error's message leaves nothing of the longer text.
+  ScriptedConsole again;
+  again.frontEnd.type("1.5%\rx\r");
+  again.console.locate(23, 30);
+  EXPECT_THROW(again.console.inputNumber("人数は？", Refusal::InPlace), ScriptEnded);
+  EXPECT_EQ(again.console.model().rowText(24), kRetry);
+}
+
+TEST_F(InPlaceTest, TypingKeepsToThePromptsRow) {
+  // From column 77 four columns are left: a fifth character, or a double-byte one in
+  // column 80, beeps like a key past the 255 bytes.
+  console.locate(23, 75);
+  sc.frontEnd.type("123漢4\r");
+  EXPECT_EQ(console.inputNumber("N=", Refusal::InPlace), 1234);
+  EXPECT_EQ(sc.frontEnd.beeps(), 1);
+  EXPECT_EQ(row(23), std::string(74, ' ') + "N=1234");
+  EXPECT_EQ(row(24), "");
+  // On the last row the line ends without scrolling.
+  console.locate(25, 70);
+  sc.frontEnd.type("12345678\r");
+  EXPECT_EQ(console.inputNumber("N=", Refusal::InPlace), 12345678);
+  EXPECT_EQ(model().scrollCount(), 0u);
+  EXPECT_TRUE(upperRowsKept());
+}
+
+TEST_F(InPlaceTest, TextInputAndKeysTypedAheadToo) {
+  // Keys waiting in the queue before the prompt are typed into it, refusal or not.
+  for (const char* key : {"A", ",", "B", "\r"}) console.model().pushKey(key);
+  sc.frontEnd.type("AB\r");
+  EXPECT_EQ(console.inputText("人数は？", Refusal::InPlace), "AB");
+  EXPECT_TRUE(upperRowsKept());
+  EXPECT_EQ(row(23), promptRow("AB"));
+  EXPECT_EQ(row(24), "");
+}
+
 TEST_F(ConsoleTest, TextInputRefusesASecondItem) {
   sc.frontEnd.type("A,B\r\"A,B\"\r");
   EXPECT_EQ(console.inputText("名前"), "A,B");

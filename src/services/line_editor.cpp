@@ -46,7 +46,7 @@ EditResult LineEditor::press(std::string_view key) {
 }
 
 EditResult LineEditor::add(std::string_view character) {
-  if (line_.size() + character.size() > kMaxLineBytes) return {EditAction::Refused, {}};
+  if (line_.size() + character.size() > maxBytes_) return {EditAction::Refused, {}};
   line_ += character;
   return {EditAction::Added, std::string(character)};
 }

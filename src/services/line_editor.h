@@ -1,6 +1,6 @@
 // The editing of one typed line, key by key, apart from any screen: which keys add a
 // character, Backspace taking back the last character whole (one or two bytes), the
-// limit of 255 bytes, Enter and Ctrl-C. The console echoes what each key did.
+// limit of 255 bytes (or fewer), Enter and Ctrl-C. The console echoes what each key did.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +33,9 @@ struct EditResult {
 
 class LineEditor {
  public:
+  // maxBytes: the most the line may hold (never more than kMaxLineBytes).
+  explicit LineEditor(std::size_t maxBytes = kMaxLineBytes)
+      : maxBytes_(maxBytes < kMaxLineBytes ? maxBytes : kMaxLineBytes) {}
   // Applies one key as the keyboard delivers it (one or two bytes). After Enter or
   // Ctrl-C the line is finished and every further key is ignored.
   EditResult press(std::string_view key);
@@ -43,6 +46,7 @@ class LineEditor {
   EditResult add(std::string_view character);
   EditResult eraseLast();
 
+  std::size_t maxBytes_;
   std::string line_;
   bool finished_ = false;
 };

@@ -69,6 +69,16 @@ TEST(LineEditor, RefusesKeysBeyond255Bytes) {
   EXPECT_EQ(editor.line(), std::string(254, 'a') + "d");
 }
 
+TEST(LineEditor, ASmallerLimitRefusesWhatWouldPassIt) {
+  LineEditor editor(3);
+  EXPECT_EQ(editor.press("a").action, EditAction::Added);
+  EXPECT_EQ(editor.press("b").action, EditAction::Added);
+  EXPECT_EQ(editor.press("漢").action, EditAction::Refused);  // one byte left
+  EXPECT_EQ(editor.press("c").action, EditAction::Added);
+  EXPECT_EQ(editor.press("d").action, EditAction::Refused);
+  EXPECT_EQ(editor.line(), "abc");
+}
+
 // Any key sequence leaves a line of at most 255 bytes made only of whole typable
 // characters, so that echoing and erasing it can never split a character.
 TEST(LineEditor, ArbitraryKeysKeepTheLineWhole) {

@@ -164,19 +164,40 @@ std::string fieldOf(std::string_view text) {
 }
 
 SequentialFile::SequentialFile(std::string name, std::string_view mode) : name_(std::move(name)) {
-  if (mode == "I") {
-    mode_ = Mode::Input;
-    openInput();
-  } else if (mode == "O") {
-    mode_ = Mode::Output;
-    openOutput();
-  } else if (mode == "A") {
-    mode_ = Mode::Append;
-    openAppend();
-  } else {
-    fatalError(kErrUndefined);
+  try {
+    if (mode == "I") {
+      mode_ = Mode::Input;
+      openInput();
+    } else if (mode == "O") {
+      mode_ = Mode::Output;
+      openOutput();
+    } else if (mode == "A") {
+      mode_ = Mode::Append;
+      openAppend();
+    } else {
+      fatalError(kErrUndefined);
+    }
+  } catch (const FatalError& error) {
+    throwNamingFile(error);
   }
   open_ = true;
+}
+
+SequentialFile openInputFile(std::string name, const std::string& missingDetail) {
+  try {
+    return SequentialFile(std::move(name), "I");
+  } catch (const FatalError& error) {
+    if (error.code() != kErrFileNotFound) throw;
+    throw FatalError(error.code(), error.place(), missingDetail);
+  }
+}
+
+void SequentialFile::throwNamingFile(const FatalError& error) const {
+  if (!error.detail().empty()) throw error;
+  std::string name;
+  if (!utf8ToSjis(name_, name)) name = name_;
+  const char* failed = mode_ == Mode::Input ? " を読み込めませんでした" : " に書き込めませんでした";
+  throw FatalError(error.code(), error.place(), "ファイル " + name + failed);
 }
 
 SequentialFile::~SequentialFile() {
@@ -284,7 +305,7 @@ void SequentialFile::requireWritable(bool writable) const {
   if (!open_ || (mode_ != Mode::Input) != writable) fatalError(kErrUndefined);
 }
 
-void SequentialFile::writeRecord(std::initializer_list<Item> items) {
+void SequentialFile::writeRecord(std::initializer_list<Item> items) try {
   std::string record;
   for (const Item& item : items) {
     if (&item != items.begin()) record += ',';
@@ -296,9 +317,11 @@ void SequentialFile::writeRecord(std::initializer_list<Item> items) {
   }
   record += kLineEnd;
   put(record);
+} catch (const FatalError& error) {
+  throwNamingFile(error);
 }
 
-void SequentialFile::printItems(std::initializer_list<Item> items, bool endLine) {
+void SequentialFile::printItems(std::initializer_list<Item> items, bool endLine) try {
   std::string line;
   for (const Item& item : items) {
     if (const float* number = std::get_if<float>(&item)) {
@@ -309,10 +332,14 @@ void SequentialFile::printItems(std::initializer_list<Item> items, bool endLine)
   }
   if (endLine) line += kLineEnd;
   put(line);
+} catch (const FatalError& error) {
+  throwNamingFile(error);
 }
 
-void SequentialFile::printField(std::string_view text) {
+void SequentialFile::printField(std::string_view text) try {
   put(fieldOf(text));
+} catch (const FatalError& error) {
+  throwNamingFile(error);
 }
 
 void SequentialFile::put(std::string_view bytes) {
@@ -336,12 +363,16 @@ void SequentialFile::flushBuffer() {
   used_ = 0;
 }
 
-float SequentialFile::readNumberItem() {
+float SequentialFile::readNumberItem() try {
   return parseNumber(readItem(false)).value;
+} catch (const FatalError& error) {
+  throwNamingFile(error);
 }
 
-std::string SequentialFile::readTextItem() {
+std::string SequentialFile::readTextItem() try {
   return parseText(readItem(true)).text;
+} catch (const FatalError& error) {
+  throwNamingFile(error);
 }
 
 int SequentialFile::peekByte() {
@@ -427,7 +458,7 @@ void SequentialFile::skipSeparator() {
   }
 }
 
-void SequentialFile::close() {
+void SequentialFile::close() try {
   if (!open_) return;
   if (mode_ == Mode::Input) {
     closeDescriptors();
@@ -436,6 +467,8 @@ void SequentialFile::close() {
     finishOutput();
   }
   open_ = false;
+} catch (const FatalError& error) {
+  throwNamingFile(error);
 }
 
 // The old bytes from the end mark on that the new bytes did not reach stay.

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <variant>
 
+#include "services/fatal.h"
+
 namespace mixdesk {
 
 // One item of a record or a line: a number or a Shift-JIS text.
@@ -25,15 +27,16 @@ namespace sequential_file_detail {
 // What a failing system call was doing: one error of the system can mean different things.
 enum class Step {
   OpenInput,  // opening an existing file to read it
-  Entry,       // creating, opening for writing or renaming a directory entry
-  Data,        // reading, writing or flushing the bytes of a file
+  Entry,      // creating, opening for writing or renaming a directory entry
+  Data,       // reading, writing or flushing the bytes of a file
 };
 }  // namespace sequential_file_detail
 
 class SequentialFile {
  public:
   // Opens the file in mode "I", "O" or "A"; failures stop through fatalError
-  // (53 for a missing "I" file, other codes from the system's error).
+  // (53 for a missing "I" file, other codes from the system's error). Every fatal
+  // error of a file's operation carries a line that names the file.
   SequentialFile(std::string name, std::string_view mode);
   // A file still open here was not finished: the new contents of an "O" or "A" file
   // are thrown away and the old file stays. An "I" file is simply closed.
@@ -71,6 +74,8 @@ class SequentialFile {
   [[noreturn]] void failDiscarding(
       Step step, const std::source_location& location = std::source_location::current());
   void requireWritable(bool writable) const;
+  // Throws the error again with a line naming the file (unless it has a line already).
+  [[noreturn]] void throwNamingFile(const FatalError& error) const;
   // Output: bytes go through the buffer, which is written out when it is full.
   void put(std::string_view bytes);
   void flushBuffer();
@@ -103,6 +108,10 @@ class SequentialFile {
   std::size_t available_ = 0;  // input: bytes in the buffer
   bool atEnd_ = false;         // input: the end of the file has been reached
 };
+
+// Opens a file to read (mode "I"); when it does not exist, the fatal error's line says
+// missingDetail (what the file is and how to make it) instead of naming it only.
+SequentialFile openInputFile(std::string name, const std::string& missingDetail);
 
 // The 6-byte field of a label: cut at 6 bytes without splitting a double-byte character.
 std::string fieldOf(std::string_view text);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -387,6 +388,53 @@ TEST_F(SeqFileTest, EachFailingOperationHasItsOwnStablePlace) {
   EXPECT_EQ(placeOfFailure(openMissing), placeOfFailure(openMissing));
   EXPECT_EQ(placeOfFailure(readPastEnd), placeOfFailure(readPastEnd));
   EXPECT_NE(placeOfFailure(openMissing), placeOfFailure(readPastEnd));
+}
+
+TEST_F(SeqFileTest, EveryFileErrorNamesTheFile) {
+  auto detailOf = [](const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const FatalError& error) {
+      return error.detail();
+    }
+    return std::string("no error");
+  };
+  writeBytes("IN.DAT", "1\r\n");
+  fs::create_directory("ZASEKI.DAT");
+  struct Case {
+    const char* what;
+    std::function<void()> action;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"open a missing file", [] { SequentialFile file("SEITO.DAT", "I"); },
+       "ファイル SEITO.DAT を読み込めませんでした"},
+      {"read past the end",
+       [] {
+         SequentialFile file("IN.DAT", "I");
+         file.readNumberItem();
+         file.readNumberItem();
+       },
+       "ファイル IN.DAT を読み込めませんでした"},
+      {"append to a directory", [] { SequentialFile file("ZASEKI.DAT", "A"); },
+       "ファイル ZASEKI.DAT に書き込めませんでした"},
+      {"write a number too large",
+       [] {
+         SequentialFile file("OUT.DAT", "O");
+         file.writeRecord({std::numeric_limits<float>::infinity()});
+       },
+       "ファイル OUT.DAT に書き込めませんでした"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(detailOf(c.action), c.detail) << c.what;
+  // A missing file that the caller knows how to make says so instead.
+  EXPECT_EQ(detailOf([] { openInputFile("SEITO.DAT", "make it with 2"); }), "make it with 2");
+  // Its other errors name it as every file's do.
+  EXPECT_EQ(detailOf([] {
+              SequentialFile file = openInputFile("IN.DAT", "make it with 2");
+              file.readTextItem();
+              file.readTextItem();
+            }),
+            "ファイル IN.DAT を読み込めませんでした");
 }
 
 TEST_F(SeqFileTest, ALockedFileIsWriteProtected) {
