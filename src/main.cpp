@@ -17,6 +17,8 @@
 #include "cli/i18n.h"
 #include "flow/program_state.h"
 #include "frontends/terminal_front_end.h"
+#include "journal/history.h"
+#include "journal/verify.h"
 #include "rules/rules_command.h"
 #include "screen_chain.h"
 #include "services/console.h"
@@ -62,6 +64,8 @@ struct Options {
 // The companion commands, each added by its own module.
 std::vector<Command> addCommands(CLI::App& app) {
   std::vector<Command> commands;
+  commands.push_back(addHistoryCommand(app));
+  commands.push_back(addVerifyCommand(app));
   commands.push_back(addRulesCommand(app));
   return commands;
 }

@@ -3,6 +3,7 @@
 // decode, and the keys of a seat change on them with a given-up front attempt.
 #pragma once
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -37,6 +38,17 @@ inline std::string journalRosterBytes(
     bytes += "\"" + full + "\",\"" + display + "\"\r\n";
   }
   return bytes;
+}
+
+// Every seat that may be closed (all but the 21 fixed ones).
+inline std::set<int> closableSeatsForJournal() {
+  std::set<int> seats;
+  for (int seat = 0; seat < 56; ++seat) seats.insert(seat);
+  for (int seat :
+       {2, 3, 4, 9, 10, 11, 15, 16, 17, 18, 19, 22, 23, 24, 25, 26, 29, 30, 31, 32, 33}) {
+    seats.erase(seat);
+  }
+  return seats;
 }
 
 inline const std::set<int> kJournalClosedSeats = {0, 6, 35, 41, 49, 55};

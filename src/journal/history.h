@@ -1,0 +1,29 @@
+// `mixdesk history [N]`: the seat changes of the journal as a table, newest last, or
+// seat change N as the two seating charts (the students' view and the teacher's) in
+// UTF-8 text with full names.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/command.h"
+#include "journal/journal_record.h"
+
+namespace mixdesk {
+
+Command addHistoryCommand(CLI::App& app);
+
+// The table of the records among the lines (damaged lines are left out): number, date,
+// time, counter, class size and front requesters, one line each.
+std::string historyTable(const std::vector<JournalLine>& lines);
+
+// Seat change `number` as a heading and both charts, each seat with the attendance
+// number and the full name of its student.
+std::string seatChangeCharts(const JournalRecord& record, int number);
+
+// The columns a UTF-8 text takes in a terminal: East Asian wide and full-width
+// characters two, the rest one.
+int displayWidth(std::string_view utf8);
+
+}  // namespace mixdesk

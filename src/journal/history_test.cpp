@@ -1,0 +1,177 @@
+// history: the table of a journal of three records with a damaged line among them, and
+// one seat change as both charts with full names; the command's output and status.
+#include "journal/history.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "journal/journal.h"
+#include "support/journal_class.h"
+#include "support/run_command.h"
+#include "support/work_directory.h"
+
+namespace mixdesk {
+namespace {
+
+using testing::runMixdesk;
+using testing::sjisOf;
+using testing::WorkDirectory;
+using testing::writeBytes;
+
+// A small class: student 1 at the front (seat 3), student 2 in seat 8, student 3 in the
+// back corner (seat 54); seats 0 and 55 closed.
+JournalRecord record(const std::string& date, const std::string& time, int counter) {
+  JournalRecord record;
+  record.date = date;
+  record.time = time;
+  record.counter = counter;
+  record.counterValue = static_cast<float>(counter);
+  record.nextCounter = counter + 1;
+  record.nextCounterValue = static_cast<float>(counter + 1);
+  record.closedSeats = {0, 55};
+  record.frontCount = 1;
+  record.frontAttempts = {{1}};
+  record.frontAttemptCounts = {1};
+  record.students = {{1, sjisOf(u8"山田太郎"), sjisOf(u8"山田"), 3, 1, 4, true},
+                     {2, "Ann Lee", "ANN", 8, 2, 2, false},
+                     {3, sjisOf(u8"高橋") + "\x86\xA5", sjisOf(u8"高橋"), 54, 8, 6, false}};
+  for (std::string& label : record.labels) label = "  \x81\x96  ";
+  record.labels[0] = record.labels[55] = " ";
+  for (const JournalStudent& student : record.students)
+    record.labels[student.seat] = student.displayName;
+  return record;
+}
+
+std::string threeRecordsAndADamagedLine() {
+  JournalRecord first = record("2024-04-08", "10:15:42", 5);
+  JournalRecord third = record("2024-09-02", "08:30:00", 7);
+  third.frontAttempts = {{2, 3}, {}, {1}};
+  third.frontAttemptCounts = {4, 2, 1};
+  JournalRecord fourth = record("2025-01-10", "24:00:00", 32766);
+  fourth.nextCounter = 1;
+  fourth.nextCounterValue = 1;
+  fourth.frontCount = 0;
+  fourth.frontAttempts = {{}};
+  fourth.frontAttemptCounts = {0};
+  fourth.students[0].front = false;
+  return journalTextOf(first) + "\n" + R"({"version":1,"date":"2024-05-)" + "\n" +
+         journalTextOf(third) + "\n" + journalTextOf(fourth) + "\n";
+}
+
+TEST(History, TheTableLeavesTheDamagedLineOutAndKeepsTheNumbers) {
+  WorkDirectory directory;
+  writeBytes(kJournalFileName, threeRecordsAndADamagedLine());
+  const std::string expected =
+      "No.  Date        Time      Counter  Students  Front requesters\n"
+      "  1  2024-04-08  10:15:42        5         3  1\n"
+      "  3  2024-09-02  08:30:00        7         3  1 (given up before: 2, 3 | nobody)\n"
+      "  4  2025-01-10  24:00:00    32766         3  -\n";
+  EXPECT_EQ(historyTable(readJournal(kJournalFileName)), expected);
+
+  const testing::CommandRun run = runMixdesk("history");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, expected);
+  EXPECT_TRUE(run.err.starts_with("mixdesk history: ZASEKI.JSONL line 2: not valid JSON: "))
+      << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+}
+
+TEST(History, ASeatChangeAsBothCharts) {
+  // Every cell as wide as the widest, " 1 山田太郎" (11 columns), and two blanks apart; the
+  // desk centred over the middle column.
+  const std::string star = "   ＊" + std::string(8, ' ');
+  const std::string emptyRow = star + star + star + star + star + star + "   ＊\n";
+  const std::string desk =
+      "                                        ┏━━━━━━┓\n"
+      "                                        ┃教　卓┃\n"
+      "                                        ┗━━━━━━┛\n";
+  const std::string students =
+      "生徒用   2024-04-08   10:15:42\n"
+      "\n" +
+      desk +
+      "\n"
+      "                ＊           ＊         1 山田太郎     ＊           ＊           ＊\n"
+      "\n"
+      "   ＊         2 Ann Lee      ＊           ＊           ＊           ＊           ＊\n"
+      "\n" +
+      emptyRow + "\n" + emptyRow + "\n" + emptyRow + "\n" + emptyRow + "\n" + emptyRow + "\n" +
+      "   ＊           ＊           ＊           ＊           ＊         3 高橋┃\n";
+  // The teacher's view: the back row first, right to left, and the desk below.
+  const std::string teacher =
+      "教師用   2024-04-08   10:15:42\n"
+      "\n"
+      "              3 高橋┃        ＊           ＊           ＊           ＊           ＊\n"
+      "\n" +
+      emptyRow + "\n" + emptyRow + "\n" + emptyRow + "\n" + emptyRow + "\n" + emptyRow + "\n" +
+      "   ＊           ＊           ＊           ＊           ＊         2 Ann Lee      ＊\n"
+      "\n"
+      "   ＊           ＊           ＊         1 山田太郎     ＊           ＊\n"
+      "\n" +
+      desk;
+  EXPECT_EQ(seatChangeCharts(record("2024-04-08", "10:15:42", 5), 1),
+            "Seat change 1: 2024-04-08 10:15:42, counter 5, 3 students\n"
+            "Front requesters: 1\n"
+            "\n" +
+                students + "\n\n" + teacher);
+}
+
+TEST(History, TheCommandShowsOneSeatChangeOrSaysWhyNot) {
+  WorkDirectory directory;
+  writeBytes(kJournalFileName, threeRecordsAndADamagedLine());
+  struct Case {
+    const char* arguments;
+    int status;
+    std::string outStart;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"history 1", 0, "Seat change 1: 2024-04-08 10:15:42, counter 5, 3 students\n", ""},
+      // -1 is the last line
+      {"history -1", 0, "Seat change 4: 2025-01-10 24:00:00, counter 32766, 3 students\n", ""},
+      {"history -2", 0, "Seat change 3: 2024-09-02 08:30:00", ""},
+      {"history 2", 1, "", "mixdesk history: ZASEKI.JSONL line 2: not valid JSON: "},
+      {"history 5", 1, "", "mixdesk history: there is no seat change 5: the journal holds 4\n"},
+      {"history 0", 1, "", "mixdesk history: there is no seat change 0: the journal holds 4\n"},
+      {"history x", 1, "",
+       "mixdesk history: not a seat change number: x (1 is the first seat change, -1 the last)\n"},
+      {"history 1 2", 2, "", "mixdesk: The following argument was not expected: 2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const testing::CommandRun run = runMixdesk(c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_TRUE(run.out.starts_with(c.outStart)) << run.out;
+    if (c.outStart.empty()) {
+      EXPECT_EQ(run.out, "");
+    }
+    EXPECT_TRUE(run.err.starts_with(c.err)) << run.err;
+  }
+}
+
+TEST(History, WithoutAJournal) {
+  WorkDirectory directory;
+  const testing::CommandRun run = runMixdesk("history");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "mixdesk history: there is no journal ZASEKI.JSONL in this folder (every seat change "
+            "writes one line to it)\n");
+  // -C names the class folder.
+  std::filesystem::create_directory("class");
+  writeBytes("class/ZASEKI.JSONL", journalTextOf(record("2024-04-08", "10:15:42", 5)) + "\n");
+  EXPECT_EQ(runMixdesk("-C class history").status, 0);
+}
+
+TEST(History, DisplayWidths) {
+  EXPECT_EQ(displayWidth("abc"), 3);
+  EXPECT_EQ(displayWidth("山田"), 4);
+  EXPECT_EQ(displayWidth("ｱ"), 1);   // half-width katakana
+  EXPECT_EQ(displayWidth("Ａ"), 2);  // full-width Latin
+  EXPECT_EQ(displayWidth("┃━"), 2);  // box drawing, one column each
+  EXPECT_EQ(displayWidth("　"), 2);  // the full-width blank
+}
+
+}  // namespace
+}  // namespace mixdesk

@@ -1,0 +1,281 @@
+// verify: seat changes of random layouts, classes, counters and front answers, run
+// through the real screens, are reproduced from their records; a record changed by hand
+// is not, and the difference names what changed.
+#include "journal/verify.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "hostile_support.h"
+#include "journal/journal.h"
+#include "layout/layout_file.h"
+#include "roster/roster_file.h"
+#include "support/journal_class.h"
+#include "support/run_command.h"
+
+namespace mixdesk {
+namespace {
+
+using testing::readBytes;
+using testing::sjisOf;
+using testing::WorkDirectory;
+using testing::writeBytes;
+
+constexpr const char* kReportFileName = "ZASEKI.DAT";
+
+// One seat change made by the program, with what it left.
+struct Made {
+  JournalRecord record;
+  std::string report;
+  std::string keys;
+};
+
+// Runs the keys on the files in the current directory with the clock at the moment.
+Made runSeatChange(const std::string& keys, ClockReading moment) {
+  setClockForTesting([moment] { return moment; });
+  ScriptedConsole sc;
+  auto state = std::make_unique<ProgramState>();
+  const hostile::Outcome outcome = hostile::runChain(sc, *state, keys);
+  setClockForTesting({});
+  EXPECT_TRUE(outcome.ended) << "code " << outcome.code << "\n" << sc.console.model().dumpText();
+  Made made;
+  made.keys = keys;
+  made.report = readBytes(kReportFileName);
+  const std::vector<JournalLine> lines = readJournal(kJournalFileName);
+  if (!lines.empty() && lines.back().record) made.record = *lines.back().record;
+  return made;
+}
+
+std::string keysOfReveal(int k, bool refuseFirst) {
+  return (refuseFirst ? std::to_string(k) + "\rn" : "") + std::to_string(k) + "\ry ";
+}
+
+// A random seat change: the layout, the class and its files, and the keys typed.
+std::string randomSeatChange(std::mt19937& random) {
+  auto chance = [&random](int percent) { return static_cast<int>(random() % 100) < percent; };
+  auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  std::set<int> closed;
+  for (int seat : testing::closableSeatsForJournal()) {
+    if (chance(30)) closed.insert(seat);
+  }
+  const int open = 56 - static_cast<int>(closed.size());
+  const int students = 1 + below(std::min(60, open));
+  const std::vector<std::string> pieces = {sjisOf(u8"山"), sjisOf(u8"田"), sjisOf(u8"花"),
+                                           sjisOf(u8"子"), sjisOf(u8"ア"), "\xB1",
+                                           "\x86\xA5",     "Li",           " ",
+                                           sjisOf(u8"ー"), sjisOf(u8"郎"), "x"};
+  std::vector<std::pair<std::string, std::string>> names;
+  for (int k = 1; k <= students; ++k) {
+    std::string full, display;
+    for (int i = below(8); i >= 0; --i) full += pieces[below(static_cast<int>(pieces.size()))];
+    for (int i = below(5); i >= 0; --i) display += pieces[below(static_cast<int>(pieces.size()))];
+    names.emplace_back(full, display);
+  }
+  writeBytes(kLayoutFileName, testing::journalLayoutBytes(1 + below(32766), closed));
+  writeBytes(kRosterFileName, testing::journalRosterBytes(names));
+
+  std::vector<int> order(students);
+  for (int k = 0; k < students; ++k) order[k] = k + 1;
+  std::string keys = " ";
+  const int most = std::min(13, students);
+  if (chance(30)) {
+    // A front attempt given up after some of its requesters were seated.
+    const int count = 1 + below(most);
+    std::shuffle(order.begin(), order.end(), random);
+    keys += std::to_string(count) + "\r";
+    for (int i = below(count); i > 0; --i) keys += keysOfReveal(order[i], chance(20));
+    keys += "999\r";
+  }
+  const int front = chance(25) ? 0 : below(most + 1);
+  std::shuffle(order.begin(), order.end(), random);
+  keys += std::to_string(front) + "\r";
+  for (int i = 0; i < front; ++i) keys += keysOfReveal(order[i], chance(20));
+  // Some general students revealed one by one, the rest at once.
+  int revealed = front;
+  while (revealed < students && chance(60)) keys += keysOfReveal(order[revealed++], chance(10));
+  if (revealed < students) keys += "999\r";
+  return keys + " ";
+}
+
+ClockReading randomMoment(std::mt19937& random) {
+  const int hundredths = static_cast<int>(random() % 100);
+  if (random() % 10 == 0) return {2023, 12, 31, 23, 59, 59, hundredths};  // may read 24:00:00
+  return {2000 + static_cast<int>(random() % 40),
+          1 + static_cast<int>(random() % 12),
+          1 + static_cast<int>(random() % 28),
+          static_cast<int>(random() % 24),
+          static_cast<int>(random() % 60),
+          static_cast<int>(random() % 60),
+          hundredths};
+}
+
+// An open seat that no student of the record holds.
+int freeSeat(const JournalRecord& record) {
+  std::set<int> taken(record.closedSeats.begin(), record.closedSeats.end());
+  for (const JournalStudent& student : record.students) taken.insert(student.seat);
+  for (int seat = 0; seat < 56; ++seat) {
+    if (!taken.count(seat)) return seat;
+  }
+  return -1;
+}
+
+bool mentions(const std::vector<std::string>& lines, const std::string& text) {
+  for (const std::string& line : lines) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string joinedLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+TEST(Verify, FiftyRandomSeatChangesAreReproducedAndAChangedSeatIsNamed) {
+  std::mt19937 random(20240408);
+  for (int run = 1; run <= 50; ++run) {
+    WorkDirectory directory;
+    const std::string keys = randomSeatChange(random);
+    SCOPED_TRACE("run " + std::to_string(run) + ", keys " + keys);
+    const Made made = runSeatChange(keys, randomMoment(random));
+    ASSERT_FALSE(made.record.students.empty());
+    const auto before = hostile::snapshot();
+
+    const Verification same = verifySeatChange(made.record, made.report);
+    EXPECT_TRUE(same.differences.empty()) << joinedLines(same.differences);
+    EXPECT_TRUE(same.reportCompared);
+    EXPECT_TRUE(hostile::snapshot() == before) << "the verification changed the folder";
+
+    // One student moved by hand to another seat, in the journal alone.
+    JournalRecord changed = made.record;
+    JournalStudent& student = changed.students[random() % changed.students.size()];
+    const int seat = freeSeat(changed);
+    if (seat < 0) {
+      std::swap(student.seat, changed.students[(student.number) % changed.students.size()].seat);
+    } else {
+      student.seat = seat;
+    }
+    const Verification moved = verifySeatChange(changed, made.report);
+    const std::string who = "student " + std::to_string(student.number) + " ";
+    EXPECT_TRUE(mentions(moved.differences, who + sjisToUtf8(student.fullName) + ":"))
+        << joinedLines(moved.differences);
+    EXPECT_TRUE(hostile::snapshot() == before);
+  }
+}
+
+TEST(Verify, AChangedReportLineIsNamed) {
+  WorkDirectory directory;
+  writeBytes(kLayoutFileName,
+             testing::journalLayoutBytes(testing::kJournalCounter, testing::kJournalClosedSeats));
+  writeBytes(kRosterFileName, testing::journalRosterBytes(testing::journalClass()));
+  const std::string earlier(300, 'R');
+  writeBytes(kReportFileName, earlier + "\r\n");
+  const Made made = runSeatChange(testing::kJournalSeatChangeKeys, {2024, 4, 8, 10, 15, 42, 0});
+  // Line 10 of the report (the second seat row) is line 11 of the file, after the earlier line.
+  std::string report = made.report;
+  const std::size_t at = report.find(sjisOf(u8"鈴木"));
+  ASSERT_NE(at, std::string::npos);
+  report.replace(at, 4, sjisOf(u8"佐藤"));
+  const Verification result = verifySeatChange(made.record, report);
+  ASSERT_EQ(result.differences.size(), 1u) << joinedLines(result.differences);
+  EXPECT_TRUE(result.differences[0].starts_with("ZASEKI.DAT line 11: ")) << result.differences[0];
+  EXPECT_TRUE(result.reportCompared);
+  // Without a report of that moment only the seats are compared.
+  const Verification seatsOnly = verifySeatChange(made.record, earlier);
+  EXPECT_TRUE(seatsOnly.differences.empty()) << joinedLines(seatsOnly.differences);
+  EXPECT_FALSE(seatsOnly.reportCompared);
+}
+
+TEST(Verify, RecordsThatCannotBeReplayedSaySo) {
+  WorkDirectory directory;
+  writeBytes(kLayoutFileName,
+             testing::journalLayoutBytes(testing::kJournalCounter, testing::kJournalClosedSeats));
+  writeBytes(kRosterFileName, testing::journalRosterBytes(testing::journalClass()));
+  const Made made = runSeatChange(testing::kJournalSeatChangeKeys, {2024, 4, 8, 10, 15, 42, 0});
+  struct Case {
+    const char* comment;
+    void (*change)(JournalRecord&);
+    const char* difference;  // the start of the first difference
+  };
+  const std::vector<Case> cases = {
+      {"a requester twice: the program refuses the number and waits",
+       [](JournalRecord& r) {
+         r.frontAttempts.back() = {4, 4};
+       },
+       "the replay waited for more answers than the record holds, at: "},
+      {"a counter changed: other seats", [](JournalRecord& r) { r.counter = r.counterValue = 6; },
+       "student "},
+      {"a time that no clock reads", [](JournalRecord& r) { r.time = "25:61:00"; },
+       "the record cannot be replayed: its date or time"},
+      {"rules in force", [](JournalRecord& r) { r.rules = R"({"move":{}})"; },
+       "the record cannot be replayed: it was drawn under seating rules"},
+      {"a student missing", [](JournalRecord& r) { r.students.erase(r.students.begin()); },
+       "the record cannot be replayed: its students are not numbered"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comment);
+    JournalRecord record = made.record;
+    c.change(record);
+    const Verification result = verifySeatChange(record, made.report);
+    ASSERT_FALSE(result.differences.empty());
+    EXPECT_TRUE(result.differences[0].starts_with(c.difference)) << joinedLines(result.differences);
+  }
+}
+
+TEST(Verify, TheCommandSaysReproducedOrListsEveryDifference) {
+  WorkDirectory directory;
+  writeBytes(kLayoutFileName,
+             testing::journalLayoutBytes(testing::kJournalCounter, testing::kJournalClosedSeats));
+  writeBytes(kRosterFileName, testing::journalRosterBytes(testing::journalClass()));
+  runSeatChange(testing::kJournalSeatChangeKeys, {2024, 4, 8, 10, 15, 42, 0});
+  const auto before = hostile::snapshot();
+  const testing::CommandRun same = testing::runMixdesk("verify");
+  EXPECT_EQ(same.status, 0) << same.out << same.err;
+  EXPECT_EQ(same.out,
+            "再現しました: seat change 1 of 2024-04-08 10:15:42, counter 5, 8 students: every seat "
+            "and the report as recorded\n");
+  EXPECT_EQ(same.err, "");
+  EXPECT_EQ(testing::runMixdesk("verify 1").out, same.out);
+
+  // Student 5 (seat 52) moved by hand to seat 53 in the journal, and a damaged line after it.
+  std::string journal = readBytes(kJournalFileName);
+  const std::string from = R"("seat":52,"row":8,"column":4)";
+  ASSERT_NE(journal.find(from), std::string::npos);
+  journal.replace(journal.find(from), from.size(), R"("seat":53,"row":8,"column":5)");
+  writeBytes(kJournalFileName, journal + "{\n");
+  const auto changed = hostile::snapshot();
+  const testing::CommandRun moved = testing::runMixdesk("verify 1");
+  EXPECT_EQ(moved.status, 1);
+  EXPECT_EQ(moved.out,
+            "Seat change 1 of 2024-04-08 10:15:42 (counter 5) was not reproduced:\n"
+            "  student 5 田中�: seat 53 (row 8, column 5) in the record, seat 52 (row 8, column 4) "
+            "in the replay\n");
+  const testing::CommandRun damaged = testing::runMixdesk("verify");
+  EXPECT_EQ(damaged.status, 1);
+  EXPECT_EQ(damaged.out, "");
+  EXPECT_TRUE(damaged.err.starts_with("mixdesk verify: ZASEKI.JSONL line 2: not valid JSON: "))
+      << damaged.err;
+  EXPECT_TRUE(hostile::snapshot() == changed) << "verify changed the class folder";
+  EXPECT_EQ(before.size(), changed.size());
+}
+
+TEST(Verify, TheKeysOfARecord) {
+  JournalRecord record;
+  record.students.resize(5);
+  record.frontAttempts = {{3}, {}, {4, 1}};
+  record.frontAttemptCounts = {2, 3, 2};
+  record.frontCount = 2;
+  EXPECT_EQ(replayKeys(record), " 2\r3\ry 999\r3\r999\r2\r4\ry 1\ry 999\r ");
+  // Everybody came to the front: no general reveal is asked for.
+  record.students.resize(2);
+  EXPECT_EQ(replayKeys(record), " 2\r3\ry 999\r3\r999\r2\r4\ry 1\ry  ");
+}
+
+}  // namespace
+}  // namespace mixdesk
