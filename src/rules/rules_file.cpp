@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -264,25 +266,30 @@ RulesFile parseRules(std::string_view text) {
 }
 
 std::optional<RulesFile> readRulesFile() {
+  auto unreadable = [](const std::string& why) {
+    RulesFile out;
+    RuleProblem problem;
+    problem.kind = ProblemKind::Unreadable;
+    problem.text = why;
+    out.problems.push_back(std::move(problem));
+    return out;
+  };
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(kRulesFileName, error);
+  if (status.type() == std::filesystem::file_type::not_found) return std::nullopt;
+  if (error) return unreadable(error.message());
+  if (status.type() == std::filesystem::file_type::directory) {
+    return unreadable(std::strerror(EISDIR));
+  }
   std::ifstream in(kRulesFileName, std::ios::binary);
-  if (!in) {
-    if (errno == ENOENT) return std::nullopt;
-    RulesFile out;
-    RuleProblem problem;
-    problem.kind = ProblemKind::Unreadable;
-    problem.text = std::strerror(errno);
-    out.problems.push_back(std::move(problem));
-    return out;
+  if (!in) return unreadable(std::strerror(errno));
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    return unreadable(std::strerror(errno));
   }
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) {
-    RulesFile out;
-    RuleProblem problem;
-    problem.kind = ProblemKind::Unreadable;
-    problem.text = std::strerror(errno);
-    out.problems.push_back(std::move(problem));
-    return out;
-  }
+  if (in.bad()) return unreadable(std::strerror(errno));
   return parseRules(text);
 }
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "support/work_directory.h"
 
 namespace mixdesk {
 namespace {
@@ -103,6 +106,23 @@ TEST(RulesFile, AllProblemsAreToldInLineOrder) {
   EXPECT_EQ(file.problems[0].line, 2);
   EXPECT_EQ(file.problems[1].line, 4);
   EXPECT_EQ(file.problems[2].line, 5);
+}
+
+// No file is no rules; a file that cannot be read is a problem, never a crash.
+TEST(RulesFile, AFileThatCannotBeReadIsAProblem) {
+  testing::WorkDirectory directory;
+  EXPECT_FALSE(readRulesFile());
+  std::filesystem::create_directory(kRulesFileName);
+  std::optional<RulesFile> read = readRulesFile();
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->problems.size(), 1u);
+  EXPECT_EQ(read->problems[0].kind, ProblemKind::Unreadable);
+  std::filesystem::remove(kRulesFileName);
+  testing::writeBytes(kRulesFileName, "[move]\n");
+  read = readRulesFile();
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(read->problems.empty());
+  EXPECT_EQ(read->rules.rules.size(), 1u);
 }
 
 // The journal's JSON and the written file read back as the same rules.
