@@ -5,18 +5,20 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "flow/program_state.h"
+#include "frontends/scripted_front_end.h"
 #include "seatchange/board.h"
 #include "seatchange/front_lottery.h"
 #include "seatchange/general_lottery.h"
 #include "seatchange/rules_in_force.h"
 #include "seatchange/seat_change.h"
 #include "services/clock.h"
-#include "frontends/scripted_front_end.h"
+#include "support/class_files.h"
+#include "support/work_directory.h"
 
 namespace {
 
@@ -24,12 +26,9 @@ constexpr int kStudents = 56;
 constexpr int kFront = 13;
 
 void writeClass() {
-  std::ofstream layout("MIXDESK.CFG", std::ios::binary);
-  layout << "1\r\n";
-  for (int s = 0; s < 56; ++s) layout << "-1\r\n";
-  std::ofstream roster("SEITO.DAT", std::ios::binary);
-  roster << kStudents << "\r\n";
-  for (int k = 1; k <= kStudents; ++k) roster << "\"STUDENT " << k << "\",\"S" << k << "\"\r\n";
+  using namespace mixdesk::testing;
+  writeBytes("MIXDESK.CFG", layoutFileBytes(1));
+  writeBytes("SEITO.DAT", rosterFileBytes(numberedClass(kStudents, "STUDENT ", "S")));
 }
 
 void typeSeatChange(mixdesk::ScriptedFrontEnd& keys) {
@@ -68,12 +67,11 @@ BENCHMARK(BM_WholeSeatChange)->Unit(benchmark::kMicrosecond);
 constexpr int kHardStudents = 40;
 
 void writeHardClass(int counter) {
-  std::ofstream layout("MIXDESK.CFG", std::ios::binary);
-  layout << counter << "\r\n";
-  for (int s = 0; s < 56; ++s) layout << (s >= 42 ? std::to_string(s) : "-1") << "\r\n";
-  std::ofstream roster("SEITO.DAT", std::ios::binary);
-  roster << kHardStudents << "\r\n";
-  for (int k = 1; k <= kHardStudents; ++k) roster << "\"STUDENT " << k << "\",\"S" << k << "\"\r\n";
+  using namespace mixdesk::testing;
+  std::set<int> closed;
+  for (int seat = 42; seat < 56; ++seat) closed.insert(seat);
+  writeBytes("MIXDESK.CFG", layoutFileBytes(counter, closed));
+  writeBytes("SEITO.DAT", rosterFileBytes(numberedClass(kHardStudents, "STUDENT ", "S")));
 }
 
 void BM_GeneralLotteryHardRules(benchmark::State& state) {
@@ -92,14 +90,13 @@ void BM_GeneralLotteryHardRules(benchmark::State& state) {
     mixdesk::ProgramState programState;
     mixdesk::seatChange(session->console, programState);
   }
-  {
-    std::ofstream rules("MIXDESK.RULES");
-    for (int pair = 0; pair < 10; ++pair) {
-      rules << "[[apart]]\nstudents = [" << 2 * pair + 1 << ", " << 2 * pair + 2
-            << "]\ndistance = 1\n";
-    }
-    rules << "[[front]]\nstudents = [21, 22, 23]\nrows = 2\n[move]\nneighbours = true\n";
+  std::string rules;
+  for (int pair = 0; pair < 10; ++pair) {
+    rules += "[[apart]]\nstudents = [" + std::to_string(2 * pair + 1) + ", " +
+             std::to_string(2 * pair + 2) + "]\ndistance = 1\n";
   }
+  rules += "[[front]]\nstudents = [21, 22, 23]\nrows = 2\n[move]\nneighbours = true\n";
+  mixdesk::testing::writeBytes("MIXDESK.RULES", rules);
   double kept = 0, draws = 0, runs = 0;
   float counter = 2;
   for (auto _ : state) {

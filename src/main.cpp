@@ -16,6 +16,7 @@
 #include "cli/command.h"
 #include "cli/i18n.h"
 #include "flow/program_state.h"
+#include "frontends/display.h"
 #include "frontends/terminal_front_end.h"
 #include "journal/history.h"
 #include "journal/verify.h"
@@ -99,14 +100,6 @@ std::string commandPath(const CLI::App* app) {
     path = path.empty() ? app->get_name() : app->get_name() + " " + path;
   }
   return path;
-}
-
-bool hasDisplay() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
 }
 
 #if !defined(MIXDESK_HAVE_SDL) && defined(MIXDESK_WINDOW_PROGRAM)

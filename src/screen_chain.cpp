@@ -26,8 +26,10 @@ Screen runScreen(Screen screen, Console& console, ProgramState& state) {
   return Screen::End;
 }
 
-void runScreens(Console& console, ProgramState& state) {
+void runScreens(Console& console, ProgramState& state,
+                const std::function<void(Screen)>& starting) {
   for (Screen screen = Screen::Title; screen != Screen::End;) {
+    if (starting) starting(screen);
     screen = runScreen(screen, console, state);
   }
 }

@@ -11,13 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "hostile_support.h"
 #include "journal/journal_record.h"
 #include "layout/layout_file.h"
-#include "layout/layout_test_support.h"
 #include "roster/roster_file.h"
 #include "seatchange/board.h"
 #include "services/sequential_file.h"
+#include "support/chain_run.h"
+#include "support/class_files.h"
+#include "support/screen_cells.h"
+#include "support/work_directory.h"
 
 namespace mixdesk {
 namespace {

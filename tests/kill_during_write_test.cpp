@@ -23,10 +23,10 @@
 #include <set>
 #include <string>
 
-#include "hostile_support.h"
 #include "journal/journal_record.h"
 #include "layout/layout_file.h"
 #include "roster/roster_file.h"
+#include "support/chain_run.h"
 
 namespace mixdesk {
 namespace {

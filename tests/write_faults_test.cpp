@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "hostile_support.h"
 #include "journal/journal_record.h"
 #include "layout/layout_file.h"
 #include "roster/roster_file.h"
+#include "support/chain_run.h"
 
 namespace mixdesk {
 namespace {

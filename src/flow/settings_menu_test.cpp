@@ -6,13 +6,12 @@
 #include <string>
 
 #include "frontends/scripted_front_end.h"
+#include "support/utf8.h"
 
 namespace mixdesk {
 namespace {
 
-std::string u8(const char8_t* text) {
-  return reinterpret_cast<const char*>(text);
-}
+using testing::utf8;
 
 // Runs a screen on the typed keys; a screen still waiting when they run out gives
 // nullopt.
@@ -33,11 +32,11 @@ TEST(SettingsMenu, ShowsTheMenuLines) {
   EXPECT_EQ(run(sc, settingsMenu, ""), std::nullopt);
   const ScreenModel& model = sc.console.model();
   EXPECT_EQ(model.rowText(1), "");
-  EXPECT_EQ(model.rowText(2), std::string(29, ' ') + u8(u8"<<環 境 設 定>>"));
-  EXPECT_EQ(model.rowText(5), std::string(27, ' ') + u8(u8"１：座席配置の設定"));
-  EXPECT_EQ(model.rowText(7), std::string(27, ' ') + u8(u8"２：生徒氏名入力"));
-  EXPECT_EQ(model.rowText(9), std::string(27, ' ') + u8(u8"３：メニュー"));
-  EXPECT_EQ(model.rowText(13), std::string(27, ' ') + u8(u8"番号で選んでください"));
+  EXPECT_EQ(model.rowText(2), std::string(29, ' ') + utf8(u8"<<環 境 設 定>>"));
+  EXPECT_EQ(model.rowText(5), std::string(27, ' ') + utf8(u8"１：座席配置の設定"));
+  EXPECT_EQ(model.rowText(7), std::string(27, ' ') + utf8(u8"２：生徒氏名入力"));
+  EXPECT_EQ(model.rowText(9), std::string(27, ' ') + utf8(u8"３：メニュー"));
+  EXPECT_EQ(model.rowText(13), std::string(27, ' ') + utf8(u8"番号で選んでください"));
   EXPECT_EQ(model.cell(13, 28).colour, 7);
 }
 

@@ -7,13 +7,12 @@
 #include "flow/settings_menu.h"
 #include "frontends/scripted_front_end.h"
 #include "frontends/special_keys.h"
+#include "support/utf8.h"
 
 namespace mixdesk {
 namespace {
 
-std::string u8(const char8_t* text) {
-  return reinterpret_cast<const char*>(text);
-}
+using testing::utf8;
 
 // Runs a screen on the typed keys; a screen still waiting when they run out gives
 // nullopt.
@@ -38,7 +37,7 @@ TEST(TitleScreen, ShowsTheTitleAndWaitsWithTheColourBackAtSeven) {
   EXPECT_EQ(run(sc, titleScreen, "x"), std::nullopt);
   const ScreenModel& model = sc.console.model();
   EXPECT_EQ(model.rowText(1), "");
-  EXPECT_EQ(model.rowText(10), std::string(29, ' ') + u8(u8"ならべ丸 Ver.1.1"));
+  EXPECT_EQ(model.rowText(10), std::string(29, ' ') + utf8(u8"ならべ丸 Ver.1.1"));
   EXPECT_EQ(model.rowText(20), std::string(29, ' ') + "PUSH SPACE KEY!!");
   EXPECT_EQ(model.cell(10, 30).colour, 7);
   EXPECT_EQ(model.cell(20, 30).colour, 23);
@@ -105,7 +104,7 @@ TEST(TitleScreen, MenuKeyThreeShowsTheWholeTitleAgain) {
   EXPECT_THROW(titleScreen(sc.console, state), ScriptEnded);
   const ScreenModel& model = sc.console.model();
   EXPECT_EQ(model.rowText(2), "");
-  EXPECT_EQ(model.rowText(10), std::string(29, ' ') + u8(u8"ならべ丸 Ver.1.1"));
+  EXPECT_EQ(model.rowText(10), std::string(29, ' ') + utf8(u8"ならべ丸 Ver.1.1"));
   EXPECT_EQ(model.cell(20, 30).colour, 23);
 }
 

@@ -6,9 +6,15 @@
 #include <vector>
 
 #include "frontends/glyphs.h"
+#include "support/screen_cells.h"
+#include "support/utf8.h"
 
 namespace mixdesk {
 namespace {
+
+using testing::drawGridLines;
+using testing::printAt;
+using testing::utf8;
 
 constexpr int kWhite = 7;
 constexpr int kRed = 4;
@@ -51,17 +57,6 @@ std::vector<std::string> inverted(std::vector<std::string> lines) {
   return lines;
 }
 
-void printAt(ScreenModel& model, int row, int column, int colour, std::string_view text) {
-  model.locate(row, column);
-  model.setColour(colour);
-  model.print(text);
-}
-
-void drawGrid(ScreenModel& model) {
-  for (int x = 40; x <= 600; x += 80) model.drawLine(x, 72, x, 328, kWhite);
-  for (int y = 72; y <= 328; y += 32) model.drawLine(40, y, 600, y, kWhite);
-}
-
 bool onGrid(int x, int y) {
   bool vertical = x >= 40 && x <= 600 && (x - 40) % 80 == 0 && y >= 72 && y <= 328;
   bool horizontal = y >= 72 && y <= 328 && (y - 72) % 32 == 0 && x >= 40 && x <= 600;
@@ -70,7 +65,7 @@ bool onGrid(int x, int y) {
 
 TEST(Frame, SeatGridLinesLieExactlyOnTheirCoordinatesInWhite) {
   ScreenModel model;
-  drawGrid(model);
+  drawGridLines(model);
   Frame frame = renderFrame(model, true);
   ASSERT_EQ(frame.size(), std::size_t{kGraphicsWidth * kGraphicsHeight});
   int wrong = 0;
@@ -90,7 +85,7 @@ TEST(Frame, SeatGridLinesLieExactlyOnTheirCoordinatesInWhite) {
 
 TEST(Frame, ErasedCellEdgeTakesItsEndPointsWithIt) {
   ScreenModel model;
-  drawGrid(model);
+  drawGridLines(model);
   model.drawLine(120, 104, 200, 104, 0);  // the lower edge of seat 1
   Frame frame = renderFrame(model, true);
   for (int x = 120; x <= 200; ++x) EXPECT_EQ(at(frame, x, 104), 0) << "x=" << x;
@@ -206,8 +201,8 @@ TEST(Frame, CompositionShowsReversedAtTheCursorAndIsCutAtTheRowEnd) {
   printAt(model, 22, 1, kWhite, "名前");
   ScreenModel shown = withComposition(model, "卓A卓");
   EXPECT_EQ(picture(renderFrame(shown, true), 22, 5, 16, kWhite), inverted(kKanjiTaku));
-  EXPECT_EQ(shown.rowText(22), reinterpret_cast<const char*>(u8"名前卓A卓"));
-  EXPECT_EQ(model.rowText(22), reinterpret_cast<const char*>(u8"名前"));  // unchanged
+  EXPECT_EQ(shown.rowText(22), utf8(u8"名前卓A卓"));
+  EXPECT_EQ(model.rowText(22), utf8(u8"名前"));  // unchanged
   // Near the row's end only the characters that fit show, and nothing scrolls.
   model.locate(25, 78);
   shown = withComposition(model, "AB卓C");

@@ -8,9 +8,12 @@
 #include <csignal>
 #include <stdexcept>
 
+#include "frontends/display.h"
+#include "frontends/special_keys.h"
+#include "services/clock.h"
 #include "services/fatal.h"
 #include "services/sjis.h"
-#include "frontends/special_keys.h"
+#include "services/utf8_decoder.h"
 
 namespace mixdesk {
 
@@ -23,15 +26,6 @@ constexpr long kSignalCheckMicros = 100'000;
 constexpr int kBeepRate = 22050;
 constexpr int kBeepHertz = 2000;
 constexpr int kBeepMillis = 100;
-
-constexpr int kEndSignals[3] = {SIGTERM, SIGHUP, SIGINT};
-
-// The signal that asked the program to end, 0 while none did.
-volatile std::sig_atomic_t endSignal = 0;
-
-extern "C" void rememberEndSignal(int signal) {
-  endSignal = signal;
-}
 
 std::string keyForKeyDown(SDL_Keycode key, Uint16 modifiers) {
   if ((modifiers & KMOD_CTRL) != 0 && key == SDLK_c) return "\x03";
@@ -79,14 +73,6 @@ std::string keyForKeyDown(SDL_Keycode key, Uint16 modifiers) {
   return {};
 }
 
-// The length of the UTF-8 sequence a byte starts (1 for a byte that starts none).
-std::size_t utf8Length(unsigned char byte) {
-  if (byte >= 0xF0 && byte <= 0xF4) return 4;
-  if (byte >= 0xE0) return byte <= 0xEF ? 3 : 1;
-  if (byte >= 0xC2) return 2;
-  return 1;
-}
-
 std::uint32_t argbOf(int colour) {
   Rgb rgb = paletteColour(colour);
   return 0xFF000000u | std::uint32_t{rgb.red} << 16 | std::uint32_t{rgb.green} << 8 | rgb.blue;
@@ -94,14 +80,6 @@ std::uint32_t argbOf(int colour) {
 
 long millisCeil(long micros) {
   return (micros + 999) / 1000;
-}
-
-// The monotonic clock in microseconds (<chrono> cannot be built with the CP932 execution
-// character set).
-long long nowMicros() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1'000'000LL + now.tv_nsec / 1000;
 }
 
 void sleepMicros(long micros) {
@@ -115,11 +93,6 @@ bool startVideo() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
   return SDL_Init(SDL_INIT_VIDEO) == 0;
-}
-
-bool hasEnvironment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
 }
 
 // SDL falls back to drivers that draw nowhere ("offscreen", "dummy") when it finds no
@@ -155,7 +128,7 @@ void SdlFrontEnd::setUp(ScreenModel& model) {
                                kGraphicsWidth, kGraphicsHeight);
   if (texture_ == nullptr) throw sdlError("cannot make the screen texture");
   pixels_.assign(kGraphicsWidth * kGraphicsHeight, argbOf(0));
-  installSignalHandlers();
+  endSignals_.install();
   SDL_StartTextInput();
   redrawNeeded_ = true;
   render(model);
@@ -165,23 +138,8 @@ void SdlFrontEnd::restore(const ScreenModel&) {
   closeWindow();
 }
 
-void SdlFrontEnd::installSignalHandlers() {
-  endSignal = 0;
-  struct sigaction action {};
-  action.sa_handler = rememberEndSignal;
-  sigemptyset(&action.sa_mask);
-  for (int i = 0; i < 3; ++i) sigaction(kEndSignals[i], &action, &savedActions_[i]);
-  handlersInstalled_ = true;
-}
-
-void SdlFrontEnd::restoreSignalHandlers() {
-  if (!handlersInstalled_) return;
-  for (int i = 0; i < 3; ++i) sigaction(kEndSignals[i], &savedActions_[i], nullptr);
-  handlersInstalled_ = false;
-}
-
 void SdlFrontEnd::closeWindow() {
-  restoreSignalHandlers();
+  endSignals_.restore();
   if (!sdlStarted_) return;
   SDL_StopTextInput();
   if (audioDevice_ != 0) SDL_CloseAudioDevice(audioDevice_);
@@ -246,11 +204,11 @@ void SdlFrontEnd::placeTextInput(const ScreenModel& model) {
 }
 
 void SdlFrontEnd::waitForKeys(ScreenModel& model, long timeoutMicros) {
-  long long deadline = nowMicros() + timeoutMicros;
+  long long deadline = monotonicMicros() + timeoutMicros;
   render(model);
   bool keyQueued = takeEvents(model);
   while (!keyQueued) {
-    long left = static_cast<long>(deadline - nowMicros());
+    long left = static_cast<long>(deadline - monotonicMicros());
     if (left <= 0) break;
     keyQueued = waitForEvent(model, std::min(left, microsToNextBlink(model)));
     render(model);
@@ -259,11 +217,11 @@ void SdlFrontEnd::waitForKeys(ScreenModel& model, long timeoutMicros) {
 }
 
 void SdlFrontEnd::idle(ScreenModel& model, long micros) {
-  long long deadline = nowMicros() + micros;
+  long long deadline = monotonicMicros() + micros;
   render(model);
   takeEvents(model);
   while (true) {
-    long left = static_cast<long>(deadline - nowMicros());
+    long left = static_cast<long>(deadline - monotonicMicros());
     if (left <= 0) break;
     if (left < 1000) {
       sleepMicros(left);
@@ -298,8 +256,11 @@ long SdlFrontEnd::microsToNextBlink(const ScreenModel& model) const {
   return (kBlinkPhaseMillis - millis) * 1000;
 }
 
+// SDL's waits take no signal mask: the signals held back since the last check come in
+// here, at most one slice of the wait late.
 void SdlFrontEnd::checkSignal() const {
-  if (endSignal != 0) throw Terminated(endSignal);
+  endSignals_.letPendingIn();
+  EndSignals::throwIfRaised();
 }
 
 bool SdlFrontEnd::handleEvent(const SDL_Event& event, ScreenModel& model) {
@@ -340,16 +301,17 @@ bool SdlFrontEnd::handleText(const char* text, ScreenModel& model) {
   bool keyQueued = false;
   std::size_t pos = 0;
   while (pos < pendingUtf8_.size()) {
-    std::size_t length = utf8Length(static_cast<unsigned char>(pendingUtf8_[pos]));
-    if (pos + length > pendingUtf8_.size()) break;
+    const Utf8Char decoded = decodeUtf8(std::string_view(pendingUtf8_).substr(pos));
+    if (decoded.status == Utf8Char::Status::Incomplete) break;
     std::string sjis;
-    if (utf8ToSjis(std::string_view(pendingUtf8_).substr(pos, length), sjis) && !sjis.empty()) {
+    if (decoded.status == Utf8Char::Status::Complete && codePointToSjis(decoded.codePoint, sjis) &&
+        !sjis.empty()) {
       model.pushKey(std::move(sjis));
       keyQueued = true;
     } else {
       beep();
     }
-    pos += length;
+    pos += decoded.length;
   }
   pendingUtf8_.erase(0, pos);
   return keyQueued;
@@ -360,11 +322,13 @@ void SdlFrontEnd::setComposition(const char* utf8) {
   std::string text = utf8;
   composition_.clear();
   for (std::size_t pos = 0; pos < text.size();) {
-    std::size_t length =
-        std::min(utf8Length(static_cast<unsigned char>(text[pos])), text.size() - pos);
+    const Utf8Char decoded = decodeUtf8(std::string_view(text).substr(pos));
+    if (decoded.status == Utf8Char::Status::Incomplete) break;
     std::string sjis;
-    if (utf8ToSjis(std::string_view(text).substr(pos, length), sjis)) composition_ += sjis;
-    pos += length;
+    if (decoded.status == Utf8Char::Status::Complete && codePointToSjis(decoded.codePoint, sjis)) {
+      composition_ += sjis;
+    }
+    pos += decoded.length;
   }
   redrawNeeded_ = true;
 }
@@ -406,8 +370,7 @@ std::unique_ptr<FrontEnd> makeSdlFrontEnd() {
   // The video started here stays up for setUp: starting it a second time right after
   // SDL_Quit does not always find the X display again.
   // Without a display to name, SDL's probing only prints complaints of its own.
-  if (!hasEnvironment("DISPLAY") && !hasEnvironment("WAYLAND_DISPLAY") &&
-      !hasEnvironment("SDL_VIDEODRIVER")) {
+  if (!hasDisplay() && !environmentSet("SDL_VIDEODRIVER")) {
     return nullptr;
   }
   if (!startVideo()) return nullptr;

@@ -3,15 +3,14 @@
 // (Shift-JIS characters, Enter, Backspace, Ctrl-C, and two-byte codes for special keys).
 #pragma once
 
-#include <signal.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "services/console.h"
+#include "frontends/end_signals.h"
 #include "frontends/frame.h"
+#include "services/console.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -65,8 +64,6 @@ class SdlFrontEnd : public FrontEnd {
   void setComposition(const char* utf8);
   void toggleFullScreen();
   void checkSignal() const;
-  void installSignalHandlers();
-  void restoreSignalHandlers();
   void closeWindow();
 
   SDL_Window* window_ = nullptr;
@@ -78,8 +75,7 @@ class SdlFrontEnd : public FrontEnd {
   std::string composition_;  // Shift-JIS
   FrameKey shown_;
   bool redrawNeeded_ = true;
-  struct sigaction savedActions_[3]{};
-  bool handlersInstalled_ = false;
+  EndSignals endSignals_;
   bool sdlStarted_ = false;
   int beeps_ = 0;
   int framesDrawn_ = 0;

@@ -8,13 +8,15 @@
 
 #include "services/number_form.h"
 #include "services/sjis.h"
+#include "support/screen_cells.h"
+#include "support/utf8.h"
 
 namespace mixdesk {
 namespace {
 
-std::string u8(const char8_t* text) {
-  return reinterpret_cast<const char*>(text);
-}
+using testing::drawGridLines;
+using testing::printAt;
+using testing::utf8;
 
 std::string repeat(const std::string& text, int times) {
   std::string out;
@@ -33,16 +35,6 @@ std::string shownRow(const ScreenModel& model, int row, bool ambiguousWide = fal
 }
 
 // The seat grid: 8 vertical and 9 horizontal lines, cells 80x32 from (40, 72).
-void drawGrid(ScreenModel& model) {
-  for (int x = 40; x <= 600; x += 80) model.drawLine(x, 72, x, 328, 7);
-  for (int y = 72; y <= 328; y += 32) model.drawLine(40, y, 600, y, 7);
-}
-
-void printAt(ScreenModel& model, int row, int column, const std::string& sjis) {
-  model.locate(row, column);
-  model.print(sjis);
-}
-
 // The teacher's desk box at rows 1..3, column 35.
 void drawDeskBox(ScreenModel& model) {
   printAt(model, 1, 35, "\x86\xB1\x86\xA3\x86\xA3\x86\xA3\x86\xB5");
@@ -61,59 +53,60 @@ std::string gridRow(const std::string& left, const std::string& joint, const std
 
 TEST(TerminalCells, DeskBoxClosesOverTheGridWithCornersAndJunctions) {
   ScreenModel model;
-  drawGrid(model);
+  drawGridLines(model);
   drawDeskBox(model);
   const std::string blanks(34, ' ');
   // Each one-column box glyph keeps its two columns; a right arm runs on into the second.
-  EXPECT_EQ(shownRow(model, 1), blanks + u8(u8"┏━━━━━━━┓"));
-  EXPECT_EQ(shownRow(model, 2), blanks + u8(u8"┃ 教　卓┃"));
-  EXPECT_EQ(shownRow(model, 3), blanks + u8(u8"┗━━━━━━━┛"));
+  EXPECT_EQ(shownRow(model, 1), blanks + utf8(u8"┏━━━━━━━┓"));
+  EXPECT_EQ(shownRow(model, 2), blanks + utf8(u8"┃ 教　卓┃"));
+  EXPECT_EQ(shownRow(model, 3), blanks + utf8(u8"┗━━━━━━━┛"));
   EXPECT_EQ(shownRow(model, 4), "");
-  EXPECT_EQ(shownRow(model, 5), gridRow(u8(u8"┌"), u8(u8"┬"), u8(u8"┐"), u8(u8"─")));
-  EXPECT_EQ(shownRow(model, 6), gridRow(u8(u8"│"), u8(u8"│"), u8(u8"│"), " "));
-  EXPECT_EQ(shownRow(model, 7), gridRow(u8(u8"├"), u8(u8"┼"), u8(u8"┤"), u8(u8"─")));
-  EXPECT_EQ(shownRow(model, 21), gridRow(u8(u8"└"), u8(u8"┴"), u8(u8"┘"), u8(u8"─")));
+  EXPECT_EQ(shownRow(model, 5), gridRow(utf8(u8"┌"), utf8(u8"┬"), utf8(u8"┐"), utf8(u8"─")));
+  EXPECT_EQ(shownRow(model, 6), gridRow(utf8(u8"│"), utf8(u8"│"), utf8(u8"│"), " "));
+  EXPECT_EQ(shownRow(model, 7), gridRow(utf8(u8"├"), utf8(u8"┼"), utf8(u8"┤"), utf8(u8"─")));
+  EXPECT_EQ(shownRow(model, 21), gridRow(utf8(u8"└"), utf8(u8"┴"), utf8(u8"┘"), utf8(u8"─")));
   EXPECT_EQ(shownRow(model, 22), "");
 }
 
 TEST(TerminalCells, ErasedEdgesLeaveGapsAndTheCornersThatStillMeet) {
   ScreenModel model;
-  drawGrid(model);
+  drawGridLines(model);
   // Seat 1 closed: its top edge erased, end points included (the junction pixels too).
   model.drawLine(120, 72, 200, 72, 0);
-  const std::string line = u8(u8"─");
-  EXPECT_EQ(shownRow(model, 5), "     " + u8(u8"┌") + repeat(line, 9) + u8(u8"┐") +
-                                    std::string(9, ' ') + u8(u8"┌") + repeat(line, 9) +
-                                    repeat(u8(u8"┬") + repeat(line, 9), 4) + u8(u8"┐"));
+  const std::string line = utf8(u8"─");
+  EXPECT_EQ(shownRow(model, 5), "     " + utf8(u8"┌") + repeat(line, 9) + utf8(u8"┐") +
+                                    std::string(9, ' ') + utf8(u8"┌") + repeat(line, 9) +
+                                    repeat(utf8(u8"┬") + repeat(line, 9), 4) + utf8(u8"┐"));
   // Seat 0 closed as well, with its frame edge: nothing is left of its top and left side.
   model.drawLine(40, 72, 120, 72, 0);
   model.drawLine(40, 72, 40, 104, 0);
   EXPECT_EQ(trimmed(shownRow(model, 5)).substr(0, 15), std::string(15, ' '));
   EXPECT_EQ(shownRow(model, 6).substr(0, 6), std::string(6, ' '));
   // Seat 7's top left corner still stands where the frame goes on below.
-  EXPECT_EQ(shownRow(model, 7).substr(0, 5 + 3), "     " + u8(u8"┌"));
+  EXPECT_EQ(shownRow(model, 7).substr(0, 5 + 3), "     " + utf8(u8"┌"));
 }
 
 TEST(TerminalCells, TextWinsOverLinesAndBlankCellsShowThem) {
   ScreenModel model;
-  drawGrid(model);
+  drawGridLines(model);
   printAt(model, 5, 9, "AB CD");
   printAt(model, 7, 15, "\x81\x9B");  // ○ over the junction in column 16
-  const std::string line = u8(u8"─");
-  const std::string overLine = "     " + u8(u8"┌") + repeat(line, 2) + "AB" + line + "CD";
+  const std::string line = utf8(u8"─");
+  const std::string overLine = "     " + utf8(u8"┌") + repeat(line, 2) + "AB" + line + "CD";
   EXPECT_EQ(shownRow(model, 5).substr(0, overLine.size()), overLine);
   // The blank second column of the narrow ○ is text, not a window onto the junction.
-  const std::string overJunction = "     " + u8(u8"├") + repeat(line, 8) + u8(u8"○") + " " + line;
+  const std::string overJunction =
+      "     " + utf8(u8"├") + repeat(line, 8) + utf8(u8"○") + " " + line;
   EXPECT_EQ(shownRow(model, 7).substr(0, overJunction.size()), overJunction);
 }
 
 TEST(TerminalCells, LinesInTerminalsWithWideAmbiguousCharacters) {
   ScreenModel model;
-  drawGrid(model);
+  drawGridLines(model);
   drawDeskBox(model);
   const std::vector<TerminalRow> rows = renderCells(model, {true, true});
   // The box glyphs are drawn two columns wide there: one glyph per double-byte cell.
-  EXPECT_EQ(trimmed(rowGlyphs(rows[0])), std::string(34, ' ') + u8(u8"┏━━━┓"));
+  EXPECT_EQ(trimmed(rowGlyphs(rows[0])), std::string(34, ' ') + utf8(u8"┏━━━┓"));
   EXPECT_TRUE(rows[0][34].wide);
   EXPECT_EQ(rows[0][35].glyph, "");
   // Lines behind blank cells use only characters every terminal draws one column wide.
@@ -150,8 +143,8 @@ TEST(TerminalCells, EveryCharacterKeepsItsColumns) {
     SCOPED_TRACE(c.sjis);
     ScreenModel model;
     printAt(model, 1, 1, c.sjis);
-    EXPECT_EQ(shownRow(model, 1, false), u8(c.narrow.c_str()));
-    EXPECT_EQ(shownRow(model, 1, true), u8(c.wide.c_str()));
+    EXPECT_EQ(shownRow(model, 1, false), utf8(c.narrow.c_str()));
+    EXPECT_EQ(shownRow(model, 1, true), utf8(c.wide.c_str()));
   }
 }
 

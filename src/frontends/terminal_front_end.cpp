@@ -16,22 +16,17 @@
 #include <stdexcept>
 #include <vector>
 
-#include "services/sjis.h"
+#include "frontends/end_signals.h"
 #include "frontends/special_keys.h"
 #include "frontends/terminal_cells.h"
+#include "services/clock.h"
+#include "services/sjis.h"
+#include "services/utf8_decoder.h"
+#include "services/write_all.h"
 
 namespace mixdesk {
 
 namespace {
-
-// The signal that asked the program to end, 0 while none did.
-volatile std::sig_atomic_t gTerminationSignal = 0;
-
-extern "C" void onTerminationSignal(int signal) {
-  gTerminationSignal = signal;
-}
-
-constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 // How long the terminal gets to answer the cursor position query at start-up.
 constexpr int kReportWaitMillis = 300;
@@ -73,20 +68,6 @@ KeyEvent translateFunctionKey(std::uint32_t code) {
   return {};
 }
 
-void writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
-
-long long nowMicros() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
-}
-
 // The locale's character type must be UTF-8 for ncursesw to read and write Unicode.
 void chooseUtf8Locale() {
   std::setlocale(LC_CTYPE, "");
@@ -96,9 +77,9 @@ void chooseUtf8Locale() {
 // Reads the terminal's answer to a cursor position query, up to a deadline; returns
 // the column (0 without an answer) and leaves any other bytes read in `reply`.
 int readCursorReport(std::string& reply) {
-  const long long deadline = nowMicros() + kReportWaitMillis * 1000LL;
+  const long long deadline = monotonicMicros() + kReportWaitMillis * 1000LL;
   for (;;) {
-    const long long left = (deadline - nowMicros()) / 1000;
+    const long long left = (deadline - monotonicMicros()) / 1000;
     pollfd input{STDIN_FILENO, POLLIN, 0};
     if (left <= 0 || ::poll(&input, 1, static_cast<int>(left)) <= 0) return 0;
     char buffer[64];
@@ -127,15 +108,10 @@ bool detectAmbiguousWide(std::string& typedAhead) {
   return column == 3;
 }
 
+// The code point of a glyph (UTF-8 the cells were made with); a blank for none.
 std::uint32_t firstCodePoint(std::string_view utf8) {
-  if (utf8.empty()) return ' ';
-  const auto lead = static_cast<unsigned char>(utf8[0]);
-  const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  std::uint32_t value = length == 1 ? lead : lead & (0x7F >> length);
-  for (int i = 1; i < length && i < static_cast<int>(utf8.size()); ++i) {
-    value = (value << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-  }
-  return value;
+  const Utf8Char decoded = decodeUtf8(utf8);
+  return decoded.status == Utf8Char::Status::Complete ? decoded.codePoint : U' ';
 }
 
 bool hasCapability(const char* name) {
@@ -181,8 +157,6 @@ class TerminalFrontEnd : public FrontEnd {
   void startCurses();
   void queueTypedAhead(ScreenModel& model, std::string& bytes);
   void endCurses();
-  void installSignalHandlers();
-  void restoreSignalHandlers();
   bool fitsTerminal() const { return LINES >= kTextRows && COLS >= kTextColumns; }
   void showTooSmall();
   void drawModel(const ScreenModel& model);
@@ -205,13 +179,12 @@ class TerminalFrontEnd : public FrontEnd {
   int cursorRow_ = 0;
   int cursorColumn_ = 0;
   std::vector<Overlay> overlays_;
-  struct sigaction savedActions_[3]{};
-  sigset_t waitMask_{};  // the signal mask from before set-up, in force while waiting
+  EndSignals endSignals_;
 };
 
 void TerminalFrontEnd::setUp(ScreenModel& model) {
   chooseUtf8Locale();
-  installSignalHandlers();
+  endSignals_.install();
   std::string typedAhead;
   ambiguousWide_ = detectAmbiguousWide(typedAhead);
   startCurses();
@@ -273,7 +246,7 @@ void TerminalFrontEnd::endCurses() {
   ::endwin();
   ::delscreen(screen_);
   screen_ = nullptr;
-  restoreSignalHandlers();
+  endSignals_.restore();
 }
 
 void TerminalFrontEnd::restore(const ScreenModel& model) {
@@ -295,31 +268,6 @@ void TerminalFrontEnd::printLastScreen(const ScreenModel& model) const {
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   for (const std::string& line : lines) std::printf("%s\n", line.c_str());
   std::fflush(stdout);
-}
-
-void TerminalFrontEnd::installSignalHandlers() {
-  gTerminationSignal = 0;
-  struct sigaction action {};
-  action.sa_handler = onTerminationSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no restart: a blocked wait returns at once
-  sigset_t termination;
-  sigemptyset(&termination);
-  for (int i = 0; i < 3; ++i) {
-    sigaction(kTerminationSignals[i], &action, &savedActions_[i]);
-    // A signal ignored when mixdesk started (SIGHUP under nohup) stays ignored.
-    if (savedActions_[i].sa_handler == SIG_IGN)
-      sigaction(kTerminationSignals[i], &savedActions_[i], nullptr);
-    sigaddset(&termination, kTerminationSignals[i]);
-  }
-  // The signals wait, blocked, until the next wait for input lets them in: a signal that
-  // comes between the check of the flag and the wait still cuts the wait short.
-  sigprocmask(SIG_BLOCK, &termination, &waitMask_);
-}
-
-void TerminalFrontEnd::restoreSignalHandlers() {
-  sigprocmask(SIG_SETMASK, &waitMask_, nullptr);
-  for (int i = 0; i < 3; ++i) sigaction(kTerminationSignals[i], &savedActions_[i], nullptr);
 }
 
 void TerminalFrontEnd::showTooSmall() {
@@ -448,15 +396,15 @@ void TerminalFrontEnd::waitForInput(long micros) {
   if (micros <= 0) return;
   pollfd input{STDIN_FILENO, POLLIN, 0};
   const timespec timeout{micros / 1'000'000, (micros % 1'000'000) * 1000};
-  if (::ppoll(&input, 1, &timeout, &waitMask_) > 0 &&
+  if (::ppoll(&input, 1, &timeout, endSignals_.waitMask()) > 0 &&
       (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
     // The terminal has gone: nobody can type any more.
-    gTerminationSignal = SIGHUP;
+    EndSignals::raise(SIGHUP);
   }
 }
 
 void TerminalFrontEnd::throwIfTerminated() const {
-  if (gTerminationSignal != 0) throw Terminated(gTerminationSignal);
+  EndSignals::throwIfRaised();
 }
 
 void TerminalFrontEnd::waitForKeys(ScreenModel& model, long timeoutMicros) {
@@ -468,11 +416,11 @@ void TerminalFrontEnd::waitForKeys(ScreenModel& model, long timeoutMicros) {
 }
 
 void TerminalFrontEnd::idle(ScreenModel& model, long micros) {
-  const long long deadline = nowMicros() + micros;
+  const long long deadline = monotonicMicros() + micros;
   for (;;) {
     throwIfTerminated();
     readKeys(model);
-    const long long left = deadline - nowMicros();
+    const long long left = deadline - monotonicMicros();
     if (left <= 0) return;
     waitForInput(static_cast<long>(left));
   }
@@ -534,18 +482,10 @@ std::optional<TypedKey> escapeAt(std::string_view bytes, std::size_t pos) {
 // A UTF-8 character from bytes[pos]; a byte that cannot start or continue one is
 // skipped on its own.
 std::optional<TypedKey> characterAt(std::string_view bytes, std::size_t pos) {
-  const char lead = bytes[pos];
-  const std::size_t length = inRange(lead, 0x00, 0x7F)   ? 1
-                             : inRange(lead, 0xC2, 0xDF) ? 2
-                             : inRange(lead, 0xE0, 0xEF) ? 3
-                             : inRange(lead, 0xF0, 0xF4) ? 4
-                                                         : 0;
-  if (length == 0) return TypedKey{1, {}};
-  for (std::size_t i = 1; i < length; ++i) {
-    if (pos + i >= bytes.size()) return std::nullopt;
-    if (!inRange(bytes[pos + i], 0x80, 0xBF)) return TypedKey{1, {}};
-  }
-  return TypedKey{length, translateKey(false, firstCodePoint(bytes.substr(pos, length)))};
+  const Utf8Char decoded = decodeUtf8(bytes.substr(pos));
+  if (decoded.status == Utf8Char::Status::Incomplete) return std::nullopt;
+  if (decoded.status == Utf8Char::Status::Invalid) return TypedKey{1, {}};
+  return TypedKey{decoded.length, translateKey(false, decoded.codePoint)};
 }
 
 }  // namespace

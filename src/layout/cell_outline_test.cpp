@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "layout/layout_test_support.h"
-#include "layout/seat_grid.h"
 #include "frontends/scripted_front_end.h"
+#include "layout/seat_grid.h"
+#include "support/class_files.h"
+#include "support/screen_cells.h"
+#include "support/work_directory.h"
 
 namespace mixdesk {
 namespace {

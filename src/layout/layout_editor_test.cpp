@@ -7,15 +7,17 @@
 #include <vector>
 
 #include "frontends/scripted_front_end.h"
-#include "layout/layout_test_support.h"
 #include "services/fatal.h"
+#include "support/class_files.h"
+#include "support/screen_cells.h"
 #include "support/utf8.h"
+#include "support/work_directory.h"
 
 namespace mixdesk {
 namespace {
 
 using testing::gridWith;
-using testing::layoutFileText;
+using testing::layoutFileBytes;
 using testing::planeDifferences;
 using testing::readBytes;
 using testing::utf8;
@@ -95,7 +97,7 @@ TEST_F(LayoutEditor, SetUpShowsDeskGridTheClosableSeatNumbersAndThePrompt) {
 TEST_F(LayoutEditor, ClosingTwoSeatsAndSavingWritesTheLayoutWithCounterOne) {
   state.runCounter = 7;
   ASSERT_TRUE(run("0\r49\r-1\rY"));
-  EXPECT_EQ(layoutFile(), layoutFileText(1, {0, 49}));
+  EXPECT_EQ(layoutFile(), layoutFileBytes(1, {0, 49}));
   EXPECT_EQ(state.runCounter, 1);
   EXPECT_EQ(state.layoutMap[0], 0);
   EXPECT_EQ(state.layoutMap[49], 49);
@@ -115,7 +117,7 @@ TEST_F(LayoutEditor, ClosingTwoSeatsAndSavingWritesTheLayoutWithCounterOne) {
 TEST_F(LayoutEditor, SeatPromptAnswers) {
   struct Case {
     std::string typed;  // lines typed before -1 and Y
-    std::vector<int> closed;
+    std::set<int> closed;
   };
   const Case cases[] = {
       {"3\r", {}},             // a fixed seat of the front block
@@ -143,7 +145,7 @@ TEST_F(LayoutEditor, SeatPromptAnswers) {
     console.frontEnd.type(c.typed + "-1\rY");
     ProgramState fresh;
     EXPECT_EQ(layoutEditor(console.console, fresh), Screen::SettingsMenu);
-    EXPECT_EQ(readBytes("MIXDESK.CFG"), layoutFileText(1, c.closed)) << "typed " << c.typed;
+    EXPECT_EQ(readBytes("MIXDESK.CFG"), layoutFileBytes(1, c.closed)) << "typed " << c.typed;
     if (c.closed.empty()) {
       EXPECT_EQ(planeDifferences(console.console.model(), gridWith({}, 7)), "")
           << "nothing drawn for " << c.typed;
@@ -164,10 +166,10 @@ TEST_F(LayoutEditor, RefusedNumberOnlyClearsThePromptLine) {
 }
 
 TEST_F(LayoutEditor, NineNineNineLeavesWithoutSaving) {
-  writeBytes("MIXDESK.CFG", layoutFileText(5, {13}));
+  writeBytes("MIXDESK.CFG", layoutFileBytes(5, {13}));
   state.runCounter = 5;
   ASSERT_TRUE(run("49\r999\r"));
-  EXPECT_EQ(layoutFile(), layoutFileText(5, {13}));
+  EXPECT_EQ(layoutFile(), layoutFileBytes(5, {13}));
   EXPECT_EQ(state.runCounter, 5);
   EXPECT_EQ(state.layoutMap[49], 49) << "the edited values stay in memory";
   EXPECT_EQ(state.edgeColour[49], 0);
@@ -202,11 +204,11 @@ TEST_F(LayoutEditor, ClosingQuestionAnswers) {
 
 TEST_F(LayoutEditor, StartsFromAllOpenWhateverWasSavedBefore) {
   ASSERT_TRUE(run("49\r-1\rY"));
-  ASSERT_EQ(layoutFile(), layoutFileText(1, {49}));
+  ASSERT_EQ(layoutFile(), layoutFileBytes(1, {49}));
   ScriptedConsole again;
   again.frontEnd.type("-1\ry");
   EXPECT_EQ(layoutEditor(again.console, state), Screen::SettingsMenu);
-  EXPECT_EQ(layoutFile(), layoutFileText(1, {}));
+  EXPECT_EQ(layoutFile(), layoutFileBytes(1, {}));
   EXPECT_EQ(planeDifferences(again.console.model(), gridWith({}, 7)), "")
       << "seat 49 shows all its border lines again";
 }
@@ -236,7 +238,7 @@ TEST_F(LayoutEditor, RefusedLineLeavesTheGridAndItsNumbersWhereTheyAre) {
   ScriptedConsole saved;
   saved.frontEnd.type("12x\r49\r-1\rY");
   EXPECT_EQ(layoutEditor(saved.console, fresh), Screen::SettingsMenu);
-  EXPECT_EQ(layoutFile(), layoutFileText(1, {49}));
+  EXPECT_EQ(layoutFile(), layoutFileBytes(1, {49}));
 }
 
 TEST_F(LayoutEditor, FailureToWriteTheFileStopsTheProgram) {

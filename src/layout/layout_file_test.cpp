@@ -4,13 +4,16 @@
 
 #include <string>
 
-#include "layout/layout_test_support.h"
 #include "services/fatal.h"
+#include "support/class_files.h"
+#include "support/fatal_code.h"
+#include "support/screen_cells.h"
+#include "support/work_directory.h"
 
 namespace mixdesk {
 namespace {
 
-using testing::layoutFileText;
+using testing::layoutFileBytes;
 using testing::readBytes;
 using testing::writeBytes;
 
@@ -23,12 +26,7 @@ class LayoutFile : public ::testing::Test {
   }
   static int readErrorCode() {
     ProgramState state;
-    try {
-      readLayoutFile(state);
-    } catch (const FatalError& error) {
-      return error.code();
-    }
-    return 0;
+    return testing::fatalCodeOf([&] { readLayoutFile(state); });
   }
 
   testing::WorkDirectory dir;
@@ -52,7 +50,7 @@ TEST_F(LayoutFile, ClosedSeatsAreWrittenAsTheirOwnIndex) {
   EXPECT_EQ(bytes.size(), 226u);
   EXPECT_EQ(bytes.substr(0, 10), "1\r\n0\r\n-1\r\n");
   EXPECT_EQ(bytes.substr(bytes.size() - 8), "-1\r\n55\r\n");
-  EXPECT_EQ(bytes, layoutFileText(1, {0, 55}));
+  EXPECT_EQ(bytes, layoutFileBytes(1, {0, 55}));
 }
 
 TEST_F(LayoutFile, WritingReplacesTheWholeFile) {
@@ -60,7 +58,7 @@ TEST_F(LayoutFile, WritingReplacesTheWholeFile) {
   std::array<float, kArraySize> layout = allOpen();
   layout[37] = 37;
   writeLayoutFile(32766, layout);
-  EXPECT_EQ(readBytes("MIXDESK.CFG"), layoutFileText(32766, {37}));
+  EXPECT_EQ(readBytes("MIXDESK.CFG"), layoutFileBytes(32766, {37}));
 }
 
 TEST_F(LayoutFile, ReadsBackWhatWasWritten) {
@@ -87,11 +85,11 @@ TEST_F(LayoutFile, ItemsOnOneLineSeparatedByCommasReadTheSame) {
     EXPECT_EQ(state.layoutMap[seat], seat == 42 ? 42 : -1) << seat;
   }
   writeLayoutFile(state.runCounter, state.layoutMap);
-  EXPECT_EQ(readBytes("MIXDESK.CFG"), layoutFileText(1, {42})) << "written back as 57 lines";
+  EXPECT_EQ(readBytes("MIXDESK.CFG"), layoutFileBytes(1, {42})) << "written back as 57 lines";
 }
 
 TEST_F(LayoutFile, NothingAfterTheFiftySeventhItemIsRead) {
-  writeBytes("MIXDESK.CFG", layoutFileText(3, {7}) + "junk,\"unclosed\r\n12x\r\n");
+  writeBytes("MIXDESK.CFG", layoutFileBytes(3, {7}) + "junk,\"unclosed\r\n12x\r\n");
   ProgramState state;
   readLayoutFile(state);
   EXPECT_EQ(state.runCounter, 3);
@@ -104,8 +102,8 @@ TEST_F(LayoutFile, ReadFailures) {
     const char* bytes;  // nullptr: no file at all
     int code;
   };
-  const std::string shortFile = layoutFileText(1, {}).substr(0, 227 - 4);
-  const std::string cutByEndMark = layoutFileText(1, {}).substr(0, 100) + "\x1A" + "-1\r\n";
+  const std::string shortFile = layoutFileBytes(1, {}).substr(0, 227 - 4);
+  const std::string cutByEndMark = layoutFileBytes(1, {}).substr(0, 100) + "\x1A" + "-1\r\n";
   const Case cases[] = {
       {nullptr, kErrFileNotFound},               // the layout was never saved here
       {"", kErrInputPastEnd},                    // an empty file

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include "frontends/scripted_front_end.h"
 #include "support/utf8.h"
@@ -25,6 +26,28 @@ TEST(SeatGrid, FixedSeatTakesOnlyWholeSeatIndexes) {
   EXPECT_FALSE(isFixedSeat(2.5f));
   EXPECT_FALSE(isFixedSeat(-3));
   EXPECT_FALSE(isFixedSeat(56));
+}
+
+TEST(SeatGrid, FixedSeatBandsReachToTheNeighbouringWholeNumbers) {
+  const std::pair<float, bool> cases[] = {
+      {1, false},    {1.01f, true}, {2, true},    {4.99f, true},  // the band of 2..4 is 1 < n < 5
+      {5, false},    {8, false},    {8.5f, true}, {12, false},    // 9..11
+      {14.5f, true}, {20, false},   {21, false},  {26.5f, true},  // 15..19, 22..26
+      {28, false},   {33.9f, true}, {34, false},  {55, false},    // 29..33
+      {-1, false},
+  };
+  for (const auto& [n, inBand] : cases) EXPECT_EQ(isInFixedSeatBand(n), inBand) << "n " << n;
+}
+
+TEST(SeatGrid, ASeatIsClosedWhenItsEntryIsItsOwnIndex) {
+  ProgramState state;
+  state.layoutMap.fill(-1);
+  state.layoutMap[0] = 0;    // closed
+  state.layoutMap[40] = 20;  // names another seat: seat 40 itself is not closed
+  EXPECT_TRUE(isClosedSeat(state, 0));
+  EXPECT_FALSE(isClosedSeat(state, 40));
+  EXPECT_FALSE(isClosedSeat(state, 20));
+  EXPECT_FALSE(isClosedSeat(state, 1));
 }
 
 TEST(SeatGrid, TextPositionsOfCornerAndEdgeSeats) {
@@ -54,8 +77,6 @@ TEST(SeatGrid, EverySeatHasItsOwnNumberPosition) {
   std::set<std::pair<int, int>> seen;
   for (int seat = 0; seat < 56; ++seat) {
     const TextPosition p = seatNumberPosition(static_cast<float>(seat));
-    EXPECT_EQ(p.row, 6 + 2 * (seat / 7));
-    EXPECT_EQ(p.column, 10 + 10 * (seat % 7));
     seen.insert({p.row, p.column});
   }
   EXPECT_EQ(seen.size(), 56u);

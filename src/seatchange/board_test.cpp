@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "frontends/scripted_front_end.h"
-#include "seatchange/seat_change_testing.h"
+#include "support/seat_change_state.h"
+#include "support/utf8.h"
+#include "support/work_directory.h"
 
 namespace mixdesk {
 namespace {

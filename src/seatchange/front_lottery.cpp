@@ -148,6 +148,8 @@ void shuffleFrontSlots(ProgramState& state, const LotteryRules& rules) {
     float r;
     do {
       reseed(state.generator, state.runCounter);
+      // Two values more than there are slots, thrown back when drawn: the range decides
+      // which slot comes out of a draw, so it stays as every earlier seat change drew it.
       r = floorOf(nextRandom(state.generator) * (state.slotCount + 2));
     } while (r > state.slotCount - 1 || isDrawnSlot(state, r) ||
              rules.isGivenSeat(frontSlotSeat(state, r)));

@@ -7,7 +7,10 @@
 
 #include "frontends/scripted_front_end.h"
 #include "seatchange/board.h"
-#include "seatchange/seat_change_testing.h"
+#include "support/screen_cells.h"
+#include "support/seat_change_state.h"
+#include "support/utf8.h"
+#include "support/work_directory.h"
 
 namespace mixdesk {
 namespace {
@@ -17,18 +20,8 @@ using testing::numberedClass;
 using testing::reveal;
 using testing::utf8;
 
-// Where a seat's label starts on the screen.
-const TextCell& labelCell(const ScreenModel& model, int seat) {
-  return model.cell(6 + 2 * (seat / 7), 8 + 10 * (seat % 7));
-}
-
-// The label columns of a seat as UTF-8 text: the cells from its label position on.
-std::string labelText(const ScreenModel& model, int seat, int columns = 6) {
-  std::string bytes;
-  for (int i = 0; i < columns; ++i)
-    bytes += static_cast<char>(model.cell(6 + 2 * (seat / 7), 8 + 10 * (seat % 7) + i).byte);
-  return sjisToUtf8(bytes);
-}
+using testing::labelCell;
+using testing::labelText;
 
 struct FrontLotteryTest : ::testing::Test {
   ScriptedConsole sc;
@@ -39,6 +32,9 @@ struct FrontLotteryTest : ::testing::Test {
   }
 };
 
+// Computed from the generator's recurrence: reseeded with 1 before every draw of
+// floor(v * 11), nine slots take 17 draws (eight are thrown back) and come out in the
+// order 8, 7, 5, 6, 4, 1, 0, 3, 2.
 TEST(FrontShuffle, FromTheStartStateMakesSeventeenDraws) {
   ProgramState state;
   state.runCounter = 1;

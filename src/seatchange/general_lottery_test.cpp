@@ -5,10 +5,13 @@
 #include <set>
 #include <vector>
 
+#include "frontends/scripted_front_end.h"
 #include "seatchange/board.h"
 #include "seatchange/front_lottery.h"
-#include "seatchange/seat_change_testing.h"
-#include "frontends/scripted_front_end.h"
+#include "support/screen_cells.h"
+#include "support/seat_change_state.h"
+#include "support/utf8.h"
+#include "support/work_directory.h"
 
 namespace mixdesk {
 namespace {
@@ -20,10 +23,7 @@ using testing::reveal;
 using testing::seatsOf;
 using testing::utf8;
 
-const TextCell& labelCell(const ScreenModel& model, float seat) {
-  int s = static_cast<int>(seat);
-  return model.cell(6 + 2 * (s / 7), 8 + 10 * (s % 7));
-}
+using testing::labelCell;
 
 // The board drawn and the front-seat lottery run with the typed keys.
 struct GeneralLotteryTest : ::testing::Test {
@@ -37,7 +37,10 @@ struct GeneralLotteryTest : ::testing::Test {
   }
 };
 
-TEST_F(GeneralLotteryTest, TheWorkedDrawFromTheStartState) {
+// Computed from the generator's recurrence: the front shuffle of nine slots leaves the
+// state after 17 draws, then five draws reseeded with 2 (rejecting taken seats) give
+// seats 48, 32, 37, 7 and 53.
+TEST_F(GeneralLotteryTest, FiveStudentsNobodyInFrontFromProgramStart) {
   startWith(5, "\r");
   runGeneralLottery(sc.console, state);
   EXPECT_EQ(seatsOf(state, 5), (std::vector<float>{48, 32, 37, 7, 53}));

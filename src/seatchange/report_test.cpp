@@ -4,16 +4,18 @@
 
 #include <filesystem>
 
+#include "frontends/scripted_front_end.h"
 #include "layout/layout_file.h"
 #include "seatchange/board.h"
-#include "seatchange/seat_change_testing.h"
 #include "services/fatal.h"
-#include "frontends/scripted_front_end.h"
+#include "support/seat_change_state.h"
+#include "support/utf8.h"
+#include "support/work_directory.h"
 
 namespace mixdesk {
 namespace {
 
-using testing::layoutBytes;
+using testing::layoutFileBytes;
 using testing::loadState;
 using testing::numberedClass;
 using testing::readBytes;
@@ -114,7 +116,7 @@ TEST_F(FinishTest, WritesReportAndLayoutThenWaitsForSpace) {
   EXPECT_THROW(finishSeatChange(sc.console, state), ScriptEnded);
   // The files are written before the ending asks for Space.
   EXPECT_EQ(readBytes(kReportFileName), readBytes(kFixture));
-  EXPECT_EQ(readBytes(kLayoutFileName), layoutBytes(1, {0, 6, 40, 55}));
+  EXPECT_EQ(readBytes(kLayoutFileName), layoutFileBytes(1, {0, 6, 40, 55}));
   const ScreenModel& model = sc.console.model();
   EXPECT_EQ(model.rowText(22), std::string(29, ' ') + utf8(u8"席替えは終了しました。"));
   EXPECT_EQ(model.cell(22, 30).colour, 6);
@@ -125,7 +127,7 @@ TEST_F(FinishTest, WritesReportAndLayoutThenWaitsForSpace) {
 TEST_F(FinishTest, SpaceShowsTheCreditLineAlone) {
   sc.frontEnd.type(" ");
   finishSeatChange(sc.console, state);
-  EXPECT_EQ(readBytes(kLayoutFileName), layoutBytes(2, {0, 6, 40, 55}));
+  EXPECT_EQ(readBytes(kLayoutFileName), layoutFileBytes(2, {0, 6, 40, 55}));
   const ScreenModel& model = sc.console.model();
   EXPECT_EQ(kCreditLine.size(), 20u);
   EXPECT_EQ(model.rowText(12), std::string(29, ' ') + std::string(kCreditLine));
@@ -136,11 +138,11 @@ TEST_F(FinishTest, SpaceShowsTheCreditLineAlone) {
 }
 
 TEST_F(FinishTest, AFailedReportLeavesTheLayoutFileWithItsOldCounter) {
-  writeBytes(kLayoutFileName, layoutBytes(7, {0, 6, 40, 55}));
+  writeBytes(kLayoutFileName, layoutFileBytes(7, {0, 6, 40, 55}));
   std::filesystem::create_directory(kReportFileName);  // cannot be opened as a file
   state.runCounter = 7;
   EXPECT_THROW(finishSeatChange(sc.console, state), FatalError);
-  EXPECT_EQ(readBytes(kLayoutFileName), layoutBytes(7, {0, 6, 40, 55}));
+  EXPECT_EQ(readBytes(kLayoutFileName), layoutFileBytes(7, {0, 6, 40, 55}));
 }
 
 }  // namespace

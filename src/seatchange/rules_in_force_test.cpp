@@ -21,17 +21,19 @@
 #include "seatchange/general_lottery.h"
 #include "seatchange/report.h"
 #include "seatchange/seat_change.h"
-#include "seatchange/seat_change_testing.h"
+#include "support/seat_change_state.h"
+#include "support/utf8.h"
+#include "support/work_directory.h"
 
 namespace mixdesk {
 namespace {
 
 using testing::closableSeats;
-using testing::layoutBytes;
+using testing::layoutFileBytes;
 using testing::numberedClass;
 using testing::readBytes;
 using testing::reveal;
-using testing::rosterBytes;
+using testing::rosterFileBytes;
 using testing::utf8;
 using testing::WorkDirectory;
 using testing::writeBytes;
@@ -67,8 +69,8 @@ struct RulesSeatChangeTest : ::testing::Test {
   }
   void TearDown() override { setClockForTesting({}); }
   void files(int counter, const std::set<int>& closed, int students) {
-    writeBytes(kLayoutFileName, layoutBytes(counter, closed));
-    writeBytes(kRosterFileName, rosterBytes(numberedClass(students)));
+    writeBytes(kLayoutFileName, layoutFileBytes(counter, closed));
+    writeBytes(kRosterFileName, rosterFileBytes(numberedClass(students)));
   }
   // One seat change; the seats of students 1..n when it ended, empty when refused.
   Seats run(const std::string& keys, int students, std::string* screen = nullptr) {
@@ -199,7 +201,7 @@ TEST_F(RulesSeatChangeTest, ABrokenRulesFileIsRefusedBeforeTheBoard) {
   }
   EXPECT_EQ(sc.console.model().queuedKeys(), 0u);
   EXPECT_EQ(state.generator.state, RandomSource{}.state);
-  EXPECT_EQ(readBytes(kLayoutFileName), layoutBytes(4, kNone));
+  EXPECT_EQ(readBytes(kLayoutFileName), layoutFileBytes(4, kNone));
   EXPECT_FALSE(std::filesystem::exists(kReportFileName));
   EXPECT_FALSE(std::filesystem::exists(kJournalFileName));
 }
@@ -223,7 +225,7 @@ TEST_F(RulesSeatChangeTest, RulesNoDrawCanKeepAreRefusedWithTheirMessage) {
     EXPECT_NE(screen.find(utf8(text)), std::string::npos) << utf8(text);
   }
   EXPECT_EQ(sc.console.model().queuedKeys(), 0u);
-  EXPECT_EQ(readBytes(kLayoutFileName), layoutBytes(7, closableSeats()));
+  EXPECT_EQ(readBytes(kLayoutFileName), layoutFileBytes(7, closableSeats()));
   EXPECT_FALSE(std::filesystem::exists(kReportFileName));
   EXPECT_FALSE(std::filesystem::exists(kJournalFileName));
 }

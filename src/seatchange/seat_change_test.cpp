@@ -11,20 +11,22 @@
 #include "roster/roster_file.h"
 #include "seatchange/board.h"
 #include "seatchange/report.h"
-#include "seatchange/seat_change_testing.h"
 #include "services/fatal.h"
 #include "services/sequential_file.h"
 #include "services/sjis.h"
+#include "support/seat_change_state.h"
+#include "support/utf8.h"
+#include "support/work_directory.h"
 
 namespace mixdesk {
 namespace {
 
 using testing::closableSeats;
-using testing::layoutBytes;
+using testing::layoutFileBytes;
 using testing::numberedClass;
 using testing::readBytes;
 using testing::reveal;
-using testing::rosterBytes;
+using testing::rosterFileBytes;
 using testing::seatsOf;
 using testing::utf8;
 using testing::WorkDirectory;
@@ -40,8 +42,8 @@ struct SeatChangeTest : ::testing::Test {
   }
   void TearDown() override { setClockForTesting({}); }
   void files(int counter, const std::set<int>& closed, int students) {
-    writeBytes(kLayoutFileName, layoutBytes(counter, closed));
-    writeBytes(kRosterFileName, rosterBytes(numberedClass(students)));
+    writeBytes(kLayoutFileName, layoutFileBytes(counter, closed));
+    writeBytes(kRosterFileName, rosterFileBytes(numberedClass(students)));
   }
   bool graphicsBlank() const {
     for (int y = 0; y < kGraphicsHeight; ++y) {
@@ -53,14 +55,16 @@ struct SeatChangeTest : ::testing::Test {
   }
 };
 
-TEST_F(SeatChangeTest, TheWorkedSeatChangeFromStartToEnd) {
+// The seats of the general lottery's known answer (five students, nobody in front, from
+// program start); the report fixture is that seat change's chart on the fixed clock.
+TEST_F(SeatChangeTest, AFirstSeatChangeOfFiveStudentsFromStartToEnd) {
   files(1, {}, 5);
   sc.frontEnd.type("\r" + reveal(2) + reveal(5) + "999\r" + "x ");
   EXPECT_EQ(seatChange(sc.console, state), Screen::End);
   EXPECT_EQ(seatsOf(state, 5), (std::vector<float>{48, 32, 37, 7, 53}));
   EXPECT_EQ(readBytes(kReportFileName),
             readBytes(MIXDESK_SOURCE_DIR "/tests/fixtures/seatchange_worked_report.dat"));
-  EXPECT_EQ(readBytes(kLayoutFileName), layoutBytes(2, {}));
+  EXPECT_EQ(readBytes(kLayoutFileName), layoutFileBytes(2, {}));
   EXPECT_EQ(sc.console.model().rowText(12), std::string(29, ' ') + std::string(kCreditLine));
   EXPECT_EQ(sc.console.model().queuedKeys(), 0u);
 }
@@ -70,7 +74,7 @@ TEST_F(SeatChangeTest, Counter32766BecomesOne) {
   sc.frontEnd.type("\r999\r ");
   EXPECT_EQ(seatChange(sc.console, state), Screen::End);
   EXPECT_EQ(seatsOf(state, 5), (std::vector<float>{33, 17, 21, 51, 37}));
-  EXPECT_EQ(readBytes(kLayoutFileName), layoutBytes(1, {}));
+  EXPECT_EQ(readBytes(kLayoutFileName), layoutFileBytes(1, {}));
 }
 
 TEST_F(SeatChangeTest, AGivenUpAttemptLeavesNothingForTheLaterPhases) {
@@ -88,7 +92,7 @@ TEST_F(SeatChangeTest, AGivenUpAttemptLeavesNothingForTheLaterPhases) {
 }
 
 TEST_F(SeatChangeTest, CounterZeroGoesToTheSettingsMenuWithoutTheRoster) {
-  writeBytes(kLayoutFileName, layoutBytes(0, {}));
+  writeBytes(kLayoutFileName, layoutFileBytes(0, {}));
   EXPECT_EQ(seatChange(sc.console, state), Screen::SettingsMenu);
   EXPECT_EQ(sc.console.model().dumpText(), std::string(24, '\n'));
   EXPECT_TRUE(graphicsBlank());
@@ -115,7 +119,7 @@ TEST_F(SeatChangeTest, AClassOfExactlyTheOpenSeatsIsSeated) {
   EXPECT_EQ(seatChange(sc.console, state), Screen::End);
   std::string report = readBytes(kReportFileName);
   EXPECT_EQ(report.find("  ＊  "), std::string::npos);  // no open seat left free
-  EXPECT_EQ(readBytes(kLayoutFileName), layoutBytes(4, closableSeats()));
+  EXPECT_EQ(readBytes(kLayoutFileName), layoutFileBytes(4, closableSeats()));
 }
 
 // The screen a seat change from the work directory's files waits on after the keys.
@@ -189,8 +193,8 @@ TEST_F(SeatChangeTest, EveryLabelKeepsToItsCellAndTheReportKeepsItsFields) {
       {"林一", "林"},       {"阿部", "ABCDE"},     {"山田", "山田花"},
       {"中村", "中村ゆい"}, {"青木", "A中村ゆい"}, {"中村唯", "中村ゆいちゃん"},
   };
-  writeBytes(kLayoutFileName, layoutBytes(1, {}));
-  writeBytes(kRosterFileName, rosterBytes(names));
+  writeBytes(kLayoutFileName, layoutFileBytes(1, {}));
+  writeBytes(kRosterFileName, rosterFileBytes(names));
   sc.frontEnd.type("\r" + reveal(1) + reveal(6) + "999\r");
   EXPECT_THROW(seatChange(sc.console, state), ScriptEnded);  // the ending waits for Space
   const ScreenModel& model = sc.console.model();
@@ -225,7 +229,7 @@ TEST_F(SeatChangeTest, MissingFilesStopWithFileNotFoundAndSayWhichAndWhatToDo) {
         sjisToUtf8(error.detail()),
         utf8(u8"座席ファイル MIXDESK.CFG がありません。環境設定の１で座席配置を設定してください"));
   }
-  writeBytes(kLayoutFileName, layoutBytes(1, {}));
+  writeBytes(kLayoutFileName, layoutFileBytes(1, {}));
   try {
     seatChange(sc.console, state);
     FAIL() << "no roster file";

@@ -35,4 +35,10 @@ void setClockForTesting(std::function<ClockReading()> clock) {
   testClock() = std::move(clock);
 }
 
+long long monotonicMicros() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+}
+
 }  // namespace mixdesk

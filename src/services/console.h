@@ -21,7 +21,8 @@ class FrontEnd {
   virtual void setUp(ScreenModel& model) = 0;
   // Gives the display back; the last text screen stays readable.
   virtual void restore(const ScreenModel& model) = 0;
-  // Shows the model as it is now (sending only what changed).
+  // Shows the model as it is now; a front end sends nothing when it has not changed
+  // since it was last shown.
   virtual void render(ScreenModel& model) = 0;
   // Waits up to timeoutMicros for keys and pushes every key that arrived into the
   // model's queue; returns early when one did. Throws Terminated on a signal to end.

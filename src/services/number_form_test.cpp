@@ -6,20 +6,12 @@
 #include <limits>
 
 #include "services/fatal.h"
+#include "support/fatal_code.h"
 
 namespace mixdesk {
 namespace {
 
-// The code of the fatal error that `action` stops with, or 0 when it returns.
-template <typename Action>
-int errorCodeOf(Action action) {
-  try {
-    action();
-  } catch (const FatalError& error) {
-    return error.code();
-  }
-  return 0;
-}
+using testing::fatalCodeOf;
 
 struct FormatCase {
   float value;
@@ -70,9 +62,9 @@ TEST(FormatNumber, WritesSignPositionAndSevenSignificantDigits) {
 }
 
 TEST(FormatNumber, NonFiniteValueIsAnOverflow) {
-  EXPECT_EQ(errorCodeOf([] { formatNumber(std::numeric_limits<float>::infinity()); }),
+  EXPECT_EQ(fatalCodeOf([] { formatNumber(std::numeric_limits<float>::infinity()); }),
             kErrOverflow);
-  EXPECT_EQ(errorCodeOf([] { formatNumber(std::numeric_limits<float>::quiet_NaN()); }),
+  EXPECT_EQ(fatalCodeOf([] { formatNumber(std::numeric_limits<float>::quiet_NaN()); }),
             kErrOverflow);
 }
 
@@ -187,7 +179,7 @@ TEST(ParseNumber, StopsOnTypeMismatchAndOverflow) {
       {"&H1000000000000000000000000000000000", kErrOverflow},  // 2^136 in hexadecimal
   };
   for (const BadCase& c : cases) {
-    EXPECT_EQ(errorCodeOf([&] { parseNumber(c.text); }), c.code) << "text \"" << c.text << "\"";
+    EXPECT_EQ(fatalCodeOf([&] { parseNumber(c.text); }), c.code) << "text \"" << c.text << "\"";
   }
 }
 
@@ -195,7 +187,7 @@ TEST(ParseNumber, OverflowsOnlyWhereSingleRoundsToInfinity) {
   // The largest float is 3.40282347E38; values up to half a step above it round to it.
   EXPECT_EQ(parseNumber("3.4028235E38").value, std::numeric_limits<float>::max());
   EXPECT_EQ(parseNumber("-3.4028235677E38").value, -std::numeric_limits<float>::max());
-  EXPECT_EQ(errorCodeOf([] { parseNumber("3.4028236E38"); }), kErrOverflow);
+  EXPECT_EQ(fatalCodeOf([] { parseNumber("3.4028236E38"); }), kErrOverflow);
 }
 
 TEST(ParseNumber, ReadsItemsLongerThanALine) {
@@ -204,7 +196,7 @@ TEST(ParseNumber, ReadsItemsLongerThanALine) {
   EXPECT_EQ(parseNumber("0." + std::string(300, '0') + "1E301").value, 1.0f);
   EXPECT_EQ(parseNumber("7" + std::string(300, ' ') + "x").rest, "X");
   EXPECT_EQ(parseNumber("&H" + std::string(300, '0') + "1F").value, 31.0f);
-  EXPECT_EQ(errorCodeOf([] { parseNumber(std::string(300, '9')); }), kErrOverflow);
+  EXPECT_EQ(fatalCodeOf([] { parseNumber(std::string(300, '9')); }), kErrOverflow);
   const std::string longName(400, 'A');
   EXPECT_EQ(parseText(longName + "  ,B").text, longName);
   EXPECT_EQ(parseText("\"" + longName + "\"").text, longName);
@@ -276,7 +268,7 @@ TEST(ToWhole, StopsWithOverflowOutsideWholeRange) {
       std::numeric_limits<float>::quiet_NaN(),  // no whole number at all
   };
   for (float value : cases) {
-    EXPECT_EQ(errorCodeOf([&] { toWhole(value); }), kErrOverflow) << "value " << value;
+    EXPECT_EQ(fatalCodeOf([&] { toWhole(value); }), kErrOverflow) << "value " << value;
   }
 }
 

@@ -47,7 +47,9 @@ struct Draw {
   float times60;
 };
 
-TEST(NextRandom, ReproducesWorkedExampleFromProgramStart) {
+// The example of the generator's description: six draws from program start, each
+// reseeded with 1, with the states, the values and the two scalings the lotteries use.
+TEST(NextRandom, SixDrawsReseededWithOneFromProgramStart) {
   const Draw draws[] = {
       {0x3FF000, 0xC3CEC3, 0.7648736834, 8, 45}, {0x3FF0C3, 0xAE987A, 0.6820141077, 7, 40},
       {0x3FF07A, 0x763555, 0.4617512822, 5, 27}, {0x3FF055, 0xDB61C4, 0.8569605350, 9, 51},

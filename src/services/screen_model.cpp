@@ -69,12 +69,6 @@ void ScreenModel::newLine() {
   touchCursor();
 }
 
-void ScreenModel::eraseBack(int columns) {
-  const int end = (cursorRow_ - 1) * kTextColumns + cursorColumn_ - 1 + (wrapPending_ ? 1 : 0);
-  const int start = std::max(0, end - columns);
-  eraseBackTo(start / kTextColumns + 1, start % kTextColumns + 1);
-}
-
 void ScreenModel::eraseBackTo(int row, int column) {
   const int end = (cursorRow_ - 1) * kTextColumns + cursorColumn_ - 1 + (wrapPending_ ? 1 : 0);
   const int start = std::max(0, (row - 1) * kTextColumns + column - 1);

@@ -63,9 +63,6 @@ class ScreenModel {
   void print(std::string_view bytes);
   // Cursor to column 1 of the next row, scrolling below row 25.
   void newLine();
-  // Moves the cursor back over the last n columns and blanks them, going back to the
-  // end of the previous row when needed (never before row 1, column 1).
-  void eraseBack(int columns);
   // Blanks the cells from (row, column) up to the cursor and moves the cursor there;
   // the line editor's Backspace, with the position where the erased character began.
   // Column 81 is the place after column 80 (wrapPending) from which the character

@@ -202,13 +202,13 @@ TEST(ScreenModel, ErasesBackAcrossRows) {
   EXPECT_EQ(model.cursorRow(), 1);
   EXPECT_EQ(model.cursorColumn(), 79);
 
-  model.eraseBack(1);
+  model.eraseBackTo(1, 78);
   EXPECT_EQ(model.rowText(1), "");
   EXPECT_EQ(model.cursorColumn(), 78);
 
   model.locate(5, 1);
-  model.print(std::string(85, 'z'));
-  model.eraseBack(10);
+  model.print(std::string(85, 'z'));  // to row 6, column 6
+  model.eraseBackTo(5, 76);
   EXPECT_EQ(model.rowText(5), std::string(75, 'z'));
   EXPECT_EQ(model.rowText(6), "");
   EXPECT_EQ(model.cursorRow(), 5);

@@ -14,6 +14,7 @@
 #include "services/fatal.h"
 #include "services/number_form.h"
 #include "services/sjis.h"
+#include "services/write_all.h"
 
 namespace mixdesk {
 
@@ -99,21 +100,6 @@ mode_t newFilePermissions() {
   const mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
-}
-
-// Writes all bytes at the current position; false with errno set when they did not all
-// go (a short write leaves ENOSPC, as the disk is what stopped it).
-bool writeAll(int fd, const char* data, std::size_t size) {
-  ssize_t written;
-  do {
-    written = write(fd, data, size);
-  } while (written < 0 && errno == EINTR);
-  if (written < 0) return false;
-  if (static_cast<std::size_t>(written) < size) {
-    errno = ENOSPC;
-    return false;
-  }
-  return true;
 }
 
 bool syncFile(int fd) {
@@ -289,7 +275,8 @@ void SequentialFile::copyOldBytes(std::int64_t length) {
       if (got == 0) errno = EIO;  // the old file was cut short meanwhile
       failDiscarding(Step::Data);
     }
-    if (!writeAll(fd_, chunk.data(), static_cast<std::size_t>(got))) failDiscarding(Step::Data);
+    if (!writeAll(fd_, std::string_view(chunk.data(), static_cast<std::size_t>(got))))
+      failDiscarding(Step::Data);
     at += got;
   }
 }
@@ -357,7 +344,7 @@ void SequentialFile::put(std::string_view bytes) {
 
 void SequentialFile::flushBuffer() {
   if (used_ == 0) return;
-  if (!writeAll(fd_, buffer_.data(), used_)) {
+  if (!writeAll(fd_, std::string_view(buffer_.data(), used_))) {
     failDiscarding(Step::Data);
   }
   used_ = 0;

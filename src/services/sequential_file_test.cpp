@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "services/fatal.h"
+#include "support/fatal_code.h"
 #include "support/work_directory.h"
 
 namespace mixdesk {
@@ -44,15 +45,7 @@ std::vector<std::string> entries() {
   return names;
 }
 
-// The code of the fatal error the action raises, or kNoError.
-int fatalCodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const FatalError& error) {
-    return error.code();
-  }
-  return kNoError;
-}
+using testing::fatalCodeOf;
 
 // Runs the action as the unprivileged user nobody in a child process (root ignores
 // permission bits) and gives its fatal error code; as a normal user it runs in place.

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "services/number_form.h"
+#include "services/utf8_decoder.h"
 
 namespace mixdesk {
 
@@ -114,29 +114,6 @@ iconv_t encoder() {
   return descriptor;
 }
 
-// Reads one UTF-8 sequence at utf8[pos]; returns its length, 0 when malformed.
-std::size_t readUtf8(std::string_view utf8, std::size_t pos, char32_t& codePoint) {
-  const auto first = static_cast<std::uint8_t>(utf8[pos]);
-  std::size_t length = first < 0x80    ? 1
-                       : first >= 0xF0 ? 4
-                       : first >= 0xE0 ? 3
-                       : first >= 0xC2 ? 2
-                                       : 0;
-  if (length == 0 || first > 0xF4 || pos + length > utf8.size()) return 0;
-  codePoint = length == 1 ? first : first & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<std::uint8_t>(utf8[pos + i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    codePoint = (codePoint << 6) | (next & 0x3F);
-  }
-  static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (codePoint < kMinimum[length] || codePoint > 0x10FFFF ||
-      (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-    return 0;
-  }
-  return length;
-}
-
 }  // namespace
 
 char32_t sjisCodePoint(std::uint8_t byte) {
@@ -206,12 +183,14 @@ bool codePointToSjis(char32_t codePoint, std::string& sjis) {
 bool utf8ToSjis(std::string_view utf8, std::string& sjis) {
   sjis.clear();
   for (std::size_t pos = 0; pos < utf8.size();) {
-    char32_t codePoint = 0;
-    const std::size_t length = readUtf8(utf8, pos, codePoint);
+    const Utf8Char decoded = decodeUtf8(utf8.substr(pos));
     std::string character;
-    if (length == 0 || !codePointToSjis(codePoint, character)) return false;
+    if (decoded.status != Utf8Char::Status::Complete ||
+        !codePointToSjis(decoded.codePoint, character)) {
+      return false;
+    }
     sjis += character;
-    pos += length;
+    pos += decoded.length;
   }
   return true;
 }

@@ -11,10 +11,10 @@
 #include "flow/program_state.h"
 #include "flow/screen.h"
 #include "frontends/scripted_front_end.h"
-#include "layout/seat_grid.h"
 #include "screen_chain.h"
 #include "services/clock.h"
 #include "services/fatal.h"
+#include "support/class_files.h"
 #include "support/utf8.h"
 #include "support/work_directory.h"
 
@@ -46,22 +46,14 @@ inline std::map<std::string, std::string> snapshot(const fs::path& directory = "
   return files;
 }
 
-// The layout file as the program writes it, with the given seats closed.
+// The layout file with the given seats closed, the counter as written.
 inline std::string layoutText(const std::string& counter, const std::set<int>& closed = {}) {
-  std::string text = counter + "\r\n";
-  for (int seat = 0; seat < kSeatCount; ++seat) {
-    text += (closed.count(seat) ? std::to_string(seat) : std::string("-1")) + "\r\n";
-  }
-  return text;
+  return testing::layoutFileBytes(counter, closed);
 }
 
 // A roster file of n students "Full k" / "Dk".
 inline std::string rosterText(int students) {
-  std::string text = std::to_string(students) + "\r\n";
-  for (int k = 1; k <= students; ++k) {
-    text += "\"Full " + std::to_string(k) + "\",\"D" + std::to_string(k) + "\"\r\n";
-  }
-  return text;
+  return testing::rosterFileBytes(testing::numberedClass(students, "Full ", "D"));
 }
 
 // How a run of the chain of screens ended.
@@ -78,10 +70,7 @@ inline Outcome runChain(ScriptedConsole& sc, ProgramState& state, const std::str
   sc.frontEnd.type(keys);
   Outcome outcome;
   try {
-    for (Screen screen = Screen::Title; screen != Screen::End;) {
-      outcome.last = screen;
-      screen = runScreen(screen, sc.console, state);
-    }
+    runScreens(sc.console, state, [&outcome](Screen screen) { outcome.last = screen; });
     outcome.ended = true;
   } catch (const FatalError& error) {
     outcome.code = error.code();
