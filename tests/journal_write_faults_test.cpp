@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "hostile_support.h"
+#include "support/chain_run.h"
 #include "journal/journal_record.h"
 #include "layout/layout_file.h"
 #include "roster/roster_file.h"

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "cli/i18n.h"
-#include "services/fatal.h"
 #include "services/sequential_file.h"
 #include "services/sjis.h"
 
@@ -172,12 +172,19 @@ std::string parseMessage(const nlohmann::json::parse_error& error) {
   return message;
 }
 
-// True when the file exists, is not empty and its last byte is not a line end.
+constexpr char kEndOfFileMark = 0x1A;
+
+// True when the file's last byte (before end-of-file marks, which the append writes
+// over) is there and is not a line end.
 bool endsWithoutLineEnd(const std::string& path) {
+  constexpr std::streamoff kTail = 128;
   std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in || in.tellg() <= 0) return false;
-  in.seekg(-1, std::ios::end);
-  return in.get() != '\n';
+  if (!in) return false;
+  const std::streamoff size = in.tellg();
+  in.seekg(size > kTail ? size - kTail : 0);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto last = bytes.find_last_not_of(kEndOfFileMark);
+  return last != std::string::npos && bytes[last] != '\n';
 }
 
 }  // namespace
@@ -305,6 +312,8 @@ std::vector<JournalLine> readJournal(const std::string& path) {
   std::fclose(file);
   if (failed) throw std::system_error(error, std::generic_category(), path);
 
+  // End-of-file marks that a tool of the console's days put at the end are no line.
+  while (!bytes.empty() && bytes.back() == kEndOfFileMark) bytes.pop_back();
   std::vector<JournalLine> lines;
   int lineNumber = 0;
   for (std::size_t at = 0; at < bytes.size();) {
@@ -328,14 +337,9 @@ std::optional<std::size_t> journalIndex(std::size_t lines, long n) {
 void appendJournalRecord(const JournalRecord& record, const std::string& path) {
   // A journal whose last line was cut short by hand keeps it a line of its own.
   const std::string text = (endsWithoutLineEnd(path) ? "\n" : "") + journalTextOf(record) + "\n";
-  try {
-    SequentialFile file(path, "A");
-    file.printItems({text}, false);
-    file.close();
-  } catch (const FatalError& error) {
-    if (!error.detail().empty()) throw;
-    throw FatalError(error.code(), error.place(), path);
-  }
+  SequentialFile file(path, "A");
+  file.printItems({text}, false);
+  file.close();
 }
 
 }  // namespace mixdesk

@@ -31,7 +31,7 @@ std::optional<std::size_t> journalIndex(std::size_t lines, long n);
 
 // Appends the record as one line to the journal file, built beside the old file and put
 // in its place (as the report file is): a failure stops through the fatal-error report,
-// which names the file, and leaves the journal as it was.
+// which names the file (as every file error does), and leaves the journal as it was.
 void appendJournalRecord(const JournalRecord& record, const std::string& path = kJournalFileName);
 
 // True when a counter is a whole number that counter / nextCounter hold as it is.

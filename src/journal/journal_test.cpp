@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "hostile_support.h"
 #include "layout/layout_file.h"
 #include "roster/roster_file.h"
 #include "seatchange/report.h"
+#include "support/chain_run.h"
 #include "support/journal_class.h"
 
 namespace mixdesk {
@@ -27,8 +27,8 @@ const std::string kFixture = MIXDESK_SOURCE_DIR "/tests/fixtures/journal_seat_ch
 // Runs the seat change of the journal's test class in the current directory.
 hostile::Outcome runJournalSeatChange() {
   writeBytes(kLayoutFileName,
-             testing::journalLayoutBytes(testing::kJournalCounter, testing::kJournalClosedSeats));
-  writeBytes(kRosterFileName, testing::journalRosterBytes(testing::journalClass()));
+             testing::layoutFileBytes(testing::kJournalCounter, testing::kJournalClosedSeats));
+  writeBytes(kRosterFileName, testing::rosterFileBytes(testing::journalClass()));
   hostile::FixedClock clock;
   ScriptedConsole sc;
   auto state = std::make_unique<ProgramState>();
@@ -251,6 +251,11 @@ TEST(JournalFile, AnAppendGoesOnAFreshLine) {
   EXPECT_EQ(readBytes(kJournalFileName), good + "\n" + good + "\n");
   appendJournalRecord(handRecord());
   EXPECT_EQ(readBytes(kJournalFileName), good + "\n" + good + "\n" + good + "\n");
+  // An end-of-file mark that a DOS tool put at the end is written over, and no line.
+  writeBytes(kJournalFileName, good + "\n\x1A");
+  EXPECT_EQ(readJournal(kJournalFileName).size(), 1u);
+  appendJournalRecord(handRecord());
+  EXPECT_EQ(readBytes(kJournalFileName), good + "\n" + good + "\n");
 }
 
 TEST(JournalFile, SeatChangeNumbers) {

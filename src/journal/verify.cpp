@@ -300,9 +300,10 @@ void compareReport(const std::string& file, const std::string& replayed,
     const std::string a = line < static_cast<int>(recorded.size()) ? recorded[line] : "";
     const std::string b = line < static_cast<int>(again.size()) ? again[line] : "";
     if (a == b) continue;
-    result.differences.push_back(
-        printed(tr("ZASEKI.DAT line %ld: \"%s\" in the report file, \"%s\" in the replay"),
-                firstLine + line, utf8Of(a).c_str(), utf8Of(b).c_str()));
+    // The two lines one above the other, so that the difference shows.
+    result.differences.push_back(printed(tr("ZASEKI.DAT line %ld differs:"), firstLine + line) +
+                                 "\n    " + tr("report file: ") + "\"" + utf8Of(a) + "\"\n    " +
+                                 tr("replay:      ") + "\"" + utf8Of(b) + "\"");
   }
 }
 
@@ -329,16 +330,15 @@ int runVerify(const std::string& number) {
                                   ? std::to_string(record.counter)
                                   : printed("%g", static_cast<double>(record.counterValue));
   if (result.differences.empty()) {
-    std::printf(
-        "再現しました: %s\n",
-        printed(result.reportCompared
-                    ? tr("seat change %d of %s %s, counter %s, %d students: "
-                         "every seat and the report as recorded")
-                    : tr("seat change %d of %s %s, counter %s, %d students: "
-                         "every seat as recorded (ZASEKI.DAT holds no report of that time)"),
-                line->lineNumber, record.date.c_str(), record.time.c_str(), counter.c_str(),
-                static_cast<int>(record.students.size()))
-            .c_str());
+    std::printf("再現しました: %s\n%s\n",
+                printed(tr("seat change %d of %s %s, counter %s, %d students"), line->lineNumber,
+                        record.date.c_str(), record.time.c_str(), counter.c_str(),
+                        static_cast<int>(record.students.size()))
+                    .c_str(),
+                result.reportCompared
+                    ? tr("Every seat and the report in ZASEKI.DAT are as the replay gave them.")
+                    : tr("Every seat is as the replay gave it (ZASEKI.DAT holds no report of "
+                         "that time)."));
     return kCommandOk;
   }
   std::printf("%s\n",
@@ -425,8 +425,8 @@ Verification verifySeatChange(const JournalRecord& record,
   }
   if (replay->wholeDraws != record.wholeDraws) {
     result.differences.push_back(
-        printed(tr("whole draws until one kept the rules: %d in the record, %d in the replay"),
-                record.wholeDraws, replay->wholeDraws));
+        printed(tr("the whole draws made: %d in the record, %d in the replay"), record.wholeDraws,
+                replay->wholeDraws));
   }
   if (reportFile) compareReport(*reportFile, replayedReport, record, result);
   return result;

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "hostile_support.h"
 #include "journal/journal.h"
 #include "layout/layout_file.h"
 #include "roster/roster_file.h"
+#include "support/chain_run.h"
 #include "support/journal_class.h"
 #include "support/run_command.h"
 
@@ -76,8 +76,8 @@ std::string randomSeatChange(std::mt19937& random) {
     for (int i = below(5); i >= 0; --i) display += pieces[below(static_cast<int>(pieces.size()))];
     names.emplace_back(full, display);
   }
-  writeBytes(kLayoutFileName, testing::journalLayoutBytes(1 + below(32766), closed));
-  writeBytes(kRosterFileName, testing::journalRosterBytes(names));
+  writeBytes(kLayoutFileName, testing::layoutFileBytes(1 + below(32766), closed));
+  writeBytes(kRosterFileName, testing::rosterFileBytes(names));
 
   std::vector<int> order(students);
   for (int k = 0; k < students; ++k) order[k] = k + 1;
@@ -172,8 +172,8 @@ TEST(Verify, FiftyRandomSeatChangesAreReproducedAndAChangedSeatIsNamed) {
 TEST(Verify, AChangedReportLineIsNamed) {
   WorkDirectory directory;
   writeBytes(kLayoutFileName,
-             testing::journalLayoutBytes(testing::kJournalCounter, testing::kJournalClosedSeats));
-  writeBytes(kRosterFileName, testing::journalRosterBytes(testing::journalClass()));
+             testing::layoutFileBytes(testing::kJournalCounter, testing::kJournalClosedSeats));
+  writeBytes(kRosterFileName, testing::rosterFileBytes(testing::journalClass()));
   const std::string earlier(300, 'R');
   writeBytes(kReportFileName, earlier + "\r\n");
   const Made made = runSeatChange(testing::kJournalSeatChangeKeys, {2024, 4, 8, 10, 15, 42, 0});
@@ -184,7 +184,12 @@ TEST(Verify, AChangedReportLineIsNamed) {
   report.replace(at, 4, sjisOf(u8"佐藤"));
   const Verification result = verifySeatChange(made.record, report);
   ASSERT_EQ(result.differences.size(), 1u) << joinedLines(result.differences);
-  EXPECT_TRUE(result.differences[0].starts_with("ZASEKI.DAT line 11: ")) << result.differences[0];
+  EXPECT_EQ(result.differences[0],
+            "ZASEKI.DAT line 11 differs:\n"
+            "    report file: \"JOHN        佐藤          ＊        山田          ＊          ＊   "
+            "       ＊        \"\n"
+            "    replay:      \"JOHN        鈴木          ＊        山田          ＊          ＊   "
+            "       ＊        \"");
   EXPECT_TRUE(result.reportCompared);
   // Without a report of that moment only the seats are compared.
   const Verification seatsOnly = verifySeatChange(made.record, earlier);
@@ -195,8 +200,8 @@ TEST(Verify, AChangedReportLineIsNamed) {
 TEST(Verify, RecordsThatCannotBeReplayedSaySo) {
   WorkDirectory directory;
   writeBytes(kLayoutFileName,
-             testing::journalLayoutBytes(testing::kJournalCounter, testing::kJournalClosedSeats));
-  writeBytes(kRosterFileName, testing::journalRosterBytes(testing::journalClass()));
+             testing::layoutFileBytes(testing::kJournalCounter, testing::kJournalClosedSeats));
+  writeBytes(kRosterFileName, testing::rosterFileBytes(testing::journalClass()));
   const Made made = runSeatChange(testing::kJournalSeatChangeKeys, {2024, 4, 8, 10, 15, 42, 0});
   struct Case {
     const char* comment;
@@ -234,15 +239,15 @@ TEST(Verify, RecordsThatCannotBeReplayedSaySo) {
 TEST(Verify, TheCommandSaysReproducedOrListsEveryDifference) {
   WorkDirectory directory;
   writeBytes(kLayoutFileName,
-             testing::journalLayoutBytes(testing::kJournalCounter, testing::kJournalClosedSeats));
-  writeBytes(kRosterFileName, testing::journalRosterBytes(testing::journalClass()));
+             testing::layoutFileBytes(testing::kJournalCounter, testing::kJournalClosedSeats));
+  writeBytes(kRosterFileName, testing::rosterFileBytes(testing::journalClass()));
   runSeatChange(testing::kJournalSeatChangeKeys, {2024, 4, 8, 10, 15, 42, 0});
   const auto before = hostile::snapshot();
   const testing::CommandRun same = testing::runMixdesk("verify");
   EXPECT_EQ(same.status, 0) << same.out << same.err;
   EXPECT_EQ(same.out,
-            "再現しました: seat change 1 of 2024-04-08 10:15:42, counter 5, 8 students: every seat "
-            "and the report as recorded\n");
+            "再現しました: seat change 1 of 2024-04-08 10:15:42, counter 5, 8 students\n"
+            "Every seat and the report in ZASEKI.DAT are as the replay gave them.\n");
   EXPECT_EQ(same.err, "");
   EXPECT_EQ(testing::runMixdesk("verify 1").out, same.out);
 

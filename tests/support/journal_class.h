@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "services/sjis.h"
+#include "support/class_files.h"
 
 namespace mixdesk::testing {
 
@@ -19,25 +20,6 @@ inline std::string sjisOf(const char8_t* utf8) {
   std::string sjis;
   utf8ToSjis(reinterpret_cast<const char*>(utf8), sjis);
   return sjis;
-}
-
-// The layout file: the counter, then the entry of every seat (closed seats hold their index).
-inline std::string journalLayoutBytes(int counter, const std::set<int>& closed) {
-  std::string bytes = std::to_string(counter) + "\r\n";
-  for (int seat = 0; seat < 56; ++seat) {
-    bytes += (closed.count(seat) ? std::to_string(seat) : std::string("-1")) + "\r\n";
-  }
-  return bytes;
-}
-
-// The roster file of the students (Shift-JIS full name and display name each).
-inline std::string journalRosterBytes(
-    const std::vector<std::pair<std::string, std::string>>& students) {
-  std::string bytes = std::to_string(students.size()) + "\r\n";
-  for (const auto& [full, display] : students) {
-    bytes += "\"" + full + "\",\"" + display + "\"\r\n";
-  }
-  return bytes;
 }
 
 // Every seat that may be closed (all but the 21 fixed ones).

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# A seat change in the real terminal leaves its journal line; then, from the shell in
+# the same folder, `mixdesk verify` reproduces it and `mixdesk history 1` shows both
+# charts with full names, and neither changes a file.
+. "$(dirname "$0")/lib.sh"
+
+# Counter 5, seats 0, 6, 49 and 55 closed; a class of six.
+put_seat_change_files
+
+# Types an attendance number, confirms it, starts the drawing and waits for the name.
+reveal() {
+  wait_for "出席番号は？"
+  send_text "$1"
+  send_key Enter
+  wait_for "（Ｙ／Ｎ）"
+  send_text y
+  wait_for "何かＫＥＹを押してください。"
+  send_text " "
+  wait_for "$2"
+}
+
+# Wide and tall enough for the charts of history (seven seats of full names a row).
+E2E_WIDTH=100 E2E_HEIGHT=52
+start_shell
+shell_mixdesk --terminal
+wait_for "PUSH SPACE KEY!!"
+send_text " "
+# Two front requesters asked for, one seated, the attempt given up; then one.
+wait_for "前に来たい人の人数は？"
+send_text 2
+send_key Enter
+reveal 3 "上田"
+wait_for "出席番号は？"
+send_text 999
+send_key Enter
+wait_for "前に来たい人の人数は？"
+send_text 1
+send_key Enter
+reveal 4 "江藤"
+reveal 2 "伊藤"
+wait_for "出席番号は？"
+send_text 999
+send_key Enter
+wait_for "席替えは終了しました。"
+send_text " "
+expect_shell_restored 0
+
+journal="$E2E_DIR/ZASEKI.JSONL"
+[ "$(wc -l <"$journal")" = 1 ] || fail "ZASEKI.JSONL does not hold one line"
+grep -qF '"frontAttempts":[{"count":2,"students":[3]},{"count":1,"students":[4]}]' "$journal" ||
+  fail "the journal does not hold both front attempts"
+files_before=$(cd "$E2E_DIR" && ls -lA --time-style=+%s.%N && md5sum ./*)
+
+shell_command "clear; mixdesk_bin='$MIXDESK'"
+shell_command '"$mixdesk_bin" verify; echo "[verify $?]"'
+wait_for "[verify 0]"
+capture | grep -qF "再現しました: seat change 1 of " || fail "verify did not say 再現しました"
+capture | grep -qF "counter 5, 6 students" || fail "verify did not give the counter and the class size"
+
+shell_command 'clear; "$mixdesk_bin" history 1; echo "[history $?]"'
+wait_for "[history 0]"
+capture | grep -qF "Front requesters: 4 (given up before: 3)" || fail "history 1 lacks the front requesters"
+for name in 青木一郎 伊藤二郎 上田三郎 江藤四郎 小川五郎 加藤六郎; do
+  capture | grep -qF "$name" || fail "history 1 does not show $name"
+done
+# The front requester sits in the front block, which the first chart rows show.
+seat=$(grep -o '"number":4,[^}]*"seat":[0-9]*' "$journal" | grep -o '[0-9]*$')
+case $seat in 2 | 3 | 4 | 9 | 10 | 11 | 16 | 17 | 18) ;; *) fail "student 4 not in a front seat: $seat" ;; esac
+
+shell_command 'clear; "$mixdesk_bin" history; echo "[history $?]"'
+wait_for "[history 0]"
+capture | grep -qE '^ +1  [0-9]{4}-[0-9]{2}-[0-9]{2}  [0-9:]{8}  +5  +6  4 \(given up before: 3\)$' ||
+  fail "the history table is not as expected"
+
+files_after=$(cd "$E2E_DIR" && ls -lA --time-style=+%s.%N && md5sum ./*)
+[ "$files_before" = "$files_after" ] || fail "verify or history changed the folder"
+echo "journal commands: ok"
