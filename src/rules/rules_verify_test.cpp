@@ -81,7 +81,7 @@ TEST(VerifyWithRules, ASeatChangeUnderRulesIsReplayedUnderThem) {
   ++changed.wholeDraws;
   result = verifySeatChange(changed, report, &before);
   ASSERT_EQ(result.differences.size(), 1u);
-  EXPECT_TRUE(result.differences[0].starts_with("whole draws")) << result.differences[0];
+  EXPECT_TRUE(result.differences[0].starts_with("the whole draws")) << result.differences[0];
 
   // Nothing of the replay is left in the class folder.
   EXPECT_EQ(readJournal(kJournalFileName).size(), 2u);
