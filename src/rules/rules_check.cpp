@@ -63,12 +63,13 @@ void checkGivenSeats(const SeatRules& rules, const RulesClass& folder,
     if (rule.kind != RuleKind::Assigned) continue;
     const int seat = ruleSeatIndex(rule.row, rule.column);
     if (seat < 0) continue;
+    const int line = rule.seatLine > 0 ? rule.seatLine : rule.line;
     if (!folder.room.open[seat]) {
-      problems.push_back(makeProblem(rule.line, ProblemKind::SeatClosed, rule.row, rule.column));
+      problems.push_back(makeProblem(line, ProblemKind::SeatClosed, rule.row, rule.column));
     }
     if (auto [it, added] = seatLine.emplace(seat, rule.line); !added) {
       problems.push_back(
-          makeProblem(rule.line, ProblemKind::SeatTaken, rule.row, rule.column, it->second));
+          makeProblem(line, ProblemKind::SeatTaken, rule.row, rule.column, it->second));
     }
     const long long student = rule.students.front();
     if (auto [it, added] = studentLine.emplace(student, rule.line); !added) {

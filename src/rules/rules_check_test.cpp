@@ -61,9 +61,9 @@ TEST(RulesCheck, EveryProblemWithItsLine) {
       {"[[fixed]]\nstudent = 0\nrow = 1\ncolumn = 1\n", {{2, ProblemKind::NotInClass}}},
       {"[[near]]\nstudents = [4, 4]\ndistance = 1\n", {{2, ProblemKind::StudentRepeated}}},
       // A given seat that is closed, a seat given twice, a student given two seats.
-      {"[[fixed]]\nstudent = 1\nrow = 8\ncolumn = 1\n", {{1, ProblemKind::SeatClosed}}},
+      {"[[fixed]]\nstudent = 1\nrow = 8\ncolumn = 1\n", {{3, ProblemKind::SeatClosed}}},
       {"[[fixed]]\nstudent = 1\nrow = 2\ncolumn = 2\n[[fixed]]\nstudent = 2\nrow = 2\ncolumn = 2\n",
-       {{5, ProblemKind::SeatTaken}}},
+       {{7, ProblemKind::SeatTaken}}},
       {"[[fixed]]\nstudent = 1\nrow = 2\ncolumn = 2\n[[fixed]]\nstudent = 1\nrow = 3\ncolumn = 2\n",
        {{5, ProblemKind::StudentSeatedTwice}}},
       // Front or back rows that cannot hold their students: the first row has 7 seats.

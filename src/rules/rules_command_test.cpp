@@ -33,8 +33,8 @@ TEST_F(RulesCommandTest, CheckListsEveryProblemWithItsLine) {
   const auto run = runMixdesk("rules check");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out,
-            "MIXDESK.RULES:1: the seat in row 8, column 1 is closed in the layout\n"
             "MIXDESK.RULES:2: there is no student 4 in the class (attendance numbers 1 to 3)\n"
+            "MIXDESK.RULES:3: the seat in row 8, column 1 is closed in the layout\n"
             "MIXDESK.RULES:8: unknown key 'far' in a 'near' rule\n"
             "MIXDESK.RULES:9: 'move' needs the last seat change in the journal ZASEKI.JSONL, "
             "and there is none\n");

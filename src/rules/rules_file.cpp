@@ -10,11 +10,11 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <system_error>
 
 namespace mixdesk {
 
@@ -181,6 +181,7 @@ class Reader {
           good = false;
         }
         good = whole(table, rule.line, "row", 1, kRuleRows, rule.row) && good;
+        if (const toml::node* row = table.get("row")) rule.seatLine = lineOf(*row);
         good = whole(table, rule.line, "column", 1, kRuleColumns, rule.column) && good;
         break;
       }

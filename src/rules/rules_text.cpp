@@ -233,7 +233,7 @@ std::string problemSentence(const RuleProblem& p) {
           fill("{1}番を前の方と後ろの方の両方に座らせることはできません（{2}行目）。", {a, other});
       break;
     case ProblemKind::MoveWithoutJournal:
-      text = "前回の席替えの記録（ZASEKI.JSONL）がないので、move は使えません。";
+      text = "前回の席替えの記録（ZASEKI.JSONL）がないので move は使えません。";
       break;
     case ProblemKind::JournalUnreadable:
       text = "席替えの記録（ZASEKI.JSONL）が読めません。";

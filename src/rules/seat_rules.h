@@ -30,6 +30,7 @@ struct SeatRule {
   std::vector<int> studentLines;    // the line of each of them
   long long row = 0;                // Assigned: seat row from the front, 1..8
   long long column = 0;             // Assigned: seat column from the left as the students see it
+  int seatLine = 0;                 // Assigned: the line of its row
   long long rows = 0;               // Front, Back: how many seat rows
   long long distance = 0;           // Apart, Near: in seats
   bool neighbours = false;          // Move: side-by-side neighbours are not kept either
