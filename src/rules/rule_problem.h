@@ -11,6 +11,7 @@ namespace mixdesk {
 enum class ProblemKind {
   Unreadable,          // the file cannot be read; text: why
   NotUtf8,             // the line holds bytes that are not UTF-8 (Shift-JIS, most likely)
+  NotAscii,            // a character not ASCII outside comments and strings ("、", "　")
   Syntax,              // not TOML; text: the parser's description
   UnknownKey,          // key; text: the table it stands in (empty at the top)
   NotTableList,        // key: must be given as [[key]] tables

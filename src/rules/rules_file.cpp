@@ -1,6 +1,10 @@
 // toml++ is used as a header-only library in this one source: the program then needs
 // no shared library of its own for it and keeps a single C++ runtime.
 #define TOML_HEADER_ONLY 1
+// toml++ 3.3 asserts on a table header that does not start with a key ("[[# 固定席",
+// "[.a]"), where its parser then reports the error itself: without NDEBUG the
+// assertion would end the program, so it is left out as a release build leaves it out.
+#define TOML_ASSERT(expr) static_cast<void>(0)
 #include "rules/rules_file.h"
 
 #include <toml++/toml.h>
@@ -239,6 +243,61 @@ int firstLineNotUtf8(std::string_view text) {
   return 0;
 }
 
+// The line of the first character outside comments and strings that is not ASCII, or 0.
+// The rules need none there, and toml++ 3.3 reaches undefined behaviour on some (kana,
+// "、", Latin letters) where it looks for whitespace: they are told here instead.
+int firstLineNotAscii(std::string_view text) {
+  enum class In { Text, Comment, Basic, Literal, MultiBasic, MultiLiteral } in = In::Text;
+  int line = 1;
+  auto at = [&](std::size_t i, std::string_view what) {
+    return text.substr(i, what.size()) == what;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+      if (in == In::Comment || in == In::Basic || in == In::Literal) in = In::Text;
+      continue;
+    }
+    switch (in) {
+      case In::Text:
+        if (c == '#') {
+          in = In::Comment;
+        } else if (at(i, "\"\"\"")) {
+          in = In::MultiBasic, i += 2;
+        } else if (at(i, "'''")) {
+          in = In::MultiLiteral, i += 2;
+        } else if (c == '"') {
+          in = In::Basic;
+        } else if (c == '\'') {
+          in = In::Literal;
+        } else if (static_cast<unsigned char>(c) >= 0x80) {
+          return line;
+        }
+        break;
+      case In::Comment:
+        break;
+      case In::Basic:
+      case In::MultiBasic:
+        if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
+          ++i;
+        } else if (in == In::Basic ? c == '"' : at(i, "\"\"\"")) {
+          if (in == In::MultiBasic) i += 2;
+          in = In::Text;
+        }
+        break;
+      case In::Literal:
+      case In::MultiLiteral:
+        if (in == In::Literal ? c == '\'' : at(i, "'''")) {
+          if (in == In::MultiLiteral) i += 2;
+          in = In::Text;
+        }
+        break;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 RulesFile parseRules(std::string_view text) {
@@ -248,6 +307,13 @@ RulesFile parseRules(std::string_view text) {
     RuleProblem problem;
     problem.line = line;
     problem.kind = ProblemKind::NotUtf8;
+    out.problems.push_back(std::move(problem));
+    return out;
+  }
+  if (int line = firstLineNotAscii(text); line > 0) {
+    RuleProblem problem;
+    problem.line = line;
+    problem.kind = ProblemKind::NotAscii;
     out.problems.push_back(std::move(problem));
     return out;
   }

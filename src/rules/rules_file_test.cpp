@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "rules/rules_check.h"
 #include "support/work_directory.h"
 
 namespace mixdesk {
@@ -66,6 +68,16 @@ TEST(RulesFile, ProblemsOfTheFormAreToldWithTheirLines) {
   };
   const Case cases[] = {
       {"[[fixed]\nstudent = 1\n", 1, ProblemKind::Syntax, ""},
+      // A comment where the table's name belongs: toml++ asserts there unless told not to.
+      {"\n[[ # 固定席\nstudent = 1\n", 2, ProblemKind::Syntax, ""},
+      {"[.a]\n", 1, ProblemKind::Syntax, ""},
+      // Japanese outside a comment, where toml++ 3.3 would reach undefined behaviour: a
+      // comma typed with the input method, a full-width space, kana as a key.
+      {"[[apart]]\nstudents = [3、17]\ndistance = 1\n", 2, ProblemKind::NotAscii, ""},
+      {"[[near]]\u3000# 近く\n", 1, ProblemKind::NotAscii, ""},
+      {"# '\"\n\nせき = 1\n", 3, ProblemKind::NotAscii, ""},
+      // In a string it is TOML's own: the key is unknown.
+      {"\"せき\" = 'い'\n", 1, ProblemKind::UnknownKey, "せき"},
       // A file saved in Shift-JIS: 席 is 0x90 0xC8.
       {"# ok\n# \x90\xC8\n", 2, ProblemKind::NotUtf8, ""},
       {"\n[[seat]]\nstudent = 1\n", 2, ProblemKind::UnknownKey, "seat"},
@@ -106,6 +118,41 @@ TEST(RulesFile, AllProblemsAreToldInLineOrder) {
   EXPECT_EQ(file.problems[0].line, 2);
   EXPECT_EQ(file.problems[1].line, 4);
   EXPECT_EQ(file.problems[2].line, 5);
+}
+
+// Damaged files (bytes changed, cut, repeated) give problems or rules, never a crash;
+// rules read without problems pass the check's reading too.
+TEST(RulesFile, DamagedFilesNeverBreakTheReading) {
+  std::mt19937 random(19);
+  const std::string example = kExample;
+  RulesClass folder;
+  folder.studentCount = 30;
+  folder.room.open.fill(true);
+  for (int round = 0; round < 5000; ++round) {
+    std::string text = example;
+    const int changes = 1 + static_cast<int>(random() % 4);
+    for (int i = 0; i < changes; ++i) {
+      const std::size_t at = random() % text.size();
+      switch (random() % 5) {
+        case 0:
+          text[at] = static_cast<char>(random() % 256);
+          break;
+        case 1:
+          text.erase(at, random() % 12);
+          break;
+        case 2:
+          text.insert(at, text.substr(random() % text.size(), random() % 40));
+          break;
+        default:
+          text.insert(at, 1, "[]=,\"\n#0-9"[random() % 11]);
+          break;
+      }
+      if (text.empty()) text = "x";
+    }
+    RulesFile file = parseRules(text);
+    for (const RuleProblem& problem : file.problems) EXPECT_GE(problem.line, 0);
+    checkRules(file.rules, folder);
+  }
 }
 
 // No file is no rules; a file that cannot be read is a problem, never a crash.

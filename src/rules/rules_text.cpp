@@ -91,6 +91,10 @@ std::string problemMessage(const RuleProblem& p) {
       return fill(tr("cannot read the rules file: {1}"), {p.text});
     case ProblemKind::NotUtf8:
       return tr("the file is not in UTF-8 (was it saved in Shift-JIS?)");
+    case ProblemKind::NotAscii:
+      return tr(
+          "a character that is not ASCII outside a comment (Japanese, a full-width "
+          "space or comma, is written only after #)");
     case ProblemKind::Syntax:
       return fill(tr("not valid TOML: {1}"), {p.text});
     case ProblemKind::UnknownKey:
@@ -165,6 +169,9 @@ std::string problemSentence(const RuleProblem& p) {
       break;
     case ProblemKind::NotUtf8:
       text = "UTF-8 で保存されていません（Shift-JIS で保存していませんか）。";
+      break;
+    case ProblemKind::NotAscii:
+      text = "全角の文字があります（日本語はコメント「#」のあとにだけ書けます）。";
       break;
     case ProblemKind::Syntax:
       text = "TOMLの書き方に誤りがあります。";
