@@ -18,10 +18,44 @@ set(fuzz_sources
     src/services/utf8_decoder.cpp
     src/services/write_all.cpp)
 
+# What a target needs besides: <name>_fuzz_sources and <name>_fuzz_libraries.
+# The class list import: its folder, the roster file, the board's cell text (with what
+# the board draws through) and libcsv.
+set(class_import_fuzz_sources
+    src/classlist/class_import.cpp
+    src/classlist/common_forms.cpp
+    src/classlist/csv_table.cpp
+    src/classlist/file_output.cpp
+    src/classlist/roster_command.cpp
+    src/classlist/text_decoding.cpp
+    src/cli/command.cpp
+    src/cli/i18n.cpp
+    src/layout/cell_outline.cpp
+    src/layout/seat_grid.cpp
+    src/roster/roster_file.cpp
+    src/seatchange/board.cpp
+    src/services/console.cpp
+    src/services/screen_model.cpp)
+set(class_import_fuzz_libraries -l:libcsv.a)
+# The report file reader of the chart and the chart's model.
+set(report_reader_fuzz_sources
+    src/chart/chart_model.cpp
+    src/chart/report_reader.cpp
+    src/cli/i18n.cpp)
+# The journal's line reader and writer (nlohmann-json is header only).
+set(journal_line_fuzz_sources src/cli/i18n.cpp src/journal/journal.cpp)
+
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  # Run as a script: one line of targets, one of sources, for ./fuzz.
+  # Run as a script: one line of targets, one of sources, then for each target a line of
+  # its own sources and a line of its libraries, for ./fuzz.
   list(JOIN fuzz_targets " " targets_line)
   list(JOIN fuzz_sources " " sources_line)
   execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${targets_line}")
   execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${sources_line}")
+  foreach(target ${fuzz_targets})
+    list(JOIN ${target}_fuzz_sources " " extra_line)
+    list(JOIN ${target}_fuzz_libraries " " libraries_line)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${extra_line}")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${libraries_line}")
+  endforeach()
 endif()

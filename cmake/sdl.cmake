@@ -5,6 +5,13 @@ include(cmake/glyphs.cmake)
 add_library(mixdesk_window_lib STATIC ${window_sources} ${glyph_table_source})
 target_link_libraries(mixdesk_window_lib PUBLIC mixdesk_lib PkgConfig::SDL2)
 target_compile_definitions(mixdesk_window_lib PUBLIC MIXDESK_HAVE_SDL)
+# Xlib answers how large the window really is when a full-screen request was not granted.
+pkg_check_modules(X11 IMPORTED_TARGET x11)
+if(X11_FOUND)
+  target_link_libraries(mixdesk_window_lib PRIVATE PkgConfig::X11)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/src/frontends/window_size.cpp
+                              PROPERTIES COMPILE_DEFINITIONS MIXDESK_HAVE_X11)
+endif()
 
 add_executable(mixdesk-window src/main.cpp)
 target_link_libraries(mixdesk-window PRIVATE mixdesk_window_lib)

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "chart/chart_command.h"
+#include "classlist/roster_command.h"
 #include "cli/command.h"
 #include "cli/i18n.h"
 #include "flow/program_state.h"
@@ -65,8 +67,10 @@ struct Options {
 // The companion commands, each added by its own module.
 std::vector<Command> addCommands(CLI::App& app) {
   std::vector<Command> commands;
+  commands.push_back(addChartCommand(app));
   commands.push_back(addHistoryCommand(app));
   commands.push_back(addVerifyCommand(app));
+  commands.push_back(addRosterCommand(app));
   commands.push_back(addRulesCommand(app));
   return commands;
 }

@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "support/chain_run.h"
 #include "journal/journal_record.h"
 #include "layout/layout_file.h"
 #include "roster/roster_file.h"
+#include "support/chain_run.h"
 
 namespace mixdesk {
 namespace {

@@ -52,11 +52,6 @@ void drawCell(const ScreenModel& model, int row, int column, bool blinkShown, Fr
   }
 }
 
-bool cursorShows(const ScreenModel& model) {
-  return model.cursorVisible() && model.cursorRow() >= 1 && model.cursorRow() <= kTextRows &&
-         model.cursorColumn() >= 1 && model.cursorColumn() <= kTextColumns;
-}
-
 void drawCursor(const ScreenModel& model, Frame& frame) {
   int left = (model.cursorColumn() - 1) * kCellWidth;
   int top = (model.cursorRow() - 1) * kCellHeight;
@@ -74,17 +69,38 @@ Rgb paletteColour(int colour) {
   return Rgb{level(4), level(2), level(1)};
 }
 
+bool cursorShows(const ScreenModel& model) {
+  return model.cursorVisible() && model.cursorRow() >= 1 && model.cursorRow() <= kTextRows &&
+         model.cursorColumn() >= 1 && model.cursorColumn() <= kTextColumns;
+}
+
+void renderCells(const ScreenModel& model, bool blinkShown, int row, int firstColumn,
+                 int lastColumn, Frame& frame) {
+  int left = (firstColumn - 1) * kCellWidth;
+  int width = (lastColumn - firstColumn + 1) * kCellWidth;
+  for (int y = (row - 1) * kCellHeight; y < row * kCellHeight; ++y) {
+    const std::uint8_t* source = model.pixelRow(y) + left;
+    std::uint8_t* target = &frame[y * kGraphicsWidth + left];
+    for (int x = 0; x < width; ++x) target[x] = source[x] & 7;
+  }
+  for (int column = firstColumn; column <= lastColumn; ++column)
+    drawCell(model, row, column, blinkShown, frame);
+  if (blinkShown && cursorShows(model) && model.cursorRow() == row &&
+      model.cursorColumn() >= firstColumn && model.cursorColumn() <= lastColumn) {
+    drawCursor(model, frame);
+  }
+}
+
 Frame renderFrame(const ScreenModel& model, bool blinkShown) {
   Frame frame(kGraphicsWidth * kGraphicsHeight);
-  for (int y = 0; y < kGraphicsHeight; ++y) {
-    for (int x = 0; x < kGraphicsWidth; ++x) frame[y * kGraphicsWidth + x] = model.pixel(x, y) & 7;
-  }
-  for (int row = 1; row <= kTextRows; ++row) {
-    for (int column = 1; column <= kTextColumns; ++column)
-      drawCell(model, row, column, blinkShown, frame);
-  }
-  if (blinkShown && cursorShows(model)) drawCursor(model, frame);
+  for (int row = 1; row <= kTextRows; ++row)
+    renderCells(model, blinkShown, row, 1, kTextColumns, frame);
   return frame;
+}
+
+bool isBlinkingCell(const ScreenModel& model, int row, int column) {
+  const TextCell& cell = model.cell(row, column);
+  return (cell.colour & kColourBlink) != 0 && !cell.isBlank() && (cell.colour & 7) != 0;
 }
 
 ScreenModel withComposition(const ScreenModel& model, std::string_view composition) {
@@ -113,18 +129,29 @@ bool hasBlinkingParts(const ScreenModel& model) {
   if (cursorShows(model)) return true;
   for (int row = 1; row <= kTextRows; ++row) {
     for (int column = 1; column <= kTextColumns; ++column) {
-      const TextCell& cell = model.cell(row, column);
-      if ((cell.colour & kColourBlink) != 0 && !cell.isBlank() && (cell.colour & 7) != 0)
-        return true;
+      if (isBlinkingCell(model, row, column)) return true;
     }
   }
   return false;
 }
 
 Placement placeFrame(int outputWidth, int outputHeight) {
-  int scale = std::max(1, std::min(outputWidth / kGraphicsWidth, outputHeight / kGraphicsHeight));
-  return Placement{(outputWidth - kGraphicsWidth * scale) / 2,
-                   (outputHeight - kGraphicsHeight * scale) / 2, scale};
+  int width = 0, height = 0;
+  int whole = std::min(outputWidth / kGraphicsWidth, outputHeight / kGraphicsHeight);
+  // The largest scale that fits is set by the width or by the height.
+  bool widthBound = outputWidth * kGraphicsHeight <= outputHeight * kGraphicsWidth;
+  int fittedHeight = widthBound ? outputWidth * kGraphicsHeight / kGraphicsWidth : outputHeight;
+  int wholeHeight = whole * kGraphicsHeight;
+  // The whole scale leaves more than a tenth of the height unused, and the fractional
+  // one fills more than a tenth of it more (not so where the width limits both).
+  if (whole == 0 || (fittedHeight - wholeHeight) * 10 > outputHeight) {
+    width = widthBound ? outputWidth : outputHeight * kGraphicsWidth / kGraphicsHeight;
+    height = fittedHeight;
+  } else {
+    width = whole * kGraphicsWidth;
+    height = wholeHeight;
+  }
+  return Placement{(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
 }
 
 }  // namespace mixdesk

@@ -26,6 +26,18 @@ Rgb paletteColour(int colour);
 // cursor, when visible, blinks with it.
 Frame renderFrame(const ScreenModel& model, bool blinkShown);
 
+// Redraws the cells firstColumn..lastColumn of one text row in the frame (their graphics
+// pixels, glyphs and the cursor), as renderFrame would draw them.
+void renderCells(const ScreenModel& model, bool blinkShown, int row, int firstColumn,
+                 int lastColumn, Frame& frame);
+
+// Whether the cell shows text that blinks (the lead and the second half of a
+// double-byte character alike).
+bool isBlinkingCell(const ScreenModel& model, int row, int column);
+
+// Whether the cursor is drawn (visible and on the screen).
+bool cursorShows(const ScreenModel& model);
+
 // The screen with the input method's composition (Shift-JIS) shown at the cursor in
 // reversed white, cut at the end of the cursor's row; the model itself is not changed.
 ScreenModel withComposition(const ScreenModel& model, std::string_view composition);
@@ -33,10 +45,13 @@ ScreenModel withComposition(const ScreenModel& model, std::string_view compositi
 // Whether the picture differs between the two blink phases.
 bool hasBlinkingParts(const ScreenModel& model);
 
-// Where the frame goes in an output of the given size: scaled by the largest whole
-// factor that fits (at least 1) and centred, the rest left black.
+// Where the frame goes in an output of the given size, centred, the rest left black:
+// scaled by the largest whole factor that fits, so that pixels stay square and crisp;
+// when that leaves more than a tenth of the output's height unused and the largest
+// scale that fits (a fraction, the picture's shape kept) fills more than a tenth of it
+// more, or when the output is smaller than the picture, by that scale instead.
 struct Placement {
-  int x, y, scale;
+  int x, y, width, height;
   bool operator==(const Placement&) const = default;
 };
 Placement placeFrame(int outputWidth, int outputHeight);

@@ -223,18 +223,25 @@ TEST(Frame, EveryCharacterTheProgramShowsHasAGlyph) {
   EXPECT_EQ(singleByteGlyph(' '), NarrowGlyph{});
 }
 
-TEST(Frame, PlacementScalesByWholeFactorsAndCentres) {
+TEST(Frame, PlacementIsWholeCentredAndFillsTheHeight) {
   struct Case {
     int width, height;
     Placement expected;
   };
   const Case cases[] = {
-      {1280, 800, {0, 0, 2}},       // the default window
-      {640, 400, {0, 0, 1}},        // the smallest window
-      {1920, 1080, {320, 140, 2}},  // full HD: 3x would not fit in height
-      {1300, 1000, {10, 100, 2}},   // wider and taller: black borders on all sides
-      {500, 300, {-70, -50, 1}},    // smaller than the screen: never below 1x
-      {2560, 1600, {0, 0, 4}},
+      {1280, 800, {0, 0, 1280, 800}},  // the default window: 2x
+      {640, 400, {0, 0, 640, 400}},    // the smallest window: 1x
+      {2560, 1600, {0, 0, 2560, 1600}},
+      // 2x would leave 280 of 1080 rows unused: 2.7x fills the height.
+      {1920, 1080, {96, 0, 1728, 1080}},
+      // 1x would leave 300 of 700 rows unused: the width allows 1.40625x.
+      {900, 700, {0, 69, 900, 562}},
+      // The width allows only 2.03x, which would fill 12 rows more: 2x, crisp.
+      {1300, 1000, {10, 100, 1280, 800}},
+      // 2x leaves 80 of 880 rows unused, less than a tenth: 2x.
+      {1400, 880, {60, 40, 1280, 800}},
+      {1280, 1024, {0, 112, 1280, 800}},  // the width is the limit at 2x
+      {500, 300, {10, 0, 480, 300}},      // smaller than the picture: shrunk, never cut
   };
   for (const Case& c : cases)
     EXPECT_EQ(placeFrame(c.width, c.height), c.expected) << c.width << "x" << c.height;

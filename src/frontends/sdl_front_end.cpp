@@ -4,12 +4,16 @@
 #include <time.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstring>
 #include <stdexcept>
 
 #include "frontends/display.h"
+#include "frontends/signal_wakeup.h"
 #include "frontends/special_keys.h"
+#include "frontends/window_size.h"
 #include "services/clock.h"
 #include "services/fatal.h"
 #include "services/sjis.h"
@@ -21,11 +25,12 @@ namespace {
 
 constexpr int kDefaultScale = 2;
 constexpr long kBlinkPhaseMillis = 500;
-// Waits are cut into slices this long so that a signal to end is noticed soon.
-constexpr long kSignalCheckMicros = 100'000;
 constexpr int kBeepRate = 22050;
 constexpr int kBeepHertz = 2000;
 constexpr int kBeepMillis = 100;
+
+// The signals to end on (EndSignals catches them), which wake the window's wait.
+constexpr int kEndSignals[3] = {SIGTERM, SIGHUP, SIGINT};
 
 std::string keyForKeyDown(SDL_Keycode key, Uint16 modifiers) {
   if ((modifiers & KMOD_CTRL) != 0 && key == SDLK_c) return "\x03";
@@ -73,11 +78,6 @@ std::string keyForKeyDown(SDL_Keycode key, Uint16 modifiers) {
   return {};
 }
 
-std::uint32_t argbOf(int colour) {
-  Rgb rgb = paletteColour(colour);
-  return 0xFF000000u | std::uint32_t{rgb.red} << 16 | std::uint32_t{rgb.green} << 8 | rgb.blue;
-}
-
 long millisCeil(long micros) {
   return (micros + 999) / 1000;
 }
@@ -87,10 +87,41 @@ void sleepMicros(long micros) {
   nanosleep(&pause, nullptr);
 }
 
-// Starts SDL's video; the program's own handlers decide what SIGINT and SIGTERM do.
+// Stores one pixel of the surface's format, in the byte order SDL's own blitters use.
+void storePixel(std::uint8_t* target, std::uint32_t value, int bytes) {
+  switch (bytes) {
+    case 4:
+      std::memcpy(target, &value, 4);
+      break;
+    case 2: {
+      auto half = static_cast<std::uint16_t>(value);
+      std::memcpy(target, &half, 2);
+      break;
+    }
+    case 3:
+      for (int i = 0; i < 3; ++i) {
+        int shift = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 8 * i : 8 * (2 - i);
+        target[i] = static_cast<std::uint8_t>(value >> shift);
+      }
+      break;
+    default:
+      *target = static_cast<std::uint8_t>(value);
+      break;
+  }
+}
+
+// The first index whose source pixel (index * sourceSize / targetSize) is at or past
+// the given source pixel.
+int firstTargetOf(int source, int targetSize, int sourceSize) {
+  return (source * targetSize + sourceSize - 1) / sourceSize;
+}
+
+// Starts SDL's video; the program's own handlers decide what SIGINT and SIGTERM do. The
+// window's surface stays SDL's own memory shared with the X server (no framebuffer
+// through OpenGL), so no GL library is ever loaded.
 bool startVideo() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
   return SDL_Init(SDL_INIT_VIDEO) == 0;
 }
@@ -117,103 +148,190 @@ SdlFrontEnd::~SdlFrontEnd() {
 void SdlFrontEnd::setUp(ScreenModel& model) {
   if (!sdlStarted_ && !startVideo()) throw sdlError("cannot open a window");
   sdlStarted_ = true;
+  openWindow();
+  if (SDL_GetWindowSurface(window_) == nullptr) {
+    // A video driver without surfaces of its own (Wayland's) draws them through
+    // OpenGL: only there is it let in.
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw sdlError("cannot open a window");
+    openWindow();
+    if (SDL_GetWindowSurface(window_) == nullptr) throw sdlError("cannot draw in the window");
+  }
+  installSignalHandlers();
+  SDL_StartTextInput();
+  layoutNeeded_ = true;
+  shown_.invalidate();
+  render(model);
+}
+
+void SdlFrontEnd::openWindow() {
   window_ = SDL_CreateWindow("mixdesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kGraphicsWidth * kDefaultScale, kGraphicsHeight * kDefaultScale,
                              SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) throw sdlError("cannot open the window");
   SDL_SetWindowMinimumSize(window_, kGraphicsWidth, kGraphicsHeight);
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) throw sdlError("cannot draw in the window");
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               kGraphicsWidth, kGraphicsHeight);
-  if (texture_ == nullptr) throw sdlError("cannot make the screen texture");
-  pixels_.assign(kGraphicsWidth * kGraphicsHeight, argbOf(0));
-  endSignals_.install();
-  SDL_StartTextInput();
-  redrawNeeded_ = true;
-  render(model);
 }
 
 void SdlFrontEnd::restore(const ScreenModel&) {
   closeWindow();
 }
 
-void SdlFrontEnd::closeWindow() {
+// EndSignals holds the signals back outside the waits; while the window waits for
+// events, the wake-up's thread takes them and ends the wait.
+void SdlFrontEnd::installSignalHandlers() {
+  endSignals_.install();
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signal : kEndSignals) sigaddset(&signals, signal);
+  signalWakeup_.start(signals);
+}
+
+void SdlFrontEnd::restoreSignalHandlers() {
+  signalWakeup_.stop();
   endSignals_.restore();
+}
+
+void SdlFrontEnd::closeWindow() {
+  restoreSignalHandlers();
   if (!sdlStarted_) return;
   SDL_StopTextInput();
   if (audioDevice_ != 0) SDL_CloseAudioDevice(audioDevice_);
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   audioDevice_ = 0;
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
   sdlStarted_ = false;
   SDL_Quit();
 }
 
 void SdlFrontEnd::render(ScreenModel& model) {
-  if (renderer_ == nullptr) return;
-  bool blinkShown = (SDL_GetTicks64() / kBlinkPhaseMillis) % 2 == 0;
-  FrameKey key{model.version(), blinkShown || !hasBlinkingParts(model), model.cursorRow(),
-               model.cursorColumn(), model.cursorVisible()};
-  if (key == shown_ && !redrawNeeded_) return;
-  if (key.cursorRow != shown_.cursorRow || key.cursorColumn != shown_.cursorColumn ||
-      redrawNeeded_) {
-    placeTextInput(model);
+  if (window_ == nullptr) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  bool blinkShown = !hasBlinkingParts(model) || (SDL_GetTicks64() / kBlinkPhaseMillis) % 2 == 0;
+  // The part of the surface the window shows: all of it, unless a full-screen request
+  // was not granted.
+  if (layoutNeeded_ || resendNeeded_ || surface->w != surfaceWidth_ ||
+      surface->h != surfaceHeight_) {
+    shownWidth_ = surface->w;
+    shownHeight_ = surface->h;
+    int width = 0, height = 0;
+    if (realWindowSize(window_, width, height) && width > 0 && height > 0) {
+      shownWidth_ = std::min(shownWidth_, width);
+      shownHeight_ = std::min(shownHeight_, height);
+    }
   }
-  shown_ = key;
-  redrawNeeded_ = false;
-  drawFrame(model, key.blinkShown);
+  bool relaid = layoutNeeded_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_ ||
+                surface->format->format != surfaceFormat_ || shownWidth_ != layWidth_ ||
+                shownHeight_ != layHeight_;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (relaid) lay(surface);
+  std::vector<FrameRect> rects = shown_.update(model, blinkShown, composition_);
+  lastSent_.clear();
+  for (const FrameRect& rect : rects) lastSent_.push_back(drawScaled(surface, rect));
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (relaid || model.cursorRow() != textInputRow_ || model.cursorColumn() != textInputColumn_)
+    placeTextInput(model);
+  if (relaid || resendNeeded_) {
+    SDL_UpdateWindowSurface(window_);
+    lastSent_ = {Area{0, 0, surface->w, surface->h}};
+  } else if (!lastSent_.empty()) {
+    std::vector<SDL_Rect> areas;
+    for (const Area& area : lastSent_) areas.push_back({area.x, area.y, area.width, area.height});
+    SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size()));
+  } else {
+    return;
+  }
+  resendNeeded_ = false;
+  ++framesDrawn_;
 }
 
-void SdlFrontEnd::drawFrame(const ScreenModel& model, bool blinkShown) {
-  Frame frame = composition_.empty()
-                    ? renderFrame(model, blinkShown)
-                    : renderFrame(withComposition(model, composition_), blinkShown);
-  std::transform(frame.begin(), frame.end(), pixels_.begin(),
-                 [](std::uint8_t colour) { return argbOf(colour); });
-  SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kGraphicsWidth * sizeof(std::uint32_t));
-  int width = 0, height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  Placement place = placeFrame(width, height);
-  SDL_Rect target{place.x, place.y, kGraphicsWidth * place.scale, kGraphicsHeight * place.scale};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
-  ++framesDrawn_;
+void SdlFrontEnd::lay(SDL_Surface* surface) {
+  surfaceWidth_ = surface->w;
+  surfaceHeight_ = surface->h;
+  surfaceFormat_ = surface->format->format;
+  layWidth_ = shownWidth_;
+  layHeight_ = shownHeight_;
+  place_ = placeFrame(layWidth_, layHeight_);
+  for (int colour = 0; colour < 8; ++colour) {
+    Rgb rgb = paletteColour(colour);
+    colours_[colour] = SDL_MapRGB(surface->format, rgb.red, rgb.green, rgb.blue);
+  }
+  sourceColumn_.resize(place_.width);
+  for (int x = 0; x < place_.width; ++x) sourceColumn_[x] = x * kGraphicsWidth / place_.width;
+  sourceRow_.resize(place_.height);
+  for (int y = 0; y < place_.height; ++y) sourceRow_[y] = y * kGraphicsHeight / place_.height;
+  SDL_FillRect(surface, nullptr, colours_[0]);
+  shown_.invalidate();
+  layoutNeeded_ = false;
+}
+
+// Each pixel of the picture's place shows the picture's pixel its position falls on
+// (nearest neighbour): at a whole scale every pixel becomes a square of pixels.
+SdlFrontEnd::Area SdlFrontEnd::drawScaled(SDL_Surface* surface, const FrameRect& rect) {
+  int left = firstTargetOf(rect.x, place_.width, kGraphicsWidth);
+  int right = firstTargetOf(rect.x + rect.width, place_.width, kGraphicsWidth);
+  int top = firstTargetOf(rect.y, place_.height, kGraphicsHeight);
+  int bottom = firstTargetOf(rect.y + rect.height, place_.height, kGraphicsHeight);
+  const Frame& frame = shown_.frame();
+  const int bytes = surface->format->BytesPerPixel;
+  const std::size_t lineBytes = static_cast<std::size_t>(right - left) * bytes;
+  auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+  for (int y = top; y < bottom; ++y) {
+    std::uint8_t* line = pixels + static_cast<std::ptrdiff_t>(place_.y + y) * surface->pitch +
+                         static_cast<std::ptrdiff_t>(place_.x + left) * bytes;
+    if (y > top && sourceRow_[y] == sourceRow_[y - 1]) {
+      std::memcpy(line, line - surface->pitch, lineBytes);
+      continue;
+    }
+    const std::uint8_t* source = &frame[sourceRow_[y] * kGraphicsWidth];
+    if (bytes == 4) {
+      auto* target = reinterpret_cast<std::uint32_t*>(line);
+      for (int x = left; x < right; ++x) *target++ = colours_[source[sourceColumn_[x]]];
+    } else {
+      for (int x = left; x < right; ++x, line += bytes)
+        storePixel(line, colours_[source[sourceColumn_[x]]], bytes);
+    }
+  }
+  return Area{place_.x + left, place_.y + top, right - left, bottom - top};
 }
 
 // The input method shows its composition over the cursor's cell.
 void SdlFrontEnd::placeTextInput(const ScreenModel& model) {
-  int width = 0, height = 0, windowWidth = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  textInputRow_ = model.cursorRow();
+  textInputColumn_ = model.cursorColumn();
+  int windowWidth = 0;
   SDL_GetWindowSize(window_, &windowWidth, nullptr);
-  double toWindow = width > 0 && windowWidth > 0 ? double(windowWidth) / width : 1.0;
-  Placement place = placeFrame(width, height);
-  int column = std::clamp(model.cursorColumn(), 1, kTextColumns);
-  int row = std::clamp(model.cursorRow(), 1, kTextRows);
-  SDL_Rect rect{int((place.x + (column - 1) * kCellWidth * place.scale) * toWindow),
-                int((place.y + (row - 1) * kCellHeight * place.scale) * toWindow),
-                int(kCellWidth * place.scale * toWindow),
-                int(kCellHeight * place.scale * toWindow)};
+  double toWindow =
+      surfaceWidth_ > 0 && windowWidth > 0 ? double(windowWidth) / surfaceWidth_ : 1.0;
+  int column = std::clamp(textInputColumn_, 1, kTextColumns);
+  int row = std::clamp(textInputRow_, 1, kTextRows);
+  auto across = [&](int pixels) { return int(pixels * place_.width / kGraphicsWidth * toWindow); };
+  auto down = [&](int pixels) { return int(pixels * place_.height / kGraphicsHeight * toWindow); };
+  SDL_Rect rect{int(place_.x * toWindow) + across((column - 1) * kCellWidth),
+                int(place_.y * toWindow) + down((row - 1) * kCellHeight), across(kCellWidth),
+                down(kCellHeight)};
   SDL_SetTextInputRect(&rect);
 }
 
 void SdlFrontEnd::waitForKeys(ScreenModel& model, long timeoutMicros) {
-  long long deadline = monotonicMicros() + timeoutMicros;
+  long long deadline = timeoutMicros < 0 ? -1 : monotonicMicros() + timeoutMicros;
   render(model);
   bool keyQueued = takeEvents(model);
   while (!keyQueued) {
-    long left = static_cast<long>(deadline - monotonicMicros());
-    if (left <= 0) break;
-    keyQueued = waitForEvent(model, std::min(left, microsToNextBlink(model)));
+    long wait = -1;
+    if (deadline >= 0) {
+      long long left = deadline - monotonicMicros();
+      if (left <= 0) break;
+      wait = static_cast<long>(std::min<long long>(left, LONG_MAX));
+    }
+    long blink = microsToNextBlink(model);
+    if (blink >= 0 && (wait < 0 || blink < wait)) wait = blink;
+    keyQueued = waitForEvent(model, wait);
     render(model);
   }
-  render(model);
 }
 
 void SdlFrontEnd::idle(ScreenModel& model, long micros) {
@@ -228,7 +346,10 @@ void SdlFrontEnd::idle(ScreenModel& model, long micros) {
       takeEvents(model);
       continue;
     }
-    waitForEvent(model, std::min(left / 1000 * 1000, microsToNextBlink(model)));
+    long wait = left / 1000 * 1000;
+    long blink = microsToNextBlink(model);
+    if (blink >= 0) wait = std::min(wait, blink);
+    waitForEvent(model, wait);
     render(model);
   }
 }
@@ -242,38 +363,51 @@ bool SdlFrontEnd::takeEvents(ScreenModel& model) {
 }
 
 bool SdlFrontEnd::waitForEvent(ScreenModel& model, long micros) {
-  long slice = std::clamp(micros, 1000L, kSignalCheckMicros);
+  int millis =
+      micros < 0 ? -1 : static_cast<int>(std::clamp(millisCeil(micros), 1L, long{INT_MAX}));
   SDL_Event event;
   bool keyQueued = false;
-  if (SDL_WaitEventTimeout(&event, static_cast<int>(millisCeil(slice))) != 0)
-    keyQueued = handleEvent(event, model);
+  if (SDL_WaitEventTimeout(&event, millis) != 0) keyQueued = handleEvent(event, model);
   return takeEvents(model) || keyQueued;
 }
 
 long SdlFrontEnd::microsToNextBlink(const ScreenModel& model) const {
-  if (!hasBlinkingParts(model)) return kSignalCheckMicros;
+  if (!hasBlinkingParts(model)) return -1;
   long millis = static_cast<long>(SDL_GetTicks64() % kBlinkPhaseMillis);
   return (kBlinkPhaseMillis - millis) * 1000;
 }
 
-// SDL's waits take no signal mask: the signals held back since the last check come in
-// here, at most one slice of the wait late.
+// A signal held back in this thread (one it raised itself) comes in here.
 void SdlFrontEnd::checkSignal() const {
   endSignals_.letPendingIn();
   EndSignals::throwIfRaised();
 }
 
 bool SdlFrontEnd::handleEvent(const SDL_Event& event, ScreenModel& model) {
+  if (signalWakeup_.eventType() != 0 && event.type == signalWakeup_.eventType()) {
+    checkSignal();
+    return false;
+  }
   switch (event.type) {
     case SDL_QUIT:
       throw Terminated(SIGTERM);
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw Terminated(SIGTERM);
-      redrawNeeded_ = true;
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          throw Terminated(SIGTERM);
+        case SDL_WINDOWEVENT_EXPOSED:
+          resendNeeded_ = true;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          layoutNeeded_ = true;
+          break;
+        default:
+          break;
+      }
       return false;
     case SDL_TEXTINPUT:
       composition_.clear();
-      redrawNeeded_ = true;
       return handleText(event.text.text, model);
     case SDL_TEXTEDITING:
       setComposition(event.edit.text);
@@ -330,13 +464,12 @@ void SdlFrontEnd::setComposition(const char* utf8) {
     }
     pos += decoded.length;
   }
-  redrawNeeded_ = true;
 }
 
 void SdlFrontEnd::toggleFullScreen() {
   Uint32 flags = isFullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(window_, flags);
-  redrawNeeded_ = true;
+  layoutNeeded_ = true;
 }
 
 bool SdlFrontEnd::isFullScreen() const {

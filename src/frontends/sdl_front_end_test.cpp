@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -172,6 +173,34 @@ TEST_F(SdlFrontEndTest, RedrawsOnlyWhenTheScreenChanges) {
   EXPECT_EQ(frontEnd.framesDrawn(), before + 1);
   frontEnd.render(model);
   EXPECT_EQ(frontEnd.framesDrawn(), before + 1);
+}
+
+TEST_F(SdlFrontEndTest, SignalWakesAWaitWithoutDeadline) {
+  // Nothing blinks and no key comes: only the signal can end the wait.
+  SDL_Thread* sender = SDL_CreateThread(
+      [](void*) {
+        SDL_Delay(50);
+        kill(getpid(), SIGTERM);
+        return 0;
+      },
+      "sender", nullptr);
+  try {
+    frontEnd.waitForKeys(model, kUntilKey);
+    FAIL() << "no Terminated";
+  } catch (const Terminated& terminated) {
+    EXPECT_EQ(terminated.signal(), SIGTERM);
+  }
+  SDL_WaitThread(sender, nullptr);
+}
+
+TEST_F(SdlFrontEndTest, ChangeOfOneRowSendsOnlyItsBand) {
+  frontEnd.waitForKeys(model, 0);
+  ASSERT_EQ(frontEnd.placement(), (Placement{0, 0, 1280, 800}));  // the window opens at 2x
+  model.locate(5, 10);
+  model.print("A");
+  frontEnd.render(model);
+  using Area = SdlFrontEnd::Area;
+  EXPECT_EQ(frontEnd.lastSent(), std::vector<Area>{(Area{0, 4 * 32, 1280, 32})});
 }
 
 TEST_F(SdlFrontEndTest, F11TogglesFullScreen) {

@@ -137,6 +137,10 @@ TEST(History, TheCommandShowsOneSeatChangeOrSaysWhyNot) {
       {"history x", 1, "",
        "mixdesk history: not a seat change number: x (1 is the first seat change, -1 the last)\n"},
       {"history 1 2", 2, "", "mixdesk: The following argument was not expected: 2\n"},
+      {"history --help", 0,
+       "List the seat changes of the journal, or show seat change N as both charts\n"
+       "Usage: mixdesk history [OPTIONS] [N]\n",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -50,8 +51,12 @@ int wholeOf(const Json& value, const std::string& key) {
   if (!value.is_number_integer()) {
     throw BadField(fieldMessage(key, "the field \"%s\" is not a whole number"));
   }
+  constexpr long long kLimit = 1'000'000'000LL;
+  if (value.is_number_unsigned() && value.get<unsigned long long>() > kLimit) {
+    throw BadField(fieldMessage(key, "the field \"%s\" is out of range"));
+  }
   const auto number = value.get<long long>();
-  if (number < -1'000'000'000LL || number > 1'000'000'000LL) {
+  if (number < -kLimit || number > kLimit) {
     throw BadField(fieldMessage(key, "the field \"%s\" is out of range"));
   }
   return static_cast<int>(number);
@@ -99,8 +104,12 @@ void readCounter(const Json& object, const std::string& key, int& whole, float& 
     whole = wholeOf(number, key);
     value = static_cast<float>(whole);
   } else if (number.is_number_float()) {
-    value = static_cast<float>(number.get<double>());
-    whole = 0;
+    const double exact = number.get<double>();
+    if (!(std::fabs(exact) <= std::numeric_limits<float>::max())) {
+      throw BadField(fieldMessage(key, "the field \"%s\" is out of range"));
+    }
+    value = static_cast<float>(exact);
+    whole = isWholeCounter(value) ? static_cast<int>(value) : 0;
   } else {
     throw BadField(fieldMessage(key, "the field \"%s\" is not a number"));
   }
@@ -164,7 +173,7 @@ JournalRecord recordOf(const Json& json) {
 }
 
 // The message of a parse error without the library's tag in front.
-std::string parseMessage(const nlohmann::json::parse_error& error) {
+std::string parseMessage(const nlohmann::json::exception& error) {
   std::string message = error.what();
   if (const auto end = message.find("] "); message.starts_with("[") && end != std::string::npos) {
     message.erase(0, end + 2);
@@ -277,7 +286,8 @@ JournalLine parseJournalLine(std::string_view text, int lineNumber) {
   Json json;
   try {
     json = Json::parse(text);
-  } catch (const nlohmann::json::parse_error& error) {
+  } catch (const nlohmann::json::exception& error) {
+    // A syntax error, or a number beyond what the parser holds.
     line.error = std::string(tr("not valid JSON: ")) + parseMessage(error);
     return line;
   }

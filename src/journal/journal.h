@@ -12,6 +12,18 @@
 
 namespace mixdesk {
 
+// One line of the journal is a JSON object with these keys, in this order (UTF-8):
+//   "version" 1; "date" "YYYY-MM-DD"; "time" "HH:MM:SS";
+//   "counter", "nextCounter": whole numbers (the number as it is when not whole);
+//   "closedSeats": [seat indexes]; "frontCount";
+//   "frontAttempts": [{"count": typed, "students": [attendance numbers as accepted]}],
+//     all but the last given up with 999;
+//   "students": [{"number", "fullName", "fullNameSjis", "displayName", "displayNameSjis",
+//     "seat", "row", "column", "front"}], by attendance number;
+//   "labels": [56 texts], "labelsSjis": [56 hex texts];
+//   "rules": the rules in force as a JSON value, or null; "wholeDraws".
+// Reading takes the names from their "...Sjis" hex; unknown keys are left alone.
+//
 // The JSON text of one record, on one line (no line end). Names and labels go as UTF-8
 // text (the PC-98 line codes as box-drawing characters, a byte that does not decode as
 // U+FFFD) and as their Shift-JIS bytes in lower-case hex.

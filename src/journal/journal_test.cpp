@@ -186,6 +186,14 @@ std::string handTextWith(const std::string& from, const std::string& to) {
   return text.replace(at, from.size(), to);
 }
 
+TEST(JournalText, AWholeCounterWrittenWithADecimalPointIsWhole) {
+  const JournalLine line =
+      parseJournalLine(handTextWith(R"("counter":32766)", R"("counter":32766.0)"), 1);
+  ASSERT_TRUE(line.record) << line.error;
+  EXPECT_EQ(line.record->counter, 32766);
+  EXPECT_EQ(journalTextOf(*line.record), journalTextOf(handRecord()));
+}
+
 TEST(JournalText, ALineThatIsNoRecordSaysWhy) {
   struct Case {
     const char* comment;
@@ -203,6 +211,14 @@ TEST(JournalText, ALineThatIsNoRecordSaysWhy) {
        "a journal format version this mixdesk does not know: none"},
       {"a counter as text", handTextWith(R"("counter":32766)", R"("counter":"32766")"),
        "not a journal record: the field \"counter\" is not a number"},
+      // nlohmann-json gives up on numbers beyond a double
+      {"a number beyond any float", handTextWith(R"("counter":32766)", R"("counter":1e999)"),
+       "not valid JSON: "},
+      {"a counter beyond single precision", handTextWith(R"("counter":32766)", R"("counter":1e39)"),
+       "not a journal record: the field \"counter\" is out of range"},
+      {"a seat beyond any seat count",
+       handTextWith(R"("seat":3,)", R"("seat":18446744073709551615,)"),
+       "not a journal record: the field \"seat\" is out of range"},
       {"a missing field", handTextWith(R"("time":"24:00:00",)", ""),
        "not a journal record: the field \"time\" is missing"},
       {"hex that is not hex", handTextWith(R"("fullNameSjis":"8e52")", R"("fullNameSjis":"8e5")"),

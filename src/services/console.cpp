@@ -79,7 +79,7 @@ void Console::printNumber(float value, bool endLine) {
 std::string Console::pollKey() {
   if (!model_.hasKey()) {
     frontEnd_.render(model_);
-    frontEnd_.waitForKeys(model_, kPollWaitMicros);
+    frontEnd_.waitForKeys(model_, frontEnd_.waitsUntilKey() ? kUntilKey : kPollWaitMicros);
   }
   return model_.takeKey();
 }
@@ -87,7 +87,7 @@ std::string Console::pollKey() {
 std::string Console::waitKey() {
   while (!model_.hasKey()) {
     frontEnd_.render(model_);
-    frontEnd_.waitForKeys(model_, kKeyWaitMicros);
+    frontEnd_.waitForKeys(model_, frontEnd_.waitsUntilKey() ? kUntilKey : kKeyWaitMicros);
   }
   return model_.takeKey();
 }

@@ -26,7 +26,13 @@ class FrontEnd {
   virtual void render(ScreenModel& model) = 0;
   // Waits up to timeoutMicros for keys and pushes every key that arrived into the
   // model's queue; returns early when one did. Throws Terminated on a signal to end.
+  // kUntilKey waits until a key arrives, on a front end whose waitsUntilKey() is true.
   virtual void waitForKeys(ScreenModel& model, long timeoutMicros) = 0;
+  // True for a front end that wakes by itself for what it must show while it waits (a
+  // blink): the console's polls then wait until a key arrives instead of returning
+  // empty every kPollWaitMicros. The screens' poll loops do nothing between polls, so
+  // this changes nothing but the time the program spends awake.
+  virtual bool waitsUntilKey() const { return false; }
   // Sleeps for a pause of the program; keys that arrive meanwhile may be queued.
   // Throws Terminated like waitForKeys.
   virtual void idle(ScreenModel& model, long micros) = 0;
@@ -39,6 +45,8 @@ long pauseStepMicros();
 
 // How long the console waits for the keyboard before a poll returns "".
 constexpr long kPollWaitMicros = 30'000;
+// The wait of waitForKeys without a deadline.
+constexpr long kUntilKey = -1;
 
 // How a line input answers a line it refuses.
 enum class Refusal {

@@ -25,7 +25,7 @@ void ScreenModel::clear() {
   cursorColumn_ = 1;
   wrapPending_ = false;
   changedRows_ = (1u << kTextRows) - 1;
-  graphicsChanged_ = true;
+  graphicsChangedRows_ = (1u << kTextRows) - 1;
   ++version_;
 }
 
@@ -153,6 +153,7 @@ void ScreenModel::drawLine(int x1, int y1, int x2, int y2, int colour) {
   for (int x = x1, y = y1;;) {
     if (x >= 0 && x < kGraphicsWidth && y >= 0 && y < kGraphicsHeight) {
       graphics_[y * kGraphicsWidth + x] = static_cast<std::uint8_t>(colour & 7);
+      graphicsChangedRows_ |= 1u << (y / kCellHeight);
     }
     if (x == x2 && y == y2) break;
     const int twice = 2 * error;
@@ -165,7 +166,6 @@ void ScreenModel::drawLine(int x1, int y1, int x2, int y2, int colour) {
       y += stepY;
     }
   }
-  graphicsChanged_ = true;
   ++version_;
 }
 

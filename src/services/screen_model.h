@@ -93,10 +93,13 @@ class ScreenModel {
   // Rows changed since the last markSeen (bit r-1 for row r), for renderers that send
   // only what changed.
   std::uint32_t changedRows() const { return changedRows_; }
-  bool graphicsChanged() const { return graphicsChanged_; }
+  // The text rows over which graphics pixels changed (bit r-1 for the 16 pixel rows
+  // under text row r).
+  std::uint32_t graphicsChangedRows() const { return graphicsChangedRows_; }
+  bool graphicsChanged() const { return graphicsChangedRows_ != 0; }
   void markSeen() {
     changedRows_ = 0;
-    graphicsChanged_ = false;
+    graphicsChangedRows_ = 0;
   }
 
   // The text rows as UTF-8 lines (for tests and dumps): each cell's character, the
@@ -129,7 +132,7 @@ class ScreenModel {
   std::uint64_t version_ = 0;
   std::uint64_t scrollCount_ = 0;
   std::uint32_t changedRows_ = 0;
-  bool graphicsChanged_ = false;
+  std::uint32_t graphicsChangedRows_ = 0;
 };
 
 }  // namespace mixdesk

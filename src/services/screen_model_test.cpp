@@ -238,6 +238,12 @@ TEST(ScreenModel, TracksChangedRowsForRenderers) {
   EXPECT_GT(model.version(), before);
   model.drawLine(0, 0, 1, 1, 7);
   EXPECT_TRUE(model.graphicsChanged());
+  EXPECT_EQ(model.graphicsChangedRows(), 1u << 0);
+  model.markSeen();
+  model.drawLine(100, 15, 100, 40, 7);    // pixel rows 15..40: text rows 1 to 3
+  model.drawLine(700, 399, 800, 399, 7);  // off the plane: nothing changes
+  EXPECT_EQ(model.graphicsChangedRows(), 0b111u);
+  EXPECT_EQ(model.changedRows(), 0u);
   model.markSeen();
   EXPECT_EQ(model.changedRows(), 0u);
   model.locate(25, 1);

@@ -25,4 +25,20 @@ cmp -s "$expected" "$work/home/mixdesk/MIXDESK.CFG" || fail "first layout file d
 printf '3\r\n' > "$work/home/mixdesk/MIXDESK.CFG"
 HOME="$work/home" "$work/bin/mixdesk-desktop"
 [ "$(cat "$work/home/mixdesk/MIXDESK.CFG")" = $'3\r' ] || fail "layout file overwritten"
+# The chart action: the chart of the folder's last seat change, written and opened; no
+# layout file is made for it.
+rm -rf "$work/home/mixdesk" "$work/started"
+HOME="$work/home" "$work/bin/mixdesk-desktop" --chart
+[ "$(sed -n 1p "$work/started")" = "$work/home/mixdesk" ] || fail "chart in $(sed -n 1p "$work/started")"
+[ "$(sed -n 2p "$work/started")" = "chart --force --open" ] || fail "chart with: $(sed -n 2p "$work/started")"
+[ ! -e "$work/home/mixdesk/MIXDESK.CFG" ] || fail "a layout file made for the chart"
+# Its failure is said (on stderr without a display) and the launcher fails.
+printf '#!/bin/sh
+echo "mixdesk chart: no seat change" >&2
+exit 1
+' > "$work/bin/mixdesk"
+if (unset DISPLAY WAYLAND_DISPLAY; HOME="$work/home" "$work/bin/mixdesk-desktop" --chart 2> "$work/said"); then
+  fail "a failed chart ended well"
+fi
+grep -qF "mixdesk chart: no seat change" "$work/said" || fail "said: $(cat "$work/said")"
 echo "ok"

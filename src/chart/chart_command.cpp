@@ -1,0 +1,90 @@
+#include "chart/chart_command.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "cli/i18n.h"
+
+namespace mixdesk {
+namespace {
+
+constexpr const char* kName = "chart";
+constexpr const char* kChartProgram = "mixdesk-chart";
+
+ChartRunner& runnerSlot() {
+  static ChartRunner runner = nullptr;
+  return runner;
+}
+
+// mixdesk-chart beside this program runs the command with the same options, in the
+// folder already chosen. Returns only when it cannot be started.
+int runChartProgram(const ChartOptions& options) {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  const std::string program = (self.parent_path() / kChartProgram).string();
+  std::vector<std::string> arguments{kChartProgram, kName};
+  auto add = [&](const char* flag, const std::string& value) {
+    if (!value.empty()) arguments.insert(arguments.end(), {flag, value});
+  };
+  add("--output", options.output);
+  add("--view", options.view);
+  add("--size", options.size);
+  if (options.force) arguments.emplace_back("--force");
+  if (options.open) arguments.emplace_back("--open");
+  if (!options.number.empty()) arguments.insert(arguments.end(), {"--", options.number});
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::fflush(nullptr);
+  execv(program.c_str(), argv.data());
+  const std::string message =
+      std::string(tr("cannot start ")) + program + ": " + std::strerror(errno);
+  printCommandError(kName, message);
+  return kCommandFailed;
+}
+
+}  // namespace
+
+void provideChartRunner(ChartRunner runner) {
+  runnerSlot() = runner;
+}
+
+Command addChartCommand(CLI::App& app) {
+  auto options = std::make_shared<ChartOptions>();
+  CLI::App* command = app.add_subcommand(
+      kName, tr("Write the seating chart of a seat change as PDF, PNG, SVG, text or CSV"));
+  command->set_help_flag("-h,--help", tr("display this help and exit"));
+  command->allow_extras(false);
+  command
+      ->add_option("N", options->number,
+                   tr("the seat change: 1 the first, 2 the second, -1 the last (default)"))
+      ->type_name("");
+  command
+      ->add_option("-o,--output", options->output,
+                   tr("the file to write; its extension (.pdf, .png, .svg, .txt, .csv) "
+                      "gives the format (default: 座席表-YYYYMMDD-HHMMSS.pdf)"))
+      ->type_name("FILE");
+  command
+      ->add_option("--view", options->view,
+                   tr("student, teacher or both (default: both in a PDF or a text file, "
+                      "student in a picture)"))
+      ->type_name("VIEW");
+  command
+      ->add_option("--size", options->size,
+                   tr("the size of a PNG or SVG picture, WIDTHxHEIGHT (default 1920x1080)"))
+      ->type_name("WxH");
+  command->add_flag("--open", options->open, tr("open the written file with xdg-open"));
+  command->add_flag("--force", options->force, tr("replace the file if it exists"));
+  return {command, [options] {
+            const ChartRunner runner = runnerSlot();
+            return runner != nullptr ? runner(*options) : runChartProgram(*options);
+          }};
+}
+
+}  // namespace mixdesk

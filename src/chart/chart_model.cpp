@@ -1,0 +1,83 @@
+#include "chart_model.h"
+
+#include "services/number_form.h"
+#include "services/sjis.h"
+
+namespace mixdesk {
+namespace {
+
+constexpr std::size_t kFieldWidth = 6;
+// The label of an open seat nobody got: two blanks, ＊ in Shift-JIS, two blanks.
+const std::string kEmptySeatLabel = "  \x81\x96  ";
+
+}  // namespace
+
+const char* viewName(View view) {
+  return view == View::Student ? "生徒用" : "教師用";
+}
+
+int seatAt(View view, int line, int place) {
+  const int seat = kSeatColumns * line + place;
+  return view == View::Student ? seat : kChartSeats - 1 - seat;
+}
+
+std::string reportField(std::string_view label) {
+  if (label.size() <= kFieldWidth) {
+    return std::string(label) + std::string(kFieldWidth - label.size(), ' ');
+  }
+  std::size_t pos = 0;
+  while (pos < kFieldWidth - 1) {
+    pos += isLeadByte(static_cast<unsigned char>(label[pos])) ? 2 : 1;
+  }
+  if (pos == kFieldWidth - 1 && isLeadByte(static_cast<unsigned char>(label[pos]))) {
+    return std::string(label.substr(0, pos)) + " ";
+  }
+  return std::string(label.substr(0, kFieldWidth));
+}
+
+std::string readableText(std::string_view sjis) {
+  std::string text;
+  for (char byte : sjisToUtf8(sjis)) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code < 0x20 || code == 0x7F) {
+      appendUtf8(text, kReplacementCharacter);
+    } else {
+      text += byte;
+    }
+  }
+  return text;
+}
+
+Chart chartFromRecord(const JournalRecord& record) {
+  Chart chart;
+  chart.date = readableText(record.date);
+  chart.time = readableText(record.time);
+  chart.fromJournal = true;
+  for (ChartSeat& seat : chart.seats) {
+    seat.kind = SeatKind::Empty;
+    seat.field = readableText(kEmptySeatLabel);
+  }
+  for (int closed : record.closedSeats) {
+    if (closed < 0 || closed >= kChartSeats) continue;
+    chart.seats[closed].kind = SeatKind::Closed;
+    chart.seats[closed].field = std::string(kFieldWidth, ' ');
+  }
+  for (const JournalStudent& student : record.students) {
+    const bool seated = student.seat >= 0 && student.seat < kChartSeats;
+    ChartStudent line{student.number, readableText(student.fullName),
+                      readableText(student.displayName), seated ? student.seat : -1, student.front};
+    if (seated) {
+      ChartSeat& seat = chart.seats[student.seat];
+      seat.kind = SeatKind::Taken;
+      seat.number = student.number;
+      seat.fullName = line.fullName;
+      seat.displayName = line.displayName;
+      seat.front = student.front;
+      seat.field = readableText(reportField(student.displayName));
+    }
+    chart.students.push_back(std::move(line));
+  }
+  return chart;
+}
+
+}  // namespace mixdesk

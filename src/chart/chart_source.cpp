@@ -1,0 +1,55 @@
+#include "chart/chart_source.h"
+
+#include <sys/stat.h>
+
+#include <optional>
+
+#include "chart/chart_message.h"
+#include "chart/report_reader.h"
+#include "cli/i18n.h"
+#include "journal/journal.h"
+#include "seatchange/report.h"
+
+namespace mixdesk {
+namespace {
+
+bool exists(const char* path) {
+  struct stat status;
+  return lstat(path, &status) == 0;
+}
+
+}  // namespace
+
+std::size_t pickSeatChange(int number, std::size_t count, const std::string& file) {
+  const auto total = static_cast<long long>(count);
+  const long long index = number > 0 ? number - 1LL : total + number;
+  if (number == 0 || index < 0 || index >= total) {
+    if (count == 0) throw ChartError(formatMessage(tr("%s holds no seat change"), file.c_str()));
+    throw ChartError(
+        formatMessage(tr("%s holds seat changes 1 to %lld: there is no seat change %d"),
+                      file.c_str(), total, number));
+  }
+  return static_cast<std::size_t>(index);
+}
+
+Chart loadChart(int number) {
+  if (exists(kJournalFileName)) {
+    const std::vector<JournalLine> lines = readJournal(kJournalFileName);
+    if (!lines.empty()) {
+      const JournalLine& line = lines[pickSeatChange(number, lines.size(), kJournalFileName)];
+      if (!line.record) {
+        throw ChartError(
+            formatMessage("%s:%d: %s", kJournalFileName, line.lineNumber, line.error.c_str()));
+      }
+      return chartFromRecord(*line.record);
+    }
+  }
+  if (!exists(kReportFileName)) {
+    throw ChartError(formatMessage(tr("no seat change to chart here: neither %s nor %s exists"),
+                                   kJournalFileName, kReportFileName));
+  }
+  const std::vector<Chart> reports = readReportFile(kReportFileName);
+  return reports[pickSeatChange(number, reports.size(), kReportFileName)];
+}
+
+}  // namespace mixdesk

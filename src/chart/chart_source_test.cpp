@@ -1,0 +1,90 @@
+#include "chart/chart_source.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "chart/chart_testing.h"
+#include "flow/program_state.h"
+#include "journal/journal.h"
+#include "seatchange/report.h"
+#include "support/work_directory.h"
+
+namespace mixdesk {
+namespace {
+
+using testing::readBytes;
+using testing::sjis;
+using testing::WorkDirectory;
+using testing::writeBytes;
+
+const std::string kFixtures = MIXDESK_SOURCE_DIR "/tests/fixtures/";
+
+void appendFixtureReport(const std::string& date) {
+  ProgramState state;
+  const JournalRecord record = testing::fixtureRecord();
+  for (int seat = 0; seat < kChartSeats; ++seat) state.seatLabel[seat] = record.labels[seat];
+  appendReport(state, date, "08:30:05");
+}
+
+std::string messageOf(int number) {
+  try {
+    loadChart(number);
+  } catch (const ChartError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+// The journal of the command's end-to-end cases is the fixture record as the journal
+// writes it.
+TEST(ChartSource, StoredJournalIsTheFixtureRecord) {
+  const std::string line = journalTextOf(testing::fixtureRecord()) + "\n";
+  if (std::getenv("MIXDESK_UPDATE_FIXTURES") != nullptr) {
+    writeBytes(kFixtures + "chart_fixture.jsonl", line);
+  }
+  EXPECT_EQ(readBytes(kFixtures + "chart_fixture.jsonl"), line);
+}
+
+TEST(ChartSource, JournalComesFirstAndTellsNumbersFullNamesAndFrontSeats) {
+  WorkDirectory work;
+  appendFixtureReport("2025-04-01");
+  JournalRecord first = testing::fixtureRecord();
+  first.date = "2025-04-02";
+  appendJournalRecord(first);
+  appendJournalRecord(testing::fixtureRecord());
+  const Chart last = loadChart(-1);
+  EXPECT_TRUE(last.fromJournal);
+  EXPECT_EQ(last.date, "2025-04-08");
+  EXPECT_EQ(last.seats[3].fullName, "上野健太");
+  EXPECT_EQ(last.seats[3].number, 3);
+  EXPECT_TRUE(last.seats[3].front);
+  EXPECT_EQ(loadChart(1).date, "2025-04-02");
+  EXPECT_EQ(messageOf(3), "ZASEKI.JSONL holds seat changes 1 to 2: there is no seat change 3");
+  // A damaged line is named when it is the one asked for; the others still chart.
+  writeBytes(kJournalFileName, readBytes(kJournalFileName) + "{\"version\":1\n");
+  EXPECT_EQ(messageOf(-1).rfind("ZASEKI.JSONL:3: not valid JSON", 0), 0u) << messageOf(-1);
+  EXPECT_EQ(loadChart(2).date, "2025-04-08");
+}
+
+TEST(ChartSource, ReportFileServesWithoutAJournal) {
+  WorkDirectory work;
+  EXPECT_EQ(messageOf(-1),
+            "no seat change to chart here: neither ZASEKI.JSONL nor ZASEKI.DAT exists");
+  appendFixtureReport("2025-04-01");
+  appendFixtureReport("2025-04-02");
+  EXPECT_FALSE(loadChart(-1).fromJournal);
+  EXPECT_EQ(loadChart(-1).date, "2025-04-02");
+  EXPECT_EQ(loadChart(1).date, "2025-04-01");
+  // An empty journal (made, never written to) leaves the report file the source.
+  writeBytes(kJournalFileName, "");
+  EXPECT_EQ(loadChart(-1).date, "2025-04-02");
+  std::remove(kReportFileName);
+  EXPECT_EQ(messageOf(-1),
+            "no seat change to chart here: neither ZASEKI.JSONL nor ZASEKI.DAT exists");
+  writeBytes(kReportFileName, "");
+  EXPECT_EQ(messageOf(-1), "ZASEKI.DAT holds no seat change");
+}
+
+}  // namespace
+}  // namespace mixdesk

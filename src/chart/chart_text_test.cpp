@@ -1,0 +1,73 @@
+#include "chart/chart_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "chart/chart_testing.h"
+#include "chart/report_reader.h"
+#include "flow/program_state.h"
+#include "seatchange/report.h"
+#include "services/sjis.h"
+#include "support/work_directory.h"
+
+namespace mixdesk {
+namespace {
+
+using testing::readBytes;
+using testing::WorkDirectory;
+using testing::writeBytes;
+
+const std::string kFixtures = MIXDESK_SOURCE_DIR "/tests/fixtures/";
+
+// Compares with a stored file; MIXDESK_UPDATE_FIXTURES=1 stores the bytes instead.
+void expectStored(const std::string& bytes, const std::string& name) {
+  if (std::getenv("MIXDESK_UPDATE_FIXTURES") != nullptr) writeBytes(kFixtures + name, bytes);
+  EXPECT_EQ(bytes, readBytes(kFixtures + name)) << name;
+}
+
+TEST(ChartText, TextAndCsvOfTheFixtureAreTheStoredFiles) {
+  const Chart chart = chartFromRecord(testing::fixtureRecord());
+  expectStored(chartAsText(chart, {View::Student, View::Teacher}), "chart_fixture.txt");
+  expectStored(chartAsCsv(chart), "chart_fixture.csv");
+}
+
+// The text is the report itself in UTF-8 with LF line ends, whichever file the chart
+// was read from, and each view is its half of it.
+TEST(ChartText, TextIsTheReportInUtf8) {
+  WorkDirectory work;
+  const JournalRecord record = testing::fixtureRecord();
+  ProgramState state;
+  for (int seat = 0; seat < kChartSeats; ++seat) state.seatLabel[seat] = record.labels[seat];
+  appendReport(state, record.date, record.time);
+  std::string expected = sjisToUtf8(readBytes(kReportFileName));
+  for (std::size_t pos; (pos = expected.find("\r\n")) != std::string::npos;) {
+    expected.replace(pos, 2, "\n");
+  }
+  const Chart fromReport = readReportFile(kReportFileName).at(0);
+  const Chart fromJournal = chartFromRecord(record);
+  for (const Chart* chart : {&fromReport, &fromJournal}) {
+    EXPECT_EQ(chartAsText(*chart, {View::Student, View::Teacher}), expected);
+    const std::string student = chartAsText(*chart, {View::Student});
+    EXPECT_EQ(student + chartAsText(*chart, {View::Teacher}), expected);
+    EXPECT_EQ(std::count(student.begin(), student.end(), '\n'), 16);
+  }
+}
+
+TEST(ChartText, CsvOfAReportLeavesWhatItDoesNotTellEmpty) {
+  WorkDirectory work;
+  ProgramState state;
+  for (int seat = 0; seat < kChartSeats; ++seat) state.seatLabel[seat] = "  \x81\x96  ";
+  state.seatLabel[0] = " ";
+  state.seatLabel[8] = testing::sjis("山田");
+  state.seatLabel[51] = "\"A,B\"";
+  appendReport(state, "2025-04-08", "08:30:05");
+  EXPECT_EQ(chartAsCsv(readReportFile(kReportFileName).at(0)),
+            "\xEF\xBB\xBF"
+            "出席番号,氏名,表示名,前から何列目,左から何番目,座席番号,前の席の抽選\r\n"
+            ",\"\",\"山田\",2,2,8,\r\n"
+            ",\"\",\"\"\"A,B\"\"\",8,3,51,\r\n");
+}
+
+}  // namespace
+}  // namespace mixdesk

@@ -1,0 +1,559 @@
+#include "classlist/class_import.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "classlist/common_forms.h"
+#include "classlist/csv_table.h"
+#include "classlist/text_format.h"
+#include "cli/i18n.h"
+#include "seatchange/board.h"
+#include "services/sequential_file.h"
+#include "services/sjis.h"
+
+namespace mixdesk {
+
+namespace {
+
+enum class Role { Number, FullName, DisplayName };
+
+constexpr char32_t kIdeographicSpace = U'\u3000';
+
+// The names a header cell may give a column, compared after headerKey().
+struct HeaderName {
+  const char* key;
+  Role role;
+};
+constexpr HeaderName kHeaderNames[] = {
+    {"出席番号", Role::Number},
+    {"番号", Role::Number},
+    {"no", Role::Number},
+    {"number", Role::Number},
+    {"氏名", Role::FullName},
+    {"名前", Role::FullName},
+    {"name", Role::FullName},
+    {"fullname", Role::FullName},
+    {"表示名", Role::DisplayName},
+    {"略称", Role::DisplayName},
+    {"shortname", Role::DisplayName},
+    {"displayname", Role::DisplayName},
+};
+
+// A header cell as compared: full-width ASCII made half-width, letters in lower case,
+// blanks, dots, hyphens and underscores left out ("Short Name", "No.", "Ｎｏ").
+std::string headerKey(std::string_view cell) {
+  std::u32string key;
+  for (char32_t c : codePointsOf(cell)) {
+    if (c >= U'！' && c <= U'～') c = c - U'！' + U'!';
+    if (c >= U'A' && c <= U'Z') c = c - U'A' + U'a';
+    if (c == U' ' || c == kIdeographicSpace || c == U'.' || c == U'-' || c == U'_') continue;
+    key += c;
+  }
+  return utf8Of(key);
+}
+
+std::optional<Role> headerRole(std::string_view cell) {
+  const std::string key = headerKey(cell);
+  for (const HeaderName& name : kHeaderNames) {
+    if (key == name.key) return name.role;
+  }
+  return std::nullopt;
+}
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+bool isBlank(char32_t c) {
+  return c == U' ' || c == kIdeographicSpace;
+}
+
+// A field as a name: each line break or tab inside it becomes one blank (a cell typed
+// on two lines is one name), and blanks at either end are dropped.
+std::u32string cleanField(std::string_view field) {
+  std::u32string text;
+  const std::u32string points = codePointsOf(field);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    char32_t c = points[i];
+    if (c == U'\r' && i + 1 < points.size() && points[i + 1] == U'\n') continue;
+    if (c == U'\r' || c == U'\n' || c == U'\t') c = U' ';
+    text += c;
+  }
+  const auto first = std::find_if_not(text.begin(), text.end(), isBlank);
+  const auto last = std::find_if_not(text.rbegin(), text.rend(), isBlank).base();
+  return first < last ? std::u32string(first, last) : std::u32string();
+}
+
+// An attendance number: digits only, half-width or full-width; nullopt otherwise.
+std::optional<int> numberOf(std::u32string_view text) {
+  if (text.empty() || text.size() > 4) return std::nullopt;
+  int value = 0;
+  for (char32_t c : text) {
+    if (c >= U'０' && c <= U'９') c = c - U'０' + U'0';
+    if (c < U'0' || c > U'9') return std::nullopt;
+    value = value * 10 + static_cast<int>(c - U'0');
+  }
+  return value;
+}
+
+std::string codePointName(char32_t c) {
+  return formatText("U+%04X", static_cast<unsigned>(c));
+}
+
+// A character for a message: quoted, with its code point.
+std::string quotedCharacter(char32_t c) {
+  return formatText("\"%s\" (%s)", utf8Of(std::u32string(1, c)).c_str(), codePointName(c).c_str());
+}
+
+struct Column {
+  int index = -1;
+  std::string name;  // the header cell, or the role's name
+};
+
+class Importer {
+ public:
+  explicit Importer(ClassImport& result) : result_(result) {}
+
+  void run(std::string_view bytes, std::optional<Encoding> encoding);
+
+ private:
+  void error(int line, const Column* column, std::string what, std::string todo) {
+    result_.errors.push_back(problem(line, column, std::move(what), std::move(todo)));
+  }
+  void note(int line, const Column* column, std::string what, std::string todo) {
+    result_.notes.push_back(problem(line, column, std::move(what), std::move(todo)));
+  }
+  static Problem problem(int line, const Column* column, std::string what, std::string todo) {
+    Problem p;
+    p.line = line;
+    if (column != nullptr) {
+      p.column = column->index + 1;
+      p.columnName = column->name;
+    }
+    p.what = std::move(what);
+    p.todo = std::move(todo);
+    return p;
+  }
+
+  bool findColumns(const std::vector<CsvRow>& rows);
+  bool checkName(const std::u32string& name, int line, const Column& column, std::string& sjis);
+  void checkNumbers(const std::vector<std::optional<int>>& numbers);
+  void makeDisplayNames();
+  void addDisplayNotes();
+
+  ClassImport& result_;
+  Column number_, fullName_, displayName_;
+  std::vector<CsvRow> rows_;  // the students' rows
+  bool decodingFailed_ = false;
+};
+
+bool Importer::findColumns(const std::vector<CsvRow>& rows) {
+  number_.name = tr("attendance number");
+  fullName_.name = tr("full name");
+  displayName_.name = tr("display name");
+  const CsvRow& first = rows.front();
+  bool header = false;
+  for (const std::string& cell : first.fields) header = header || headerRole(cell).has_value();
+  if (header) {
+    result_.headerLine = first.line;
+    for (std::size_t i = 0; i < first.fields.size(); ++i) {
+      const std::optional<Role> role = headerRole(first.fields[i]);
+      if (!role) continue;
+      Column& column = *role == Role::Number     ? number_
+                       : *role == Role::FullName ? fullName_
+                                                 : displayName_;
+      const Column here{static_cast<int>(i), utf8Of(cleanField(first.fields[i]))};
+      if (column.index >= 0) {
+        error(first.line, &here,
+              formatText(tr("a second column of the same kind as column %d (%s)"), column.index + 1,
+                         column.name.c_str()),
+              tr("keep one of the two columns, or rename the other"));
+        continue;
+      }
+      column = here;
+    }
+    if (fullName_.index < 0) {
+      error(first.line, nullptr, tr("the header row has no column of full names"),
+            tr("head the column of full names with 氏名, 名前 or name"));
+      return false;
+    }
+    rows_.assign(rows.begin() + 1, rows.end());
+    return true;
+  }
+  // Without a header, the number of columns says what they are.
+  rows_ = rows;
+  std::size_t columns = 0;
+  const CsvRow* widest = &rows.front();
+  for (const CsvRow& row : rows) {
+    std::size_t used = row.fields.size();
+    while (used > 0 && cleanField(row.fields[used - 1]).empty()) --used;
+    if (used > columns) {
+      columns = used;
+      widest = &row;
+    }
+  }
+  if (columns > 3) {
+    error(widest->line, nullptr,
+          formatText(tr("%zu columns and no header row to say which is which"), columns),
+          tr("add a header row (出席番号,氏名,表示名), or keep only those three columns"));
+    return false;
+  }
+  // Two columns whose first holds only numbers are the attendance numbers and the names.
+  bool firstIsNumbers = columns == 2;
+  for (const CsvRow& row : rows) {
+    firstIsNumbers = firstIsNumbers && numberOf(cleanField(row.fields[0])).has_value();
+  }
+  if (columns == 3 || firstIsNumbers) {
+    number_.index = 0;
+    fullName_.index = 1;
+    displayName_.index = columns == 3 ? 2 : -1;
+  } else {
+    fullName_.index = 0;
+    displayName_.index = columns == 2 ? 1 : -1;
+  }
+  return true;
+}
+
+// Checks a name the roster file is to hold; gives its Shift-JIS bytes when it passes.
+bool Importer::checkName(const std::u32string& name, int line, const Column& column,
+                         std::string& sjis) {
+  bool good = true;
+  std::set<char32_t> reported;
+  sjis.clear();
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char32_t c = name[i];
+    std::string bytes;
+    const bool control = c < 0x20 || c == 0x7F;
+    if (c != U'"' && !control && codePointToSjis(c, bytes)) {
+      sjis += bytes;
+      continue;
+    }
+    good = false;
+    // Each character is reported once a name, however often it stands there.
+    if (!reported.insert(c).second) continue;
+    if (c == U'"') {
+      error(line, &column,
+            tr("the name holds a double quote (\"), which the roster file cannot hold"),
+            tr("remove the double quote, or write it as a full-width quote (”)"));
+    } else if (control) {
+      error(line, &column,
+            formatText(tr("the name holds the control character %s"), codePointName(c).c_str()),
+            tr("remove it"));
+    } else if (c == kReplacementCharacter && decodingFailed_) {
+      // bytes that did not decode, reported with their line
+    } else {
+      const std::optional<std::string> form = commonFormOf(c);
+      std::string todo;
+      if (form && form->empty()) {
+        const char32_t before = i > 0 ? name[i - 1] : U' ';
+        todo = formatText(tr("remove the variation selector: write \"%s\" alone"),
+                          utf8Of(std::u32string(1, before)).c_str());
+      } else if (form) {
+        todo = formatText(tr("write its common form \"%s\" instead"), form->c_str());
+      } else {
+        todo = tr("write the name with another character, or in kana");
+      }
+      error(line, &column,
+            formatText(tr("%s is a character Shift-JIS cannot hold"), quotedCharacter(c).c_str()),
+            todo);
+    }
+  }
+  if (good && sjis.size() > kMaxNameBytes) {
+    error(line, &column,
+          formatText(tr("the name takes %zu bytes in Shift-JIS; a name holds at most %zu"),
+                     sjis.size(), kMaxNameBytes),
+          tr("shorten the name"));
+    good = false;
+  }
+  return good;
+}
+
+void Importer::checkNumbers(const std::vector<std::optional<int>>& numbers) {
+  const int count = static_cast<int>(numbers.size());
+  std::map<int, int> firstLine;  // number -> the line that gave it first
+  bool broken = false;
+  for (int k = 0; k < count; ++k) {
+    const int line = rows_[k].line;
+    if (!numbers[k]) {
+      broken = true;
+      continue;
+    }
+    const int value = *numbers[k];
+    if (value < 1 || value > count) {
+      error(line, &number_,
+            formatText(tr("attendance number %d is outside 1 to %d (the list has %d students)"),
+                       value, count, count),
+            formatText(tr("number the students 1 to %d"), count));
+      broken = true;
+    } else if (const auto seen = firstLine.find(value); seen != firstLine.end()) {
+      error(line, &number_,
+            formatText(tr("attendance number %d is given twice (also on line %d)"), value,
+                       seen->second),
+            tr("give each student a number of their own"));
+      broken = true;
+    } else {
+      firstLine.emplace(value, line);
+    }
+  }
+  std::string missing;
+  int missingCount = 0;
+  for (int value = 1; value <= count; ++value) {
+    if (firstLine.count(value) != 0) continue;
+    if (missingCount++ > 0) missing += ", ";
+    missing += std::to_string(value);
+  }
+  if (missingCount > 0) {
+    error(0, nullptr, formatText(tr("attendance numbers missing: %s"), missing.c_str()),
+          formatText(tr("number the students 1 to %d, each once"), count));
+    broken = true;
+  }
+  if (broken) return;
+  // Every number is there once: the rows must stand in their order.
+  for (int k = 0; k < count; ++k) {
+    if (*numbers[k] != k + 1) {
+      error(rows_[k].line, &number_,
+            formatText(tr("attendance number %d stands where %d belongs"), *numbers[k], k + 1),
+            tr("sort the rows by attendance number"));
+    }
+  }
+}
+
+// The family name (before the first blank) of each student without a display name; when
+// two would show the same, or one would show a name another student was given, each of
+// them gets the first character of the given name added.
+void Importer::makeDisplayNames() {
+  struct Made {
+    std::size_t student;
+    std::u32string family, given;
+  };
+  std::vector<Made> made;
+  std::set<std::string> given;
+  std::map<std::string, int> uses;
+  for (std::size_t k = 0; k < result_.students.size(); ++k) {
+    ImportedStudent& student = result_.students[k];
+    if (!student.madeDisplayName) {
+      given.insert(student.displayName);
+      continue;
+    }
+    const std::u32string name = codePointsOf(student.fullName);
+    const auto blank = std::find_if(name.begin(), name.end(), isBlank);
+    Made entry{k, std::u32string(name.begin(), blank), {}};
+    // "Smith, John": the comma after a family name written first is not part of it.
+    while (entry.family.size() > 1 &&
+           (entry.family.back() == U',' || entry.family.back() == U'，' ||
+            entry.family.back() == U'、')) {
+      entry.family.pop_back();
+    }
+    entry.given.assign(std::find_if_not(blank, name.end(), isBlank), name.end());
+    ++uses[utf8Of(entry.family)];
+    made.push_back(std::move(entry));
+  }
+  for (const Made& entry : made) {
+    std::u32string display = entry.family;
+    const std::string family = utf8Of(entry.family);
+    if ((uses[family] > 1 || given.count(family) != 0) && !entry.given.empty()) {
+      display += entry.given.front();
+    }
+    ImportedStudent& student = result_.students[entry.student];
+    student.displayName = utf8Of(display);
+    // Made of the full name's characters, which all have their Shift-JIS form.
+    utf8ToSjis(student.displayName, student.displayNameSjis);
+  }
+}
+
+void Importer::addDisplayNotes() {
+  std::map<std::string, std::size_t> firstWith;
+  for (std::size_t k = 0; k < result_.students.size(); ++k) {
+    const ImportedStudent& student = result_.students[k];
+    const Column* column = student.madeDisplayName ? nullptr : &displayName_;
+    if (student.displayNameSjis.size() > kCellBytes) {
+      const std::string inCell = sjisToUtf8(shownInCell(student.displayNameSjis));
+      const std::string inReport = sjisToUtf8(trimmed(fieldOf(student.displayNameSjis)));
+      note(student.line, column,
+           formatText(tr("the display name \"%s\" takes %zu bytes; a seat's cell shows %zu"),
+                      student.displayName.c_str(), student.displayNameSjis.size(), kCellBytes),
+           formatText(tr("the board shows \"%s\" and the report \"%s\"; give a shorter display "
+                         "name to show it whole"),
+                      inCell.c_str(), inReport.c_str()));
+    }
+    const auto [first, fresh] = firstWith.emplace(student.displayName, k);
+    if (!fresh) {
+      note(student.line, column,
+           formatText(tr("students %zu and %zu both show as \"%s\""), first->second + 1, k + 1,
+                      student.displayName.c_str()),
+           tr("give one of them another display name if the board should tell them apart"));
+    }
+  }
+}
+
+void Importer::run(std::string_view bytes, std::optional<Encoding> encoding) {
+  if (bytes.size() > kMaxClassListBytes) {
+    error(0, nullptr,
+          formatText(tr("the file is larger than %zu bytes, more than any class list"),
+                     kMaxClassListBytes),
+          tr("check that this is the class list"));
+    return;
+  }
+  const DecodedText text = decodeText(bytes, encoding);
+  if (text.utf16) {
+    error(0, nullptr, tr("the file is UTF-16 text, which is not read here"),
+          tr("save it from the spreadsheet as CSV (UTF-8 or Shift-JIS)"));
+    return;
+  }
+  result_.encoding = text.encoding;
+  result_.byteOrderMark = text.byteOrderMark;
+  decodingFailed_ = !text.badLines.empty();
+  for (const int line : text.badLines) {
+    error(line, nullptr, formatText(tr("bytes that are not %s text"), encodingName(text.encoding)),
+          encoding ? tr("check the --encoding given, or save the file as CSV again")
+                   : tr("save the file as CSV (UTF-8 or Shift-JIS) again"));
+  }
+  result_.separator = detectSeparator(text.utf8);
+  result_.understood = true;
+  const CsvTable table = readCsvTable(text.utf8, result_.separator);
+  for (const QuoteFault& fault : table.quoteFaults) {
+    const Column column{fault.column - 1, ""};
+    if (fault.unclosed) {
+      error(fault.line, &column, tr("a double quote opens a field that no double quote closes"),
+            tr("add the closing double quote (a quote inside a quoted field is written twice)"));
+    } else {
+      error(fault.line, &column,
+            tr("a double quote out of place: only a field wholly in double quotes may hold "
+               "one, written twice"),
+            tr("remove the double quote (a name cannot hold one)"));
+    }
+  }
+  if (table.rows.empty() || !findColumns(table.rows)) {
+    if (table.rows.empty()) {
+      error(0, nullptr, tr("the file lists no students"),
+            tr("write one full name a line, or a CSV row for each student"));
+    }
+    return;
+  }
+  result_.numberColumn = number_.index;
+  result_.fullNameColumn = fullName_.index;
+  result_.displayNameColumn = displayName_.index;
+  if (rows_.empty()) {
+    error(0, nullptr, tr("the file lists no students, only a header row"),
+          tr("add a row for each student below the header"));
+    return;
+  }
+  if (rows_.size() > static_cast<std::size_t>(kMaxStudents)) {
+    error(rows_[kMaxStudents].line, nullptr,
+          formatText(tr("the list has %zu students; a class holds at most %d"), rows_.size(),
+                     kMaxStudents),
+          formatText(tr("split the class into lists of at most %d students"), kMaxStudents));
+  }
+  const auto field = [](const CsvRow& row, const Column& column) {
+    return column.index >= 0 && static_cast<std::size_t>(column.index) < row.fields.size()
+               ? cleanField(row.fields[column.index])
+               : std::u32string();
+  };
+  std::vector<std::optional<int>> numbers;
+  bool anyNumber = false;
+  for (const CsvRow& row : rows_) {
+    ImportedStudent student;
+    student.line = row.line;
+    const std::u32string full = field(row, fullName_);
+    const std::u32string display = field(row, displayName_);
+    student.fullName = utf8Of(full);
+    student.displayName = utf8Of(display);
+    student.madeDisplayName = display.empty();
+    if (full.empty()) {
+      error(row.line, &fullName_, tr("the full name is empty"),
+            tr("fill it in, or delete the line"));
+    } else {
+      checkName(full, row.line, fullName_, student.fullNameSjis);
+    }
+    if (!display.empty()) checkName(display, row.line, displayName_, student.displayNameSjis);
+    const std::u32string number = field(row, number_);
+    anyNumber = anyNumber || !number.empty();
+    numbers.push_back(numberOf(number));
+    if (number_.index >= 0 && !number.empty() && !numbers.back()) {
+      error(row.line, &number_,
+            formatText(tr("\"%s\" is not an attendance number"), utf8Of(number).c_str()),
+            tr("write the number in digits"));
+    }
+    result_.students.push_back(std::move(student));
+  }
+  if (anyNumber) {
+    for (std::size_t k = 0; k < rows_.size(); ++k) {
+      if (field(rows_[k], number_).empty()) {
+        error(rows_[k].line, &number_, tr("the attendance number is empty"),
+              tr("fill it in, as for the other students"));
+      }
+    }
+    checkNumbers(numbers);
+  }
+  if (!result_.accepted()) return;
+  makeDisplayNames();
+  addDisplayNotes();
+}
+
+}  // namespace
+
+std::string shownInCell(std::string_view sjis) {
+  return trimmed(cellText(sjis));
+}
+
+ClassImport importClassList(std::string_view bytes, std::optional<Encoding> encoding) {
+  ClassImport result;
+  Importer(result).run(bytes, encoding);
+  if (!result.accepted()) result.students.clear();
+  std::stable_sort(result.errors.begin(), result.errors.end(),
+                   [](const Problem& a, const Problem& b) {
+                     return (a.line == 0 ? 1 << 30 : a.line) < (b.line == 0 ? 1 << 30 : b.line);
+                   });
+  return result;
+}
+
+void fillRoster(const ClassImport& imported, ProgramState& state) {
+  state.studentCount = static_cast<float>(imported.students.size());
+  for (std::size_t k = 0; k < imported.students.size(); ++k) {
+    state.fullName[k + 1] = imported.students[k].fullNameSjis;
+    state.displayName[k + 1] = imported.students[k].displayNameSjis;
+  }
+}
+
+std::string describeSource(const ClassImport& imported) {
+  std::string text = encodingName(imported.encoding);
+  if (imported.byteOrderMark) text += tr(" with a byte order mark");
+  text += ", ";
+  switch (imported.separator) {
+    case ',':
+      text += tr("comma-separated");
+      break;
+    case '\t':
+      text += tr("tab-separated");
+      break;
+    case ';':
+      text += tr("semicolon-separated");
+      break;
+    default:
+      text += tr("one name a line");
+      break;
+  }
+  text += ", ";
+  text += imported.headerLine > 0 ? formatText(tr("header row on line %d"), imported.headerLine)
+                                  : std::string(tr("no header row"));
+  return text;
+}
+
+std::string describeProblem(const Problem& problem) {
+  std::string place;
+  if (problem.line > 0 && problem.column > 0 && problem.columnName.empty()) {
+    place = formatText(tr("line %d, column %d"), problem.line, problem.column);
+  } else if (problem.line > 0 && problem.column > 0) {
+    place = formatText(tr("line %d, column %d (%s)"), problem.line, problem.column,
+                       problem.columnName.c_str());
+  } else if (problem.line > 0) {
+    place = formatText(tr("line %d"), problem.line);
+  } else {
+    place = tr("the list");
+  }
+  return place + ": " + problem.what + "\n    " + problem.todo;
+}
+
+}  // namespace mixdesk

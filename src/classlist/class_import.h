@@ -1,0 +1,74 @@
+// A class list file made into the class the roster file holds: the columns are found by
+// the header row or by their count, display names are made where the list has none, and
+// every check runs, each failure with its line, its column and what to do about it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "classlist/text_decoding.h"
+#include "flow/program_state.h"
+#include "seatchange/board.h"
+
+namespace mixdesk {
+
+// The bytes a name may take: what a line of the roster entry holds.
+constexpr std::size_t kMaxNameBytes = 255;
+// The bytes of a display name a seat's cell on the board shows.
+constexpr std::size_t kCellBytes = kCellLabelColumns;
+// Files larger than this are no class list.
+constexpr std::size_t kMaxClassListBytes = 1 << 20;
+
+// A failure (nothing is written) or a note (for the reader only).
+struct Problem {
+  int line = 0;            // from 1; 0 for the list as a whole
+  int column = 0;          // the field, from 1; 0 for the whole line
+  std::string columnName;  // the column's header, or its role without a header
+  std::string what;        // what is wrong
+  std::string todo;        // what to do about it
+};
+
+struct ImportedStudent {
+  int line = 0;             // where the student's row starts
+  std::string fullName;     // UTF-8
+  std::string displayName;  // UTF-8
+  bool madeDisplayName = false;
+  std::string fullNameSjis;  // the names as the roster file holds them
+  std::string displayNameSjis;
+};
+
+struct ClassImport {
+  Encoding encoding = Encoding::Utf8;
+  bool byteOrderMark = false;
+  char separator = ',';     // see csv_table.h; kNoSeparator for a plain list
+  bool understood = false;  // the encoding and the separator are known
+  int headerLine = 0;       // 0 when the list has no header row
+  int numberColumn = -1;    // the columns taken, from 0; -1 when absent
+  int fullNameColumn = -1;
+  int displayNameColumn = -1;
+  std::vector<ImportedStudent> students;  // by attendance number
+  std::vector<Problem> errors;
+  std::vector<Problem> notes;
+  bool accepted() const { return errors.empty(); }
+};
+
+// Reads a class list: CSV (comma, tab or semicolon) or a plain list of full names, in
+// UTF-8 or CP932 (detected unless given). The students are only usable when accepted().
+ClassImport importClassList(std::string_view bytes, std::optional<Encoding> encoding);
+
+// Puts an accepted class into the state as the roster entry would have typed it.
+void fillRoster(const ClassImport& imported, ProgramState& state);
+
+// What was found, for the reader: "CP932, comma-separated, header row on line 1".
+std::string describeSource(const ClassImport& imported);
+// A problem as the command lists it: "line 4, column 2 (氏名): WHAT" and, on a line of
+// its own, what to do.
+std::string describeProblem(const Problem& problem);
+
+// What a seat's cell on the board shows of a display name (Shift-JIS), without the
+// blanks that fill the cell.
+std::string shownInCell(std::string_view sjis);
+
+}  // namespace mixdesk

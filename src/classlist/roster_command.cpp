@@ -1,0 +1,377 @@
+#include "classlist/roster_command.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "classlist/class_import.h"
+#include "classlist/csv_table.h"
+#include "classlist/file_output.h"
+#include "classlist/text_format.h"
+#include "cli/i18n.h"
+#include "roster/roster_file.h"
+#include "services/fatal.h"
+#include "services/sjis.h"
+
+namespace mixdesk {
+
+namespace {
+
+constexpr const char* kCommandName = "roster";
+constexpr const char* kUtf8Mark = "\xEF\xBB\xBF";
+// The headings of an exported file, part of its format.
+constexpr const char* kExportHeader[] = {"出席番号", "氏名", "表示名"};
+
+struct TableRow {
+  int number = 0;
+  std::string fullName;     // UTF-8
+  std::string displaySjis;  // as the roster file holds it
+  bool made = false;
+};
+
+// "1 student", "40 students".
+std::string studentsText(std::size_t count) {
+  return count == 1 ? std::string(tr("1 student")) : formatText(tr("%zu students"), count);
+}
+
+bool exists(const char* name) {
+  struct stat info {};
+  return lstat(name, &info) == 0;
+}
+
+// Columns a text takes on a terminal: a character of Shift-JIS takes as many as its
+// bytes, as on the console; others one, or two when they are wide.
+std::size_t widthOf(std::string_view utf8) {
+  std::size_t width = 0;
+  for (const char32_t c : codePointsOf(utf8)) {
+    std::string bytes;
+    if (codePointToSjis(c, bytes)) {
+      width += bytes.size();
+    } else {
+      width += c >= 0x1100 ? 2 : 1;
+    }
+  }
+  return width;
+}
+
+std::string padded(const std::string& text, std::size_t width) {
+  const std::size_t used = widthOf(text);
+  return text + std::string(width > used ? width - used : 0, ' ');
+}
+
+// The display name as a seat's cell shows it: its first 8 bytes, "…" when more follow.
+std::string asOnBoard(const std::string& sjis) {
+  std::string shown = sjisToUtf8(shownInCell(sjis));
+  if (sjis.size() > kCellBytes) shown += "…";
+  return shown;
+}
+
+void printTable(std::FILE* out, const std::vector<TableRow>& rows) {
+  const std::string numberHeading = tr("No.");
+  const std::string fullHeading = tr("Full name");
+  const std::string displayHeading = tr("Display name (as on the board)");
+  std::size_t numberWidth = widthOf(numberHeading), fullWidth = widthOf(fullHeading);
+  for (const TableRow& row : rows) fullWidth = std::max(fullWidth, widthOf(row.fullName));
+  numberWidth = std::max<std::size_t>(numberWidth, 2);
+  std::fprintf(out, "%s  %s  %s\n", padded(numberHeading, numberWidth).c_str(),
+               padded(fullHeading, fullWidth).c_str(), displayHeading.c_str());
+  bool anyMade = false;
+  for (const TableRow& row : rows) {
+    const std::string number = std::to_string(row.number);
+    std::fprintf(out, "%s%s  %s  %s%s\n", std::string(numberWidth - number.size(), ' ').c_str(),
+                 number.c_str(), padded(row.fullName, fullWidth).c_str(),
+                 asOnBoard(row.displaySjis).c_str(), row.made ? " *" : "");
+    anyMade = anyMade || row.made;
+  }
+  if (anyMade) std::fprintf(out, "%s\n", tr("* display name made from the full name"));
+}
+
+void printProblems(std::FILE* out, const std::vector<Problem>& problems) {
+  for (const Problem& problem : problems) {
+    std::string text = describeProblem(problem);
+    std::string indented = "  ";
+    for (const char c : text) {
+      indented += c;
+      if (c == '\n') indented += "  ";
+    }
+    std::fprintf(out, "%s\n", indented.c_str());
+  }
+}
+
+void fail(std::FILE* err, const std::string& message) {
+  std::fprintf(err, "mixdesk %s: %s\n", kCommandName, message.c_str());
+}
+
+// What a failed read or write of the roster file says, in the reader's words.
+std::string rosterFailure(const FatalError& error) {
+  switch (error.code()) {
+    case kErrFileNotFound:
+    case kErrPathNotFound:
+      return formatText(tr("there is no %s in this folder (import a class list first)"),
+                        kRosterFileName);
+    case kErrInputPastEnd:
+      return formatText(tr("%s ends before its last student: the file is damaged"),
+                        kRosterFileName);
+    case kErrIllegalArgument:
+      return formatText(tr("%s lists more than %d students: the file is damaged"), kRosterFileName,
+                        kMaxStudents);
+    default:
+      return formatText(tr("%s: %s"), kRosterFileName, sjisToUtf8(error.what()).c_str());
+  }
+}
+
+// Reads the roster file into the state; false after saying why it cannot be read.
+bool readRoster(ProgramState& state, std::FILE* err) {
+  try {
+    readRosterFile(state);
+    return true;
+  } catch (const FatalError& error) {
+    fail(err, rosterFailure(error));
+    return false;
+  }
+}
+
+int studentsIn(const ProgramState& state) {
+  return state.studentCount >= 1 ? static_cast<int>(std::floor(state.studentCount)) : 0;
+}
+
+std::vector<TableRow> rowsOf(const ProgramState& state) {
+  std::vector<TableRow> rows;
+  for (int k = 1; k <= studentsIn(state); ++k) {
+    rows.push_back({k, sjisToUtf8(state.fullName[k]), state.displayName[k], false});
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::string exportClassList(const ProgramState& state, Encoding encoding) {
+  const auto text = [encoding](const std::string& sjis) {
+    return encoding == Encoding::Utf8 ? sjisToUtf8(sjis) : sjis;
+  };
+  std::string csv = encoding == Encoding::Utf8 ? kUtf8Mark : "";
+  std::vector<std::string> header;
+  for (const char* heading : kExportHeader) {
+    std::string sjis;
+    utf8ToSjis(heading, sjis);
+    header.push_back(encoding == Encoding::Utf8 ? std::string(heading) : sjis);
+  }
+  csv += csvLine(header);
+  for (int k = 1; k <= studentsIn(state); ++k) {
+    csv += csvLine({std::to_string(k), text(state.fullName[k]), text(state.displayName[k])});
+  }
+  return csv;
+}
+
+int runRosterImport(const RosterImportRequest& request, std::FILE* out, std::FILE* err) {
+  std::string bytes, reason;
+  if (!readWholeFile(request.file, bytes, reason, kMaxClassListBytes)) {
+    fail(err, formatText(tr("cannot read %s: %s"), request.file.c_str(), reason.c_str()));
+    return kCommandFailed;
+  }
+  const ClassImport imported = importClassList(bytes, request.encoding);
+  if (!imported.accepted()) {
+    const std::string problems = imported.errors.size() == 1
+                                     ? std::string(tr("1 problem"))
+                                     : formatText(tr("%zu problems"), imported.errors.size());
+    const std::string source =
+        imported.understood ? " (" + describeSource(imported) + ")" : std::string();
+    fail(err, formatText(tr("%s%s: %s; nothing was written"), request.file.c_str(), source.c_str(),
+                         problems.c_str()));
+    printProblems(err, imported.errors);
+    return kCommandFailed;
+  }
+  std::fprintf(out, "%s\n",
+               formatText(tr("%s (%s): %s"), request.file.c_str(), describeSource(imported).c_str(),
+                          studentsText(imported.students.size()).c_str())
+                   .c_str());
+  std::vector<TableRow> rows;
+  for (std::size_t k = 0; k < imported.students.size(); ++k) {
+    const ImportedStudent& student = imported.students[k];
+    rows.push_back({static_cast<int>(k + 1), student.fullName, student.displayNameSjis,
+                    student.madeDisplayName});
+  }
+  printTable(out, rows);
+  if (!imported.notes.empty()) {
+    std::fprintf(out, "%s\n", tr("Notes:"));
+    printProblems(out, imported.notes);
+  }
+  if (request.dryRun) {
+    std::fprintf(out, "%s\n", tr("Dry run: nothing was written."));
+    return kCommandOk;
+  }
+  const bool replacing = exists(kRosterFileName);
+  if (replacing && !request.replace) {
+    fail(err, formatText(tr("%s already holds a class; give --replace to replace it (the old "
+                            "file is then kept as %s); nothing was written"),
+                         kRosterFileName, kRosterBackupName));
+    return kCommandFailed;
+  }
+  if (replacing) {
+    std::string old;
+    if (!readWholeFile(kRosterFileName, old, reason) ||
+        !replaceFile(kRosterBackupName, old, reason)) {
+      fail(err, formatText(tr("cannot keep the old %s as %s: %s; nothing was written"),
+                           kRosterFileName, kRosterBackupName, reason.c_str()));
+      return kCommandFailed;
+    }
+  }
+  auto state = std::make_unique<ProgramState>();
+  fillRoster(imported, *state);
+  try {
+    writeRosterFile(*state);
+  } catch (const FatalError& error) {
+    fail(err, formatText(tr("cannot write %s: %s; it is unchanged"), kRosterFileName,
+                         sjisToUtf8(error.what()).c_str()));
+    return kCommandFailed;
+  }
+  if (replacing) {
+    std::fprintf(out, "%s\n",
+                 formatText(tr("%s written with %s; the old one is kept as %s."), kRosterFileName,
+                            studentsText(imported.students.size()).c_str(), kRosterBackupName)
+                     .c_str());
+  } else {
+    std::fprintf(out, "%s\n",
+                 formatText(tr("%s written with %s."), kRosterFileName,
+                            studentsText(imported.students.size()).c_str())
+                     .c_str());
+  }
+  return kCommandOk;
+}
+
+int runRosterExport(const std::string& file, Encoding encoding, std::FILE* out, std::FILE* err) {
+  auto state = std::make_unique<ProgramState>();
+  if (!readRoster(*state, err)) return kCommandFailed;
+  if (encoding == Encoding::Utf8) {
+    for (int k = 1; k <= studentsIn(*state); ++k) {
+      std::string ignored;
+      const std::string names = state->fullName[k] + state->displayName[k];
+      if (!utf8ToSjis(sjisToUtf8(names), ignored) || ignored != names) {
+        fail(err, formatText(tr("student %d's names hold bytes that UTF-8 cannot give back "
+                                "exactly; --encoding cp932 keeps them as they are"),
+                             k));
+      }
+    }
+  }
+  const std::string csv = exportClassList(*state, encoding);
+  if (file == "-") {
+    std::fwrite(csv.data(), 1, csv.size(), out);
+    return std::fflush(out) == 0 ? kCommandOk : kCommandFailed;
+  }
+  std::string reason;
+  if (!replaceFile(file, csv, reason)) {
+    fail(err, formatText(tr("cannot write %s: %s"), file.c_str(), reason.c_str()));
+    return kCommandFailed;
+  }
+  std::fprintf(out, "%s\n",
+               formatText(tr("%s written with %s (%s)."), file.c_str(),
+                          studentsText(studentsIn(*state)).c_str(),
+                          encoding == Encoding::Utf8 ? tr("UTF-8 with a byte order mark") : "CP932")
+                   .c_str());
+  return kCommandOk;
+}
+
+int runRosterShow(std::FILE* out, std::FILE* err) {
+  auto state = std::make_unique<ProgramState>();
+  if (!readRoster(*state, err)) return kCommandFailed;
+  std::fprintf(
+      out, "%s\n",
+      formatText(tr("%s: %s"), kRosterFileName, studentsText(studentsIn(*state)).c_str()).c_str());
+  printTable(out, rowsOf(*state));
+  return kCommandOk;
+}
+
+namespace {
+
+struct RosterOptions {
+  RosterImportRequest import;
+  std::string exportFile;
+  std::string encodingName;
+  CLI::App* help = nullptr;  // the subcommand whose help was asked for
+};
+
+std::optional<Encoding> encodingNamed(const std::string& name) {
+  if (name.empty()) return std::nullopt;
+  return name == "cp932" ? Encoding::Cp932 : Encoding::Utf8;
+}
+
+void addEncodingOption(CLI::App* app, RosterOptions& options) {
+  app->add_option("--encoding", options.encodingName, tr("the file's encoding: utf-8 or cp932"))
+      ->transform(CLI::IsMember({"utf-8", "cp932"}, CLI::ignore_case))
+      ->type_name("ENCODING");
+}
+
+void addHelpFlag(CLI::App* app, RosterOptions& options) {
+  app->allow_extras(false);
+  app->set_help_flag();
+  app->add_flag_callback(
+      "-h,--help", [app, &options] { options.help = app; }, tr("display this help and exit"));
+}
+
+}  // namespace
+
+Command addRosterCommand(CLI::App& app) {
+  auto options = std::make_shared<RosterOptions>();
+  CLI::App* roster = app.add_subcommand(
+      "roster", tr("import the class list from a spreadsheet, export it, show it"));
+  addHelpFlag(roster, *options);
+  roster->require_subcommand(0, 1);
+
+  CLI::App* import = roster->add_subcommand(
+      "import", tr("write SEITO.DAT from a CSV file or a list of names, one a line"));
+  addHelpFlag(import, *options);
+  import->add_option("FILE", options->import.file, tr("the class list (- for standard input)"));
+  import->add_flag("--replace", options->import.replace,
+                   tr("replace an existing SEITO.DAT, keeping it as SEITO.BAK"));
+  import->add_flag("--dry-run", options->import.dryRun,
+                   tr("check the list and show the class, but write nothing"));
+  addEncodingOption(import, *options);
+
+  CLI::App* exportCommand =
+      roster->add_subcommand("export", tr("write the class as CSV (出席番号,氏名,表示名)"));
+  addHelpFlag(exportCommand, *options);
+  exportCommand->add_option("FILE", options->exportFile,
+                            tr("the CSV file (- for standard output)"));
+  addEncodingOption(exportCommand, *options);
+
+  CLI::App* show = roster->add_subcommand("show", tr("show the class as a table"));
+  addHelpFlag(show, *options);
+
+  const auto run = [options, roster, import, exportCommand, show]() {
+    const auto usage = [](const CLI::App* command, const std::string& what) {
+      std::fprintf(stderr, "mixdesk: %s\nTry 'mixdesk roster %s --help' for more information.\n",
+                   what.c_str(), command->get_name().c_str());
+      return kCommandUsage;
+    };
+    if (options->help != nullptr) {
+      // The usage line names the whole command: "mixdesk roster import".
+      std::string parents;
+      for (const CLI::App* parent = options->help->get_parent(); parent != nullptr;
+           parent = parent->get_parent()) {
+        parents = parent->get_name() + (parents.empty() ? "" : " " + parents);
+      }
+      std::fputs(options->help->help(parents).c_str(), stdout);
+      return kCommandOk;
+    }
+    const std::optional<Encoding> encoding = encodingNamed(options->encodingName);
+    if (import->parsed()) {
+      if (options->import.file.empty()) return usage(import, tr("FILE is required"));
+      RosterImportRequest request = options->import;
+      request.encoding = encoding;
+      return runRosterImport(request, stdout, stderr);
+    }
+    if (exportCommand->parsed()) {
+      if (options->exportFile.empty()) return usage(exportCommand, tr("FILE is required"));
+      return runRosterExport(options->exportFile, encoding.value_or(Encoding::Utf8), stdout,
+                             stderr);
+    }
+    if (show->parsed()) return runRosterShow(stdout, stderr);
+    std::fputs(roster->help("mixdesk").c_str(), stderr);
+    return kCommandUsage;
+  };
+  return {roster, run};
+}
+
+}  // namespace mixdesk

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The chart of a seat change typed in the real terminal: from the journal it writes and
+# from the report file alone, the text chart is the report itself; the CSV tells the
+# front requesters; the PDF holds the full names.
+. "$(dirname "$0")/lib.sh"
+put_seat_change_files
+
+start_mixdesk
+wait_for "PUSH SPACE KEY!!"
+send_text " "
+wait_for "前に来たい人の人数は？"
+send_text 2
+send_key Enter
+for k in 3 1; do
+  wait_for "出席番号は？"
+  send_text "$k"
+  send_key Enter
+  wait_for "（Ｙ／Ｎ）"
+  send_text y
+  wait_for "何かＫＥＹを押してください。"
+  send_text " "
+done
+wait_for "出席番号は？"
+send_text 999
+send_key Enter
+wait_for "席替えは終了しました。"
+send_text " "
+wait_for "[exit 0]"
+
+cd "$E2E_DIR"
+[ -s ZASEKI.JSONL ] || fail "no journal"
+# iconv knows no PC-98 line codes: the desk boxes are left out of the comparison.
+"$MIXDESK" chart -o journal.txt || fail "no text chart from the journal"
+grep -v '[┏┃┗]' journal.txt >journal.lines
+LC_ALL=C grep -av $'\x86' ZASEKI.DAT | tr -d '\r' | iconv -f CP932 -t UTF-8 >report.lines ||
+  fail "report not decodable"
+cmp journal.lines report.lines || fail "the journal's text chart is not the report"
+"$MIXDESK" chart -o journal.csv || fail "no csv"
+for k in 1 3; do
+  grep -q "^$k,.*,はい"$'\r'"\$" journal.csv || fail "student $k not a front seat: $(cat journal.csv)"
+done
+[ "$(grep -c ',いいえ' journal.csv)" = 4 ] || fail "not four general seats: $(cat journal.csv)"
+"$MIXDESK" chart -o chart.pdf || fail "no pdf"
+for name in 青木一郎 伊藤二郎 上田三郎 江藤四郎 小川五郎 加藤六郎; do
+  pdftotext -layout chart.pdf - | grep -qF "$name" || fail "$name not in the pdf"
+done
+# Without the journal the report file gives the same text.
+mv ZASEKI.JSONL journal.keep
+"$MIXDESK" chart -o report.txt || fail "no text chart from the report"
+cmp journal.txt report.txt || fail "the report's text chart differs from the journal's"
+echo "ok"
