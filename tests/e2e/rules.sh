@@ -68,4 +68,8 @@ grep -qF '"rules":{' "$E2E_DIR/ZASEKI.JSONL" || fail "the journal does not keep 
 
 send_text " "
 wait_for "[exit 0]"
+
+# verify replays it under the same rules.
+out=$("$MIXDESK" -C "$E2E_DIR" verify) || fail "verify failed: $out"
+[[ $out == 再現しました:* ]] || fail "verify said: $out"
 echo "rules: ok"
