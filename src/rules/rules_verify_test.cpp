@@ -14,6 +14,7 @@
 #include "rules/seat_rules.h"
 #include "seatchange/seat_change.h"
 #include "services/clock.h"
+#include "support/run_command.h"
 #include "support/work_directory.h"
 
 namespace mixdesk {
@@ -85,6 +86,11 @@ TEST(VerifyWithRules, ASeatChangeUnderRulesIsReplayedUnderThem) {
 
   // Nothing of the replay is left in the class folder.
   EXPECT_EQ(readJournal(kJournalFileName).size(), 2u);
+
+  // The command finds the seat change before it in the journal by itself.
+  const testing::CommandRun run = testing::runMixdesk("verify");
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_TRUE(run.out.starts_with("再現しました")) << run.out;
 }
 
 }  // namespace
