@@ -117,8 +117,7 @@ void BM_GeneralLotteryHardRules(benchmark::State& state) {
     mixdesk::SeatChangeRules rules(*programState);
     mixdesk::startRules(session->console, *programState, rules);
     mixdesk::runFrontLottery(session->console, *programState, rules.lottery());
-    const bool found =
-        mixdesk::runGeneralLottery(session->console, *programState, rules.lottery());
+    const bool found = mixdesk::runGeneralLottery(session->console, *programState, rules.lottery());
     state.PauseTiming();
     if (!rules.inForce()) state.SkipWithError("the hard rules are not in force");
     kept += found;
