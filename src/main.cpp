@@ -22,6 +22,7 @@
 #include "frontends/terminal_front_end.h"
 #include "journal/history.h"
 #include "journal/verify.h"
+#include "rules/rules_command.h"
 #include "screen_chain.h"
 #include "services/console.h"
 #include "services/fatal.h"
@@ -71,6 +72,7 @@ std::vector<Command> addCommands(CLI::App& app) {
   commands.push_back(addHistoryCommand(app));
   commands.push_back(addVerifyCommand(app));
   commands.push_back(addRosterCommand(app));
+  commands.push_back(addRulesCommand(app));
   return commands;
 }
 
