@@ -240,10 +240,12 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    // A subcommand's --help.
+    // A subcommand's --help: the help of the innermost one given ("rules check").
     for (const Command& command : commands) {
       if (command.app->parsed()) {
-        std::fputs(command.app->help().c_str(), stdout);
+        const CLI::App* asked = command.app;
+        while (!asked->get_subcommands().empty()) asked = asked->get_subcommands().front();
+        std::fputs(asked->help(commandPath(asked->get_parent())).c_str(), stdout);
         return EXIT_SUCCESS;
       }
     }

@@ -75,6 +75,12 @@ constexpr const char* kHelpLabels[] = {
 
 void localiseApp(CLI::App& app, const std::shared_ptr<CLI::Formatter>& formatter) {
   app.formatter(formatter);
+  // Every command answers --help, also one added without a help option of its own (the
+  // top level removes CLI11's, so subcommands made after it have none).
+  if (app.get_parent() != nullptr && app.get_help_ptr() == nullptr &&
+      app.get_option_no_throw("--help") == nullptr) {
+    app.set_help_flag(app.get_option_no_throw("-h") == nullptr ? "-h,--help" : "--help");
+  }
   if (CLI::Option* help = app.get_help_ptr())
     help->description(tr("Print this help message and exit"));
   for (CLI::Option* option : app.get_options()) {
