@@ -68,7 +68,9 @@ int startCommandsProgram(char** argv) {
   std::string path = length > 0 ? std::string(self, static_cast<std::size_t>(length)) : "";
   path = path.substr(0, path.rfind('/') + 1) + kCommandsProgram;
   execv(path.c_str(), argv);
-  std::fprintf(stderr, "mixdesk: cannot start %s: %s\n", path.c_str(), std::strerror(errno));
+  const int error = errno;
+  setUpMessages();
+  std::fprintf(stderr, "mixdesk: cannot start %s: %s\n", path.c_str(), std::strerror(error));
   return kExitFailure;
 }
 
@@ -78,12 +80,15 @@ int startCommandsProgram(char** argv) {
 
 int main(int argc, char** argv) {
   using namespace mixdesk;
-  setUpMessages();
+  // The console program's screens have texts of their own: the system's messages in the
+  // user's language are set up only for the errors said here.
   PlainLine line;
   if (!readPlainLine(argc, argv, line)) return startCommandsProgram(argv);
   if (!line.directory.empty() && chdir(line.directory.c_str()) != 0) {
+    const int error = errno;
+    setUpMessages();
     std::fprintf(stderr, "mixdesk: cannot change to directory '%s': %s\n", line.directory.c_str(),
-                 std::strerror(errno));
+                 std::strerror(error));
     return kExitUsage;
   }
   pointDirectoryHere(argc, argv);
