@@ -9,12 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "cli/i18n.h"
 #include "flow/program_state.h"
 #include "frontends/display.h"
 #include "frontends/terminal_front_end.h"
 #include "screen_chain.h"
 #include "services/console.h"
 #include "services/fatal.h"
+#include "services/file_safety.h"
 #ifdef MIXDESK_HAVE_SDL
 #include "frontends/sdl_front_end.h"
 #endif
@@ -25,6 +27,24 @@ namespace {
 
 constexpr int kExitBreak = 130;
 constexpr int kExitSignalBase = 128;
+
+// Takes the class folder's lock; says on stderr why not and gives the exit status.
+int lockClassFolder(FolderLock& lock) {
+  switch (lock.lock(".")) {
+    case FolderLock::Result::Locked:
+      return EXIT_SUCCESS;
+    case FolderLock::Result::Busy:
+      std::fprintf(stderr, "mixdesk: %s\n",
+                   tr("another mixdesk is running in this class folder; nothing was changed. "
+                      "Try again when it has ended."));
+      return kExitFailure;
+    case FolderLock::Result::Failed:
+      // A folder that cannot be opened for reading (no read permission) or locked (a
+      // file system without locks) is worked in as before, without the lock.
+      break;
+  }
+  return EXIT_SUCCESS;
+}
 
 #if !defined(MIXDESK_HAVE_SDL) && defined(MIXDESK_WINDOW_PROGRAM)
 // The window is a program of its own beside this one, so that the terminal program
@@ -126,6 +146,10 @@ void pointDirectoryHere(int argc, char** argv) {
 }
 
 int runConsoleProgram(Choice choice, char** argv) {
+  // One seat change at a time per class folder: the lock is held for the whole run, and
+  // the kernel frees it at any end, a crash included.
+  FolderLock folderLock;
+  if (const int status = lockClassFolder(folderLock); status != EXIT_SUCCESS) return status;
   std::unique_ptr<FrontEnd> frontEnd = chooseFrontEnd(choice, argv);
   if (frontEnd == nullptr) return kExitFailure;
   return runProgram(*frontEnd);

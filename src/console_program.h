@@ -14,8 +14,9 @@ enum class Choice { Automatic, Terminal, Window };
 // arguments) must find it again from there: the folder's argument becomes ".".
 void pointDirectoryHere(int argc, char** argv);
 
-// Runs the screens on the chosen front end; returns the exit status. argv is what the
-// window program is started with when the window is a program of its own.
+// Takes the class folder's lock and runs the screens on the chosen front end; returns
+// the exit status. argv is what the window program is started with when the window is
+// a program of its own. Messages (setUpMessages) are set up before.
 int runConsoleProgram(Choice choice, char** argv);
 
 }  // namespace mixdesk

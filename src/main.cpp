@@ -21,6 +21,8 @@
 #include "console_program.h"
 #include "journal/history.h"
 #include "journal/verify.h"
+#include "rules/rules_command.h"
+#include "services/console.h"
 
 namespace mixdesk {
 
@@ -57,6 +59,7 @@ std::vector<Command> addCommands(CLI::App& app) {
   commands.push_back(addHistoryCommand(app));
   commands.push_back(addVerifyCommand(app));
   commands.push_back(addRosterCommand(app));
+  commands.push_back(addRulesCommand(app));
   return commands;
 }
 
@@ -125,6 +128,11 @@ int main(int argc, char** argv) {
   if (options.version) {
     std::fputs(kVersionText, stdout);
     return EXIT_SUCCESS;
+  }
+  if (!stepMicrosSettingValid()) {
+    std::fprintf(stderr, "mixdesk: %s\n",
+                 tr("MIXDESK_STEP_US must be a whole number from 0 to 1000000"));
+    return kExitUsage;
   }
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
     std::fprintf(stderr, "mixdesk: cannot change to directory '%s': %s\n",

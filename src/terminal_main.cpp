@@ -13,6 +13,7 @@
 
 #include "cli/i18n.h"
 #include "console_program.h"
+#include "services/console.h"
 
 namespace mixdesk {
 
@@ -68,9 +69,7 @@ int startCommandsProgram(char** argv) {
   std::string path = length > 0 ? std::string(self, static_cast<std::size_t>(length)) : "";
   path = path.substr(0, path.rfind('/') + 1) + kCommandsProgram;
   execv(path.c_str(), argv);
-  const int error = errno;
-  setUpMessages();
-  std::fprintf(stderr, "mixdesk: cannot start %s: %s\n", path.c_str(), std::strerror(error));
+  std::fprintf(stderr, "mixdesk: cannot start %s: %s\n", path.c_str(), std::strerror(errno));
   return kExitFailure;
 }
 
@@ -80,15 +79,17 @@ int startCommandsProgram(char** argv) {
 
 int main(int argc, char** argv) {
   using namespace mixdesk;
-  // The console program's screens have texts of their own: the system's messages in the
-  // user's language are set up only for the errors said here.
+  setUpMessages();
   PlainLine line;
   if (!readPlainLine(argc, argv, line)) return startCommandsProgram(argv);
+  if (!stepMicrosSettingValid()) {
+    std::fprintf(stderr, "mixdesk: %s\n",
+                 tr("MIXDESK_STEP_US must be a whole number from 0 to 1000000"));
+    return kExitUsage;
+  }
   if (!line.directory.empty() && chdir(line.directory.c_str()) != 0) {
-    const int error = errno;
-    setUpMessages();
     std::fprintf(stderr, "mixdesk: cannot change to directory '%s': %s\n", line.directory.c_str(),
-                 std::strerror(error));
+                 std::strerror(errno));
     return kExitUsage;
   }
   pointDirectoryHere(argc, argv);
