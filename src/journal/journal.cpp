@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -190,13 +190,20 @@ constexpr char kEndOfFileMark = 0x1A;
 
 // True when the file's last byte (before end-of-file marks, which the append writes
 // over) is there and is not a line end.
+// Read with stdio, not a file stream: a stream would link the C++ locales into the
+// console program, and their set-up would run at every start.
 bool endsWithoutLineEnd(const std::string& path) {
-  constexpr std::streamoff kTail = 128;
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  in.seekg(size > kTail ? size - kTail : 0);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  constexpr long kTail = 128;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (in == nullptr) return false;
+  std::string bytes;
+  if (std::fseek(in.get(), 0, SEEK_END) == 0) {
+    const long size = std::ftell(in.get());
+    if (size >= 0 && std::fseek(in.get(), size > kTail ? size - kTail : 0, SEEK_SET) == 0) {
+      char tail[kTail];
+      bytes.assign(tail, std::fread(tail, 1, sizeof tail, in.get()));
+    }
+  }
   const auto last = bytes.find_last_not_of(kEndOfFileMark);
   return last != std::string::npos && bytes[last] != '\n';
 }

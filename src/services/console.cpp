@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "services/line_editor.h"
@@ -26,6 +27,18 @@ long readStepMicros() {
   if (text == nullptr || *text == '\0') return kDefaultStepMicros;
   const long value = parseStepMicros(text);
   return value >= 0 ? value : kDefaultStepMicros;
+}
+
+// A positive number of steps rounded to whole ones, halves up, as lround does (and
+// LONG_MIN beyond long's range, as it gives there); written out so that the console
+// program needs nothing of the mathematics library, whose loading costs more at start
+// than the whole console.
+long roundedSteps(float steps) {
+  if (!(steps < 0x1p63f)) return std::numeric_limits<long>::min();
+  const double exact = steps;
+  long whole = static_cast<long>(exact);
+  if (exact - static_cast<double>(whole) >= 0.5) ++whole;
+  return whole;
 }
 
 }  // namespace
@@ -244,7 +257,7 @@ void Console::drawLine(float x1, float y1, float x2, float y2, float colour,
 
 void Console::pause(float steps) {
   if (!(steps > 0)) return;
-  const long micros = std::lround(steps) * stepMicros_;
+  const long micros = roundedSteps(steps) * stepMicros_;
   frontEnd_.render(model_);
   frontEnd_.idle(model_, micros);
 }

@@ -165,6 +165,16 @@ TEST(ConsolePause, StepsAreMicrosecondsOfTheConfiguredStep) {
   EXPECT_EQ(frontEnd.pauses(), std::vector<long>{150});
 }
 
+TEST(ConsolePause, PartStepsRoundToTheNearestHalvesUp) {
+  ScriptedFrontEnd frontEnd;
+  Console console(frontEnd, 10);
+  console.pause(2.5f);         // a half: up
+  console.pause(3.5f);         // up again, not to the even
+  console.pause(2.4999998f);   // the float just below a half: down
+  console.pause(16777216.0f);  // a whole beyond float's step of one
+  EXPECT_EQ(frontEnd.pauses(), (std::vector<long>{30, 40, 20, 167772160}));
+}
+
 // --- line input ------------------------------------------------------------------------
 
 TEST_F(ConsoleTest, NumberInputEchoesAfterThePromptAndEndsTheLine) {

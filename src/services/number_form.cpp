@@ -375,8 +375,23 @@ std::string formatNumber(float value) {
   return sign + fixedForm(decimal, before);
 }
 
+namespace {
+
+// nearbyint in the default rounding (to nearest, halves to even), written out so that
+// the console program needs nothing of the mathematics library, whose loading costs
+// more at start than the whole console: adding 2^52 leaves no bits below the units,
+// so the sum is rounded there, and taking 2^52 away again is exact.
+double nearestWhole(double value) {
+  constexpr double kUnitsOnly = 0x1p52;
+  if (!(std::fabs(value) < kUnitsOnly)) return value;
+  const double rounded = std::fabs(value) + kUnitsOnly - kUnitsOnly;
+  return std::copysign(rounded, value);
+}
+
+}  // namespace
+
 int toWhole(float value, const std::source_location& location) {
-  const double nearest = std::nearbyint(static_cast<double>(value));
+  const double nearest = nearestWhole(static_cast<double>(value));
   if (!(nearest >= -32768 && nearest <= 32767)) fatalError(kErrOverflow, location);
   return static_cast<int>(nearest);
 }
