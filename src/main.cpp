@@ -3,6 +3,7 @@
 // every way the program ends into the terminal restored and an exit status.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,18 @@ constexpr const char* kHelpText =
     "  --window     open a window\n"
     "  --help       display this help and exit\n"
     "  --version    output version information and exit\n";
+
+// The help of mixdesk alone: the options, then every companion command with its summary.
+std::string helpText(const std::vector<Command>& commands) {
+  std::string text = kHelpText;
+  text += "\nCommands (mixdesk COMMAND --help tells more):\n";
+  for (const Command& command : commands) {
+    std::string name = command.app->get_name();
+    name.resize(std::max<std::size_t>(name.size() + 2, 10), ' ');
+    text += "  " + name + command.app->get_description() + "\n";
+  }
+  return text;
+}
 
 enum class Choice { Automatic, Terminal, Window };
 
@@ -210,11 +223,12 @@ int main(int argc, char** argv) {
     // A subcommand's --help.
     for (const Command& command : commands) {
       if (command.app->parsed()) {
-        std::fputs(command.app->help().c_str(), stdout);
+        // The usage line names the whole command: "Usage: mixdesk chart".
+        std::fputs(command.app->help("mixdesk").c_str(), stdout);
         return EXIT_SUCCESS;
       }
     }
-    std::fputs(kHelpText, stdout);
+    std::fputs(helpText(commands).c_str(), stdout);
     return EXIT_SUCCESS;
   } catch (const CLI::ParseError& error) {
     const CLI::App* where = &app;
@@ -231,7 +245,7 @@ int main(int argc, char** argv) {
         "mixdesk");
   }
   if (options.help) {
-    std::fputs(kHelpText, stdout);
+    std::fputs(helpText(commands).c_str(), stdout);
     return EXIT_SUCCESS;
   }
   if (options.version) {
