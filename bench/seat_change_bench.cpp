@@ -6,10 +6,15 @@
 
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "flow/program_state.h"
 #include "frontends/scripted_front_end.h"
+#include "seatchange/board.h"
+#include "seatchange/front_lottery.h"
+#include "seatchange/general_lottery.h"
+#include "seatchange/rules_in_force.h"
 #include "seatchange/seat_change.h"
 #include "services/clock.h"
 #include "support/class_files.h"
@@ -52,6 +57,79 @@ void BM_WholeSeatChange(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WholeSeatChange)->Unit(benchmark::kMicrosecond);
+
+// The general lottery under a hard rule set: a class of 40 in 42 seats (rows 7 and 8
+// closed), 10 pairs kept apart at distance 1, 3 students in the first 2 rows, everybody
+// moving from the last seat change with their neighbours. Timed from reading the rules
+// (and the journal) to the end of the whole draws, one counter after another; "kept" is
+// the share of counters whose draws found one keeping every rule, "draws" the mean
+// number of whole draws made.
+constexpr int kHardStudents = 40;
+
+void writeHardClass(int counter) {
+  using namespace mixdesk::testing;
+  std::set<int> closed;
+  for (int seat = 42; seat < 56; ++seat) closed.insert(seat);
+  writeBytes("MIXDESK.CFG", layoutFileBytes(counter, closed));
+  writeBytes("SEITO.DAT", rosterFileBytes(numberedClass(kHardStudents, "STUDENT ", "S")));
+}
+
+void BM_GeneralLotteryHardRules(benchmark::State& state) {
+  setenv("MIXDESK_STEP_US", "0", 1);
+  char dir[] = "/dev/shm/mixdesk-bench-XXXXXX";
+  if (!mkdtemp(dir) || chdir(dir) != 0) {
+    state.SkipWithError("no temporary directory");
+    return;
+  }
+  mixdesk::setClockForTesting([] { return mixdesk::ClockReading{2026, 4, 1, 9, 0, 0, 0}; });
+  // The last seat change, for move: one without rules.
+  writeHardClass(1);
+  {
+    auto session = std::make_unique<mixdesk::ScriptedConsole>();
+    session->frontEnd.type("\r999\r ");
+    mixdesk::ProgramState programState;
+    mixdesk::seatChange(session->console, programState);
+  }
+  std::string rules;
+  for (int pair = 0; pair < 10; ++pair) {
+    rules += "[[apart]]\nstudents = [" + std::to_string(2 * pair + 1) + ", " +
+             std::to_string(2 * pair + 2) + "]\ndistance = 1\n";
+  }
+  rules += "[[front]]\nstudents = [21, 22, 23]\nrows = 2\n[move]\nneighbours = true\n";
+  mixdesk::testing::writeBytes("MIXDESK.RULES", rules);
+  double kept = 0, draws = 0, runs = 0;
+  float counter = 2;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto session = std::make_unique<mixdesk::ScriptedConsole>();
+    session->frontEnd.type("\r");
+    auto programState = std::make_unique<mixdesk::ProgramState>();
+    programState->runCounter = counter;
+    for (int s = 0; s < 56; ++s) programState->layoutMap[s] = s >= 42 ? s : -1;
+    programState->studentCount = kHardStudents;
+    for (int k = 1; k <= kHardStudents; ++k) {
+      programState->fullName[k] = "STUDENT " + std::to_string(k);
+      programState->displayName[k] = std::to_string(k);
+      programState->displayName[k].insert(programState->displayName[k].begin(), 'S');
+    }
+    mixdesk::drawBoard(session->console, *programState);
+    state.ResumeTiming();
+    mixdesk::SeatChangeRules rules(*programState);
+    mixdesk::startRules(session->console, *programState, rules);
+    mixdesk::runFrontLottery(session->console, *programState, rules.lottery());
+    const bool found = mixdesk::runGeneralLottery(session->console, *programState, rules.lottery());
+    state.PauseTiming();
+    if (!rules.inForce()) state.SkipWithError("the hard rules are not in force");
+    kept += found;
+    draws += programState->wholeDraws;
+    ++runs;
+    counter = counter >= 32766 ? 2 : counter + 1;
+    state.ResumeTiming();
+  }
+  state.counters["kept"] = kept / runs;
+  state.counters["draws"] = draws / runs;
+}
+BENCHMARK(BM_GeneralLotteryHardRules)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 }  // namespace
 

@@ -23,9 +23,11 @@
 #include "frontends/terminal_front_end.h"
 #include "journal/history.h"
 #include "journal/verify.h"
+#include "rules/rules_command.h"
 #include "screen_chain.h"
 #include "services/console.h"
 #include "services/fatal.h"
+#include "services/file_safety.h"
 #ifdef MIXDESK_HAVE_SDL
 #include "frontends/sdl_front_end.h"
 #endif
@@ -83,6 +85,7 @@ std::vector<Command> addCommands(CLI::App& app) {
   commands.push_back(addHistoryCommand(app));
   commands.push_back(addVerifyCommand(app));
   commands.push_back(addRosterCommand(app));
+  commands.push_back(addRulesCommand(app));
   return commands;
 }
 
@@ -115,6 +118,24 @@ std::string commandPath(const CLI::App* app) {
     path = path.empty() ? app->get_name() : app->get_name() + " " + path;
   }
   return path;
+}
+
+// Takes the class folder's lock; says on stderr why not and gives the exit status.
+int lockClassFolder(FolderLock& lock) {
+  switch (lock.lock(".")) {
+    case FolderLock::Result::Locked:
+      return EXIT_SUCCESS;
+    case FolderLock::Result::Busy:
+      std::fprintf(stderr, "mixdesk: %s\n",
+                   tr("another mixdesk is running in this class folder; nothing was changed. "
+                      "Try again when it has ended."));
+      return kExitFailure;
+    case FolderLock::Result::Failed:
+      // A folder that cannot be opened for reading (no read permission) or locked (a
+      // file system without locks) is worked in as before, without the lock.
+      break;
+  }
+  return EXIT_SUCCESS;
 }
 
 #if !defined(MIXDESK_HAVE_SDL) && defined(MIXDESK_WINDOW_PROGRAM)
@@ -252,6 +273,11 @@ int main(int argc, char** argv) {
     std::fputs(kVersionText, stdout);
     return EXIT_SUCCESS;
   }
+  if (!stepMicrosSettingValid()) {
+    std::fprintf(stderr, "mixdesk: %s\n",
+                 tr("MIXDESK_STEP_US must be a whole number from 0 to 1000000"));
+    return kExitUsage;
+  }
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
     std::fprintf(stderr, "mixdesk: cannot change to directory '%s': %s\n",
                  options.directory.c_str(), std::strerror(errno));
@@ -261,6 +287,10 @@ int main(int argc, char** argv) {
   for (const Command& command : commands) {
     if (command.app->parsed()) return command.run();
   }
+  // One seat change at a time per class folder: the lock is held for the whole run, and
+  // the kernel frees it at any end, a crash included.
+  FolderLock folderLock;
+  if (const int status = lockClassFolder(folderLock); status != EXIT_SUCCESS) return status;
   std::unique_ptr<FrontEnd> frontEnd = chooseFrontEnd(options.choice, argv);
   if (frontEnd == nullptr) return kExitFailure;
   return runProgram(*frontEnd);

@@ -40,6 +40,11 @@ struct ProgramState {
   };
   std::vector<FrontAttempt> frontAttempts;
 
+  // The seating rules in force, as the journal keeps them (JSON; empty without rules),
+  // and the whole general draws made until one kept them (1 without rules).
+  std::string rulesInForce;
+  int wholeDraws = 1;
+
   // The cell outline routine's last rectangle, kept between calls.
   float outlineX1 = 0, outlineY1 = 0, outlineX2 = 0, outlineY2 = 0;
 

@@ -59,6 +59,8 @@ JournalRecord seatChangeRecord(const ProgramState& state, float nextCounter, std
     record.students.push_back(std::move(student));
   }
   for (int seat = 0; seat < kSeatCount; ++seat) record.labels[seat] = state.seatLabel[seat];
+  record.rules = state.rulesInForce;
+  record.wholeDraws = state.wholeDraws;
   return record;
 }
 

@@ -21,6 +21,7 @@
 #include "layout/layout_file.h"
 #include "layout/seat_grid.h"
 #include "roster/roster_file.h"
+#include "rules/rules_file.h"
 #include "screen_chain.h"
 #include "services/clock.h"
 #include "services/fatal.h"
@@ -141,12 +142,38 @@ std::string unreplayable(const JournalRecord& record) {
   return {};
 }
 
-// The rules in force are put into the replay's folder, so that the screens draw under
-// them as the seat change did. This mixdesk knows no rules file yet: a record drawn
-// under rules cannot be replayed, and says so.
-std::string putRulesInForce(const JournalRecord& record) {
+bool movesStudents(const SeatRules& rules) {
+  for (const SeatRule& rule : rules.rules) {
+    if (rule.kind == RuleKind::Move) return true;
+  }
+  return false;
+}
+
+// Why the rules the record was drawn under cannot be put into the replay, or empty.
+std::string unreplayableRules(const JournalRecord& record, const JournalRecord* previous) {
   if (record.rules.empty()) return {};
-  return tr("it was drawn under seating rules, which this mixdesk cannot replay");
+  std::string error;
+  const std::optional<SeatRules> rules = rulesFromJson(record.rules, error);
+  if (!rules) return printed(tr("its seating rules cannot be read: %s"), error.c_str());
+  if (movesStudents(*rules) && previous == nullptr) {
+    return tr(
+        "its rules move the students from the seat change before it, and the journal "
+        "holds none");
+  }
+  return {};
+}
+
+// The rules in force are put into the replay's folder, so that the screens draw under
+// them as the seat change did; for "move", the journal there holds the seat change
+// before it. Returns the number of journal lines the folder starts with.
+std::size_t putRulesInForce(const JournalRecord& record, const JournalRecord* previous) {
+  if (record.rules.empty()) return 0;
+  std::string error;
+  const SeatRules rules = *rulesFromJson(record.rules, error);
+  std::ofstream(kRulesFileName, std::ios::binary) << rulesToToml(rules);
+  if (!movesStudents(rules)) return 0;
+  appendJournalRecord(*previous);
+  return 1;
 }
 
 // The layout and roster files of the record, written by the program's own writers.
@@ -289,7 +316,10 @@ int runVerify(const std::string& number) {
   if (std::ifstream(kReportName, std::ios::binary)) reportFile = readFile(kReportName);
   Verification result;
   try {
-    result = verifySeatChange(*line->record, reportFile);
+    // The seat change before it, for rules that move students from it.
+    const JournalRecord* previous = nullptr;
+    if (line != &lines->front() && (line - 1)->record) previous = &*(line - 1)->record;
+    result = verifySeatChange(*line->record, reportFile, previous);
   } catch (const std::system_error& error) {
     printCommandError(kName,
                       std::string(tr("cannot make a folder for the replay: ")) + error.what());
@@ -338,10 +368,11 @@ std::string replayKeys(const JournalRecord& record) {
 }
 
 Verification verifySeatChange(const JournalRecord& record,
-                              const std::optional<std::string>& reportFile) {
+                              const std::optional<std::string>& reportFile,
+                              const JournalRecord* previous) {
   Verification result;
   std::string problem = unreplayable(record);
-  if (problem.empty()) problem = putRulesInForce(record);
+  if (problem.empty()) problem = unreplayableRules(record, previous);
   if (!problem.empty()) {
     result.differences.push_back(std::string(tr("the record cannot be replayed: ")) + problem);
     return result;
@@ -354,8 +385,10 @@ Verification verifySeatChange(const JournalRecord& record,
     ScriptedFrontEnd frontEnd;
     Console console(frontEnd, 0);
     auto state = std::make_unique<ProgramState>();
+    std::size_t linesBefore = 0;
     try {
       putClassFolder(record);
+      linesBefore = putRulesInForce(record, previous);
       frontEnd.type(replayKeys(record));
       runScreens(console, *state);
       if (frontEnd.keysLeft() > 0) {
@@ -373,7 +406,7 @@ Verification verifySeatChange(const JournalRecord& record,
     replayedReport = readFile(kReportName);
     try {
       const std::vector<JournalLine> lines = readJournal(kJournalFileName);
-      if (lines.size() == 1) replay = lines[0].record;
+      if (lines.size() == linesBefore + 1) replay = lines.back().record;
     } catch (const std::system_error&) {
     }
   }

@@ -30,7 +30,10 @@ std::string replayKeys(const JournalRecord& record);
 
 // Replays the record in a temporary folder (the current directory is left as it was
 // and nothing in it changes); reportFile is the report file's bytes when there is one.
+// A record drawn under seating rules is replayed under them; previous is the record of
+// the journal's line before it, the last seat change that "move" moves students from.
 Verification verifySeatChange(const JournalRecord& record,
-                              const std::optional<std::string>& reportFile);
+                              const std::optional<std::string>& reportFile,
+                              const JournalRecord* previous = nullptr);
 
 }  // namespace mixdesk

@@ -218,8 +218,11 @@ TEST(Verify, RecordsThatCannotBeReplayedSaySo) {
        "student "},
       {"a time that no clock reads", [](JournalRecord& r) { r.time = "25:61:00"; },
        "the record cannot be replayed: its date or time"},
-      {"rules in force", [](JournalRecord& r) { r.rules = R"({"move":{}})"; },
-       "the record cannot be replayed: it was drawn under seating rules"},
+      {"rules that move students, with no seat change before",
+       [](JournalRecord& r) { r.rules = R"({"move":{}})"; },
+       "the record cannot be replayed: its rules move the students"},
+      {"rules that do not read", [](JournalRecord& r) { r.rules = R"({"seat":[]})"; },
+       "the record cannot be replayed: its seating rules cannot be read"},
       {"a student missing", [](JournalRecord& r) { r.students.erase(r.students.begin()); },
        "the record cannot be replayed: its students are not numbered"},
   };

@@ -61,7 +61,7 @@ void seatFrontRequester(Console& console, ProgramState& state, float i, float k)
 }
 
 // Returns false when 999 gave the attempt up (already undone), true when all are seated.
-bool seatFrontRequesters(Console& console, ProgramState& state) {
+bool seatFrontRequesters(Console& console, ProgramState& state, const LotteryRules& rules) {
   float count = state.frontCount;
   for (float i = 1; i <= count;) {
     console.setColour(kNormalColour);
@@ -72,7 +72,9 @@ bool seatFrontRequesters(Console& console, ProgramState& state) {
       undoFrontAttempt(console, state, i - 1);
       return false;
     }
-    if (!isAttendanceNumber(state, k) || isFrontStudent(state, k)) continue;
+    if (!isAttendanceNumber(state, k) || isFrontStudent(state, k) || rules.hasGivenSeat(k)) {
+      continue;
+    }
     printBlanksAt(console, 23, 30, 19);
     if (!confirmStudent(console, state, k)) continue;
     runDrawingAnimation(console);
@@ -82,11 +84,28 @@ bool seatFrontRequesters(Console& console, ProgramState& state) {
   return true;
 }
 
-bool runFrontAttempt(Console& console, ProgramState& state) {
-  state.frontCount = askFrontCount(console);
+float slotCountFor(float frontCount) {
+  return frontCount < 10 ? 9 : frontCount;
+}
+
+// The number of the first slots whose seats a rule gives away.
+float givenSlotCount(const ProgramState& state, const LotteryRules& rules, float slots) {
+  float given = 0;
+  for (float slot = 0; slot < slots; ++slot) {
+    if (rules.isGivenSeat(frontSlotSeat(state, slot))) ++given;
+  }
+  return given;
+}
+
+bool runFrontAttempt(Console& console, ProgramState& state, const LotteryRules& rules) {
+  float count;
+  do {
+    count = askFrontCount(console);
+  } while (count > slotCountFor(count) - givenSlotCount(state, rules, slotCountFor(count)));
+  state.frontCount = count;
   state.frontAttempts.push_back({state.frontCount, {}});
-  shuffleFrontSlots(state);
-  return seatFrontRequesters(console, state);
+  shuffleFrontSlots(state, rules);
+  return seatFrontRequesters(console, state, rules);
 }
 
 }  // namespace
@@ -119,25 +138,28 @@ float askFrontCount(Console& console) {
   }
 }
 
-void shuffleFrontSlots(ProgramState& state) {
-  state.slotCount = state.frontCount < 10 ? 9 : state.frontCount;
+void shuffleFrontSlots(ProgramState& state, const LotteryRules& rules) {
+  state.slotCount = slotCountFor(state.frontCount);
   float slots = state.slotCount;
   for (float i = 1; i <= slots; ++i) state.frontSlot[toWhole(i)] = -1;
-  for (float i = 1; i <= slots; ++i) {
+  // Slots whose seats are given away are never drawn: fewer places are filled.
+  float places = slots - givenSlotCount(state, rules, slots);
+  for (float i = 1; i <= places; ++i) {
     float r;
     do {
       reseed(state.generator, state.runCounter);
       // Two values more than there are slots, thrown back when drawn: the range decides
       // which slot comes out of a draw, so it stays as every earlier seat change drew it.
       r = floorOf(nextRandom(state.generator) * (state.slotCount + 2));
-    } while (r > state.slotCount - 1 || isDrawnSlot(state, r));
+    } while (r > state.slotCount - 1 || isDrawnSlot(state, r) ||
+             rules.isGivenSeat(frontSlotSeat(state, r)));
     state.frontSlot[toWhole(i)] = r;
   }
 }
 
-void runFrontLottery(Console& console, ProgramState& state) {
+void runFrontLottery(Console& console, ProgramState& state, const LotteryRules& rules) {
   state.frontAttempts.clear();
-  while (!runFrontAttempt(console, state)) {
+  while (!runFrontAttempt(console, state, rules)) {
   }
 }
 

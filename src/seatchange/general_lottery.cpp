@@ -1,5 +1,6 @@
 #include "seatchange/general_lottery.h"
 
+#include <cstdint>
 #include <string>
 
 #include "layout/seat_grid.h"
@@ -82,20 +83,38 @@ void endReveal(Console& console, const ProgramState& state, bool anyRevealed) {
   printBlanksAt(console, 22, 30, 38);
 }
 
+void drawGeneralSeats(ProgramState& state, const LotteryRules& rules) {
+  float count = state.studentCount;
+  for (float k = 1; k <= count; ++k) {
+    if (isFrontStudent(state, k) || rules.hasGivenSeat(k)) continue;
+    state.seatOf[toWhole(k)] = drawSeat(state);
+  }
+}
+
 }  // namespace
 
-void runGeneralLottery(Console& console, ProgramState& state) {
+bool runGeneralLottery(Console& console, ProgramState& state, const LotteryRules& rules) {
   printBlanksAt(console, 23, 10, 50);
   printBlanksAt(console, 22, 30, 34);
   console.setColour(kWaitColour);
   console.locate(23, 40);
   console.printText("しばらく、お待ちください・・・");
-  float count = state.studentCount;
-  for (float k = 1; k <= count; ++k) {
-    if (isFrontStudent(state, k)) continue;
-    state.seatOf[toWhole(k)] = drawSeat(state);
+  const auto seatsBefore = state.seatOf;
+  bool kept = true;
+  for (state.wholeDraws = 1;; ++state.wholeDraws) {
+    const std::uint32_t generatorBefore = state.generator.state;
+    drawGeneralSeats(state, rules);
+    const DrawVerdict verdict =
+        rules.judge ? rules.judge(state, generatorBefore) : DrawVerdict::Keep;
+    if (verdict == DrawVerdict::Keep) break;
+    if (verdict == DrawVerdict::GiveUp) {
+      kept = false;
+      break;
+    }
+    state.seatOf = seatsBefore;
   }
   printBlanksAt(console, 23, 40, 30);
+  return kept;
 }
 
 void runGeneralReveal(Console& console, ProgramState& state) {

@@ -4,13 +4,18 @@
 #pragma once
 
 #include "flow/program_state.h"
+#include "seatchange/lottery_rules.h"
 #include "services/console.h"
 
 namespace mixdesk {
 
 // Draws seatOf(k) for every general student, reseeding with runCounter + 1 before every
-// draw and going on from the generator state the shuffle left.
-void runGeneralLottery(Console& console, ProgramState& state);
+// draw and going on from the generator state the shuffle left. Students whose seats the
+// rules give keep them; a whole draw the rules' judge refuses is drawn again from the
+// seats as they were before it, the generator going on; wholeDraws counts the draws.
+// Returns false when the judge gave up (the seats are then those of the last draw).
+bool runGeneralLottery(Console& console, ProgramState& state,
+                       const LotteryRules& rules = noLotteryRules());
 
 // Reveals the general students one by one; 999 shows everybody at once.
 void runGeneralReveal(Console& console, ProgramState& state);

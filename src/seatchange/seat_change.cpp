@@ -6,6 +6,7 @@
 #include "seatchange/front_lottery.h"
 #include "seatchange/general_lottery.h"
 #include "seatchange/report.h"
+#include "seatchange/rules_in_force.h"
 
 namespace mixdesk {
 
@@ -14,9 +15,15 @@ Screen seatChange(Console& console, ProgramState& state) {
   if (state.runCounter == 0) return Screen::SettingsMenu;
   readRosterFile(state);
   if (refuseShortOfSeats(console, state)) return Screen::SettingsMenu;
+  SeatChangeRules rules(state);
+  if (refuseBrokenRules(console, rules)) return Screen::SettingsMenu;
   drawBoard(console, state);
-  runFrontLottery(console, state);
-  runGeneralLottery(console, state);
+  startRules(console, state, rules);
+  runFrontLottery(console, state, rules.lottery());
+  if (!runGeneralLottery(console, state, rules.lottery())) {
+    refuseUnkeptRules(console, rules);
+    return Screen::SettingsMenu;
+  }
   runGeneralReveal(console, state);
   finishSeatChange(console, state);
   return Screen::End;

@@ -9,7 +9,9 @@
 
 namespace mixdesk {
 
-// Returns SettingsMenu when no layout has been saved yet (counter 0), else End.
+// Returns SettingsMenu when no layout has been saved yet (counter 0), when the class
+// does not fit into the seats, or when the seating rules fail their check or cannot be
+// kept; else End.
 Screen seatChange(Console& console, ProgramState& state);
 
 }  // namespace mixdesk

@@ -1,0 +1,76 @@
+#include "rules/folder_rules.h"
+
+#include <system_error>
+
+#include "cli/i18n.h"
+#include "journal/journal.h"
+#include "rules/rules_file.h"
+#include "rules/rules_text.h"
+
+namespace mixdesk {
+
+std::optional<LastSeating> readLastSeating(const LoadedClass& loaded, std::string& error) {
+  std::vector<JournalLine> lines;
+  try {
+    lines = readJournal(kJournalFileName);
+  } catch (const std::system_error& failure) {
+    if (failure.code() == std::errc::no_such_file_or_directory) return std::nullopt;
+    error = failure.code().message();
+    return std::nullopt;
+  }
+  if (lines.empty()) return std::nullopt;
+  // The last seat change is the last line; when it is damaged, which seats it gave is
+  // not known, and an earlier line is not the last seat change.
+  const JournalLine& line = lines.back();
+  if (!line.record) {
+    error = fillText(tr("line {1} is damaged: {2}"), {std::to_string(line.lineNumber), line.error});
+    return std::nullopt;
+  }
+  LastSeating last;
+  last.date = line.record->date;
+  for (const JournalStudent& student : line.record->students) {
+    const int k = student.number;
+    if (k < 1 || k > loaded.studentCount || k > kRuleMaxStudents) continue;
+    if (student.fullName != loaded.fullNames[k - 1]) continue;  // not the same student
+    if (student.seat >= 0 && student.seat < kRuleSeats) last.seatOf[k] = student.seat;
+  }
+  return last;
+}
+
+FolderRules loadFolderRules(const LoadedClass& loaded) {
+  FolderRules out;
+  std::optional<RulesFile> file = readRulesFile();
+  if (!file) return out;
+  out.present = true;
+  out.rules = std::move(file->rules);
+  out.problems = std::move(file->problems);
+  out.folder.studentCount = loaded.studentCount;
+  out.folder.room.open = loaded.open;
+  // The rules read are checked also when others had problems, so that all are told.
+  int moveLine = 0;
+  for (const SeatRule& rule : out.rules.rules) {
+    if (rule.kind == RuleKind::Move) moveLine = rule.line;
+  }
+  std::vector<RuleProblem> journalProblems;
+  if (moveLine > 0) {
+    std::string error;
+    out.folder.last = readLastSeating(loaded, error);
+    if (!error.empty()) {
+      RuleProblem problem;
+      problem.line = moveLine;
+      problem.kind = ProblemKind::JournalUnreadable;
+      problem.text = error;
+      journalProblems.push_back(problem);
+    }
+  }
+  for (RuleProblem& problem : checkRules(out.rules, out.folder)) {
+    // An unreadable journal is told once, not also as a missing one.
+    if (!journalProblems.empty() && problem.kind == ProblemKind::MoveWithoutJournal) continue;
+    out.problems.push_back(std::move(problem));
+  }
+  for (RuleProblem& problem : journalProblems) out.problems.push_back(std::move(problem));
+  sortProblems(out.problems);
+  return out;
+}
+
+}  // namespace mixdesk

@@ -1,0 +1,41 @@
+// The rules of a class folder as a seat change and the commands take them: the rules
+// file read, the last seat change of the journal matched to the class for "move", and
+// every problem the reading and the check find.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rules/rule_problem.h"
+#include "rules/rules_check.h"
+#include "rules/seat_rules.h"
+
+namespace mixdesk {
+
+struct FolderRules {
+  bool present = false;  // the folder has a rules file
+  SeatRules rules;
+  std::vector<RuleProblem> problems;  // sorted by line; none when the rules are in force
+  RulesClass folder;                  // the class the rules were checked against
+  // True when rules are in force: a file without problems that gives at least one rule.
+  bool inForce() const { return present && problems.empty() && !rules.empty(); }
+};
+
+// The class a seat change has loaded: its size, its open seats and its full names
+// (Shift-JIS, by attendance number from 1).
+struct LoadedClass {
+  int studentCount = 0;
+  std::array<bool, kRuleSeats> open{};
+  std::vector<std::string> fullNames;  // fullNames[k - 1] is student k's
+};
+
+// The seats of the last seat change in the journal of the current directory, matched to
+// the class by attendance number and full name; nothing when the journal holds none.
+// Sets error when the journal cannot be read.
+std::optional<LastSeating> readLastSeating(const LoadedClass& loaded, std::string& error);
+
+// Reads and checks the rules file of the current directory against the class.
+FolderRules loadFolderRules(const LoadedClass& loaded);
+
+}  // namespace mixdesk

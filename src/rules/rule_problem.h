@@ -1,0 +1,51 @@
+// A problem found in the rules file, with its line: what the reading of the file finds
+// (the TOML itself, keys and values) and what the check against the layout, the class
+// and the journal finds. The texts for people are made in rules_text.h.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace mixdesk {
+
+enum class ProblemKind {
+  Unreadable,          // the file cannot be read; text: why
+  NotUtf8,             // the line holds bytes that are not UTF-8 (Shift-JIS, most likely)
+  NotAscii,            // a character not ASCII outside comments and strings ("、", "　")
+  Syntax,              // not TOML; text: the parser's description
+  UnknownKey,          // key; text: the table it stands in (empty at the top)
+  NotTableList,        // key: must be given as [[key]] tables
+  NotTable,            // key: must be given as a [key] table
+  NotWhole,            // key: must be a whole number
+  NotWholeList,        // key: must be a list of whole numbers
+  NotTrueFalse,        // key: must be true or false
+  MissingKey,          // key
+  OutOfRange,          // key, a: the value, b..c: the range
+  TooFewStudents,      // key: the rule names fewer students than a, the fewest it needs
+  StudentRepeated,     // a: the student named twice in one rule
+  NotInClass,          // a: the attendance number, b: the class size
+  SeatClosed,          // a: row, b: column
+  SeatTaken,           // a: row, b: column, otherLine: the rule that gave it first
+  StudentSeatedTwice,  // a: the student, otherLine: the first seat rule
+  AreaTooSmall,        // key: front/back, a: rows, b: students, c: seats there
+  NearTooMany,         // a: students, b: distance; more than can sit that near
+  ApartAndNear,        // a, b: the students, otherLine: the other rule
+  SeatBreaksRule,      // a: the student whose seat is given, otherLine: the rule broken
+  FrontAndBack,        // a: the student, otherLine: the other rule
+  MoveWithoutJournal,  // there is no seat change in the journal to move from
+  JournalUnreadable,   // text: why
+};
+
+struct RuleProblem {
+  int line = 0;  // from 1; 0 for the file as a whole
+  ProblemKind kind = ProblemKind::Syntax;
+  std::string key;
+  std::string text;
+  long long a = 0, b = 0, c = 0;
+  int otherLine = 0;
+};
+
+// Problems in the order of their lines (stable for problems on the same line).
+void sortProblems(std::vector<RuleProblem>& problems);
+
+}  // namespace mixdesk

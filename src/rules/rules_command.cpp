@@ -1,0 +1,109 @@
+#include "rules/rules_command.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "cli/i18n.h"
+#include "flow/program_state.h"
+#include "layout/layout_file.h"
+#include "layout/seat_grid.h"
+#include "roster/roster_file.h"
+#include "rules/folder_rules.h"
+#include "rules/rules_text.h"
+#include "services/fatal.h"
+#include "services/number_form.h"
+#include "services/sjis.h"
+
+namespace mixdesk {
+namespace {
+
+constexpr const char* kName = "rules";
+
+// The layout and the class of the current directory, or false after saying why not.
+bool loadClass(ProgramState& state, LoadedClass& loaded) {
+  const char* file = kLayoutFileName;
+  try {
+    readLayoutFile(state);
+    file = kRosterFileName;
+    readRosterFile(state);
+  } catch (const FatalError& error) {
+    printCommandError(kName, error.code() == kErrFileNotFound
+                                 ? fillText(tr("cannot read {1}: there is no such file"), {file})
+                                 : fillText(tr("cannot read {1} (error {2})"),
+                                            {file, std::to_string(error.code())}));
+    return false;
+  }
+  loaded.studentCount = toWhole(state.studentCount < 1 ? 0 : floorOf(state.studentCount));
+  for (int seat = 0; seat < kSeatCount; ++seat) {
+    loaded.open[seat] = !isClosedSeat(state, static_cast<float>(seat));
+  }
+  for (int k = 1; k <= loaded.studentCount; ++k) loaded.fullNames.push_back(state.fullName[k]);
+  return true;
+}
+
+void printProblems(std::FILE* out, const FolderRules& rules) {
+  for (const RuleProblem& problem : rules.problems) {
+    if (problem.line > 0) {
+      std::fprintf(out, "%s:%d: %s\n", kRulesFileName, problem.line,
+                   problemMessage(problem).c_str());
+    } else {
+      std::fprintf(out, "%s: %s\n", kRulesFileName, problemMessage(problem).c_str());
+    }
+  }
+}
+
+int runCheck() {
+  auto state = std::make_unique<ProgramState>();
+  LoadedClass loaded;
+  if (!loadClass(*state, loaded)) return kCommandFailed;
+  const FolderRules rules = loadFolderRules(loaded);
+  if (!rules.present) {
+    printCommandError(kName,
+                      fillText(tr("there is no rules file {1} in this folder"), {kRulesFileName}));
+    return kCommandFailed;
+  }
+  printProblems(stdout, rules);
+  if (!rules.problems.empty()) return kCommandFailed;
+  std::printf("%s: %s\n", kRulesFileName,
+              rules.rules.empty() ? tr("no problems; it gives no rules")
+                                  : tr("no problems; the rules are in force"));
+  return kCommandOk;
+}
+
+int runShow() {
+  auto state = std::make_unique<ProgramState>();
+  LoadedClass loaded;
+  if (!loadClass(*state, loaded)) return kCommandFailed;
+  const FolderRules rules = loadFolderRules(loaded);
+  if (!rules.present || rules.rules.empty()) {
+    std::printf("%s\n", tr("No seating rules: every seat is drawn by lot."));
+    return kCommandOk;
+  }
+  if (!rules.problems.empty()) {
+    printProblems(stderr, rules);
+    printCommandError(kName, tr("the rules are not in force: a seat change with them is refused"));
+    return kCommandFailed;
+  }
+  const NameOf names = [&](long long student) {
+    if (student < 1 || student > loaded.studentCount) return std::string();
+    return sjisToUtf8(state->fullName[student]);
+  };
+  const std::string lastDate = rules.folder.last ? rules.folder.last->date : std::string();
+  for (const SeatRule& rule : rules.rules.rules) {
+    std::printf("・%s\n", ruleSentence(rule, names, lastDate).c_str());
+  }
+  return kCommandOk;
+}
+
+}  // namespace
+
+Command addRulesCommand(CLI::App& app) {
+  CLI::App* rules = app.add_subcommand(
+      kName, tr("print the seating rules of MIXDESK.RULES in force, as sentences"));
+  CLI::App* check = rules->add_subcommand(
+      "check", tr("check MIXDESK.RULES against the layout, the class and the journal"));
+  return {rules, [check] { return check->parsed() ? runCheck() : runShow(); }};
+}
+
+}  // namespace mixdesk

@@ -1,0 +1,500 @@
+// toml++ is used as a header-only library in this one source: the program then needs
+// no shared library of its own for it and keeps a single C++ runtime.
+#define TOML_HEADER_ONLY 1
+// toml++ 3.3 asserts on a table header that does not start with a key ("[[# 固定席",
+// "[.a]"), where its parser then reports the error itself: without NDEBUG the
+// assertion would end the program, so it is left out as a release build leaves it out.
+#define TOML_ASSERT(expr) static_cast<void>(0)
+#include "rules/rules_file.h"
+
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <system_error>
+
+namespace mixdesk {
+
+void sortProblems(std::vector<RuleProblem>& problems) {
+  std::stable_sort(problems.begin(), problems.end(),
+                   [](const RuleProblem& x, const RuleProblem& y) { return x.line < y.line; });
+}
+
+namespace {
+
+struct KindKey {
+  RuleKind kind;
+  const char* key;
+};
+// The file's keys of the rule kinds, in the order the journal and the written file use.
+constexpr KindKey kKindKeys[] = {{RuleKind::Assigned, "fixed"}, {RuleKind::Front, "front"},
+                                 {RuleKind::Back, "back"},      {RuleKind::Apart, "apart"},
+                                 {RuleKind::Near, "near"},      {RuleKind::Move, "move"}};
+
+const char* keyOf(RuleKind kind) {
+  for (const KindKey& entry : kKindKeys) {
+    if (entry.kind == kind) return entry.key;
+  }
+  return "";
+}
+
+// The keys each kind's table may hold.
+std::vector<std::string_view> keysOf(RuleKind kind) {
+  switch (kind) {
+    case RuleKind::Assigned:
+      return {"student", "row", "column"};
+    case RuleKind::Front:
+    case RuleKind::Back:
+      return {"students", "rows"};
+    case RuleKind::Apart:
+    case RuleKind::Near:
+      return {"students", "distance"};
+    case RuleKind::Move:
+      return {"neighbours"};
+  }
+  return {};
+}
+
+int lineOf(const toml::node& node) {
+  return static_cast<int>(node.source().begin.line);
+}
+int lineOf(const toml::key& key) {
+  return static_cast<int>(key.source().begin.line);
+}
+
+class Reader {
+ public:
+  explicit Reader(RulesFile& out) : out_(out) {}
+
+  void readRoot(const toml::table& root) {
+    for (auto&& [key, node] : root) {
+      const KindKey* kind = nullptr;
+      for (const KindKey& entry : kKindKeys) {
+        if (key.str() == entry.key) kind = &entry;
+      }
+      if (kind == nullptr) {
+        problem(lineOf(key), ProblemKind::UnknownKey, std::string(key.str()));
+      } else if (kind->kind == RuleKind::Move) {
+        if (const toml::table* table = node.as_table()) {
+          readRule(RuleKind::Move, *table);
+        } else {
+          problem(lineOf(key), ProblemKind::NotTable, kind->key);
+        }
+      } else if (const toml::array* list = node.as_array(); list && list->is_array_of_tables()) {
+        for (const toml::node& element : *list) readRule(kind->kind, *element.as_table());
+      } else {
+        problem(lineOf(key), ProblemKind::NotTableList, kind->key);
+      }
+    }
+    // Tables are held by key; the rules go back into the order of the file.
+    std::stable_sort(order_.begin(), order_.end());
+    std::vector<SeatRule> rules;
+    for (const auto& entry : order_) rules.push_back(read_[entry.second]);
+    out_.rules.rules = std::move(rules);
+    sortProblems(out_.problems);
+  }
+
+ private:
+  void problem(int line, ProblemKind kind, std::string key = {}, long long a = 0, long long b = 0,
+               long long c = 0) {
+    RuleProblem p;
+    p.line = line;
+    p.kind = kind;
+    p.key = std::move(key);
+    p.a = a;
+    p.b = b;
+    p.c = c;
+    out_.problems.push_back(std::move(p));
+  }
+
+  // A whole number in low..high (high 0: no upper bound); false after the problem.
+  bool whole(const toml::table& table, int line, std::string_view key, long long low,
+             long long high, long long& value, bool required = true) {
+    const toml::node* node = table.get(key);
+    if (node == nullptr) {
+      if (required) problem(line, ProblemKind::MissingKey, std::string(key));
+      return false;
+    }
+    std::optional<std::int64_t> number = node->value_exact<std::int64_t>();
+    if (!number) {
+      problem(lineOf(*node), ProblemKind::NotWhole, std::string(key));
+      return false;
+    }
+    if (*number < low || (high != 0 && *number > high)) {
+      problem(lineOf(*node), ProblemKind::OutOfRange, std::string(key), *number, low, high);
+      return false;
+    }
+    value = *number;
+    return true;
+  }
+
+  // The list of students: whole numbers (their range is the class's, checked apart).
+  bool students(const toml::table& table, int line, std::size_t fewest, SeatRule& rule) {
+    const toml::node* node = table.get("students");
+    if (node == nullptr) {
+      problem(line, ProblemKind::MissingKey, "students");
+      return false;
+    }
+    const toml::array* list = node->as_array();
+    bool good = list != nullptr;
+    if (good) {
+      for (const toml::node& element : *list) good = good && element.is_integer();
+    }
+    if (!good) {
+      problem(lineOf(*node), ProblemKind::NotWholeList, "students");
+      return false;
+    }
+    if (list->size() < fewest) {
+      problem(lineOf(*node), ProblemKind::TooFewStudents, keyOf(rule.kind),
+              static_cast<long long>(fewest));
+      return false;
+    }
+    for (const toml::node& element : *list) {
+      rule.students.push_back(*element.value<std::int64_t>());
+      rule.studentLines.push_back(lineOf(element));
+    }
+    return true;
+  }
+
+  void readRule(RuleKind kind, const toml::table& table) {
+    SeatRule rule;
+    rule.kind = kind;
+    rule.line = lineOf(table);
+    const std::vector<std::string_view> allowed = keysOf(kind);
+    for (auto&& [key, node] : table) {
+      if (std::find(allowed.begin(), allowed.end(), key.str()) == allowed.end()) {
+        problem(lineOf(key), ProblemKind::UnknownKey, std::string(key.str()), 0, 0, 0);
+        out_.problems.back().text = keyOf(kind);
+      }
+    }
+    bool good = true;
+    switch (kind) {
+      case RuleKind::Assigned: {
+        long long student = 0;
+        if (whole(table, rule.line, "student", LLONG_MIN, 0, student)) {
+          rule.students.push_back(student);
+          rule.studentLines.push_back(lineOf(*table.get("student")));
+        } else {
+          good = false;
+        }
+        good = whole(table, rule.line, "row", 1, kRuleRows, rule.row) && good;
+        if (const toml::node* row = table.get("row")) rule.seatLine = lineOf(*row);
+        good = whole(table, rule.line, "column", 1, kRuleColumns, rule.column) && good;
+        break;
+      }
+      case RuleKind::Front:
+      case RuleKind::Back:
+        good = students(table, rule.line, 1, rule);
+        good = whole(table, rule.line, "rows", 1, kRuleRows, rule.rows) && good;
+        break;
+      case RuleKind::Apart:
+      case RuleKind::Near:
+        good = students(table, rule.line, 2, rule);
+        // No two seats are more than 7 apart: "apart" beyond 6 could never be kept.
+        good = whole(table, rule.line, "distance", 1, kind == RuleKind::Apart ? 6 : 7,
+                     rule.distance) &&
+               good;
+        break;
+      case RuleKind::Move:
+        if (const toml::node* node = table.get("neighbours")) {
+          if (std::optional<bool> flag = node->value_exact<bool>()) {
+            rule.neighbours = *flag;
+          } else {
+            problem(lineOf(*node), ProblemKind::NotTrueFalse, "neighbours");
+            good = false;
+          }
+        }
+        break;
+    }
+    if (!good) return;
+    order_.emplace_back(std::make_pair(rule.line, table.source().begin.column), read_.size());
+    read_.push_back(std::move(rule));
+  }
+
+  RulesFile& out_;
+  std::vector<SeatRule> read_;
+  std::vector<std::pair<std::pair<int, int>, std::size_t>> order_;
+};
+
+// The line of the first byte that does not belong to UTF-8, or 0 when all do.
+int firstLineNotUtf8(std::string_view text) {
+  int line = 1;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    std::size_t length = byte < 0x80                    ? 1
+                         : byte >= 0xC2 && byte <= 0xDF ? 2
+                         : byte >= 0xE0 && byte <= 0xEF ? 3
+                         : byte >= 0xF0 && byte <= 0xF4 ? 4
+                                                        : 0;
+    if (length == 0 || i + length > text.size()) return line;
+    for (std::size_t j = 1; j < length; ++j) {
+      if ((static_cast<unsigned char>(text[i + j]) & 0xC0) != 0x80) return line;
+    }
+    if (byte == '\n') ++line;
+    i += length;
+  }
+  return 0;
+}
+
+// The line of the first character outside comments and strings that is not ASCII, or 0.
+// The rules need none there, and toml++ 3.3 reaches undefined behaviour on some (kana,
+// "、", Latin letters) where it looks for whitespace: they are told here instead.
+int firstLineNotAscii(std::string_view text) {
+  enum class In { Text, Comment, Basic, Literal, MultiBasic, MultiLiteral } in = In::Text;
+  int line = 1;
+  auto at = [&](std::size_t i, std::string_view what) {
+    return text.substr(i, what.size()) == what;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+      if (in == In::Comment || in == In::Basic || in == In::Literal) in = In::Text;
+      continue;
+    }
+    switch (in) {
+      case In::Text:
+        if (c == '#') {
+          in = In::Comment;
+        } else if (at(i, "\"\"\"")) {
+          in = In::MultiBasic, i += 2;
+        } else if (at(i, "'''")) {
+          in = In::MultiLiteral, i += 2;
+        } else if (c == '"') {
+          in = In::Basic;
+        } else if (c == '\'') {
+          in = In::Literal;
+        } else if (static_cast<unsigned char>(c) >= 0x80) {
+          return line;
+        }
+        break;
+      case In::Comment:
+        break;
+      case In::Basic:
+      case In::MultiBasic:
+        if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
+          ++i;
+        } else if (in == In::Basic ? c == '"' : at(i, "\"\"\"")) {
+          if (in == In::MultiBasic) i += 2;
+          in = In::Text;
+        }
+        break;
+      case In::Literal:
+      case In::MultiLiteral:
+        if (in == In::Literal ? c == '\'' : at(i, "'''")) {
+          if (in == In::MultiLiteral) i += 2;
+          in = In::Text;
+        }
+        break;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+RulesFile parseRules(std::string_view text) {
+  RulesFile out;
+  // A file saved in Shift-JIS is the likely mistake: say so rather than "not TOML".
+  if (int line = firstLineNotUtf8(text); line > 0) {
+    RuleProblem problem;
+    problem.line = line;
+    problem.kind = ProblemKind::NotUtf8;
+    out.problems.push_back(std::move(problem));
+    return out;
+  }
+  if (int line = firstLineNotAscii(text); line > 0) {
+    RuleProblem problem;
+    problem.line = line;
+    problem.kind = ProblemKind::NotAscii;
+    out.problems.push_back(std::move(problem));
+    return out;
+  }
+  toml::table root;
+  try {
+    root = toml::parse(text, std::string_view(kRulesFileName));
+  } catch (const toml::parse_error& error) {
+    RuleProblem problem;
+    problem.line = static_cast<int>(error.source().begin.line);
+    problem.kind = ProblemKind::Syntax;
+    problem.text = std::string(error.description());
+    out.problems.push_back(std::move(problem));
+    return out;
+  }
+  Reader(out).readRoot(root);
+  return out;
+}
+
+std::optional<RulesFile> readRulesFile() {
+  auto unreadable = [](const std::string& why) {
+    RulesFile out;
+    RuleProblem problem;
+    problem.kind = ProblemKind::Unreadable;
+    problem.text = why;
+    out.problems.push_back(std::move(problem));
+    return out;
+  };
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(kRulesFileName, error);
+  if (status.type() == std::filesystem::file_type::not_found) return std::nullopt;
+  if (error) return unreadable(error.message());
+  if (status.type() == std::filesystem::file_type::directory) {
+    return unreadable(std::strerror(EISDIR));
+  }
+  std::ifstream in(kRulesFileName, std::ios::binary);
+  if (!in) return unreadable(std::strerror(errno));
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    return unreadable(std::strerror(errno));
+  }
+  if (in.bad()) return unreadable(std::strerror(errno));
+  return parseRules(text);
+}
+
+std::string rulesToJson(const SeatRules& rules) {
+  nlohmann::ordered_json json = nlohmann::ordered_json::object();
+  for (const KindKey& entry : kKindKeys) {
+    for (const SeatRule& rule : rules.rules) {
+      if (rule.kind != entry.kind) continue;
+      nlohmann::ordered_json item = nlohmann::ordered_json::object();
+      switch (rule.kind) {
+        case RuleKind::Assigned:
+          item["student"] = rule.students.front();
+          item["row"] = rule.row;
+          item["column"] = rule.column;
+          break;
+        case RuleKind::Front:
+        case RuleKind::Back:
+          item["students"] = rule.students;
+          item["rows"] = rule.rows;
+          break;
+        case RuleKind::Apart:
+        case RuleKind::Near:
+          item["students"] = rule.students;
+          item["distance"] = rule.distance;
+          break;
+        case RuleKind::Move:
+          item["neighbours"] = rule.neighbours;
+          break;
+      }
+      if (rule.kind == RuleKind::Move) {
+        json[entry.key] = item;
+      } else {
+        json[entry.key].push_back(item);
+      }
+    }
+  }
+  return json.dump();
+}
+
+std::optional<SeatRules> rulesFromJson(std::string_view text, std::string& error) {
+  nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+  if (json.is_discarded() || !json.is_object()) {
+    error = "not a JSON object";
+    return std::nullopt;
+  }
+  // The JSON holds what the TOML held: write it as TOML and read it the usual way, so
+  // that both forms are held to the same rules.
+  std::ostringstream toml;
+  for (const KindKey& entry : kKindKeys) {
+    if (!json.contains(entry.key)) continue;
+    const nlohmann::json& value = json[entry.key];
+    const bool single = entry.kind == RuleKind::Move;
+    if (single ? !value.is_object() : !value.is_array()) {
+      error = std::string("\"") + entry.key + "\" has the wrong form";
+      return std::nullopt;
+    }
+    auto writeTable = [&](const nlohmann::json& item) {
+      if (!item.is_object()) return false;
+      toml << (single ? "[" : "[[") << entry.key << (single ? "]" : "]]") << "\n";
+      for (const auto& [key, field] : item.items()) {
+        if (field.is_boolean()) {
+          toml << key << " = " << (field.get<bool>() ? "true" : "false") << "\n";
+        } else if (field.is_number_integer()) {
+          toml << key << " = " << field.get<long long>() << "\n";
+        } else if (field.is_array()) {
+          toml << key << " = [";
+          for (std::size_t i = 0; i < field.size(); ++i) {
+            if (!field[i].is_number_integer()) return false;
+            toml << (i ? ", " : "") << field[i].get<long long>();
+          }
+          toml << "]\n";
+        } else {
+          return false;
+        }
+      }
+      return true;
+    };
+    if (single) {
+      if (!writeTable(value)) error = "\"move\" has the wrong form";
+    } else {
+      for (const nlohmann::json& item : value) {
+        if (!writeTable(item)) error = std::string("\"") + entry.key + "\" has the wrong form";
+      }
+    }
+    if (!error.empty()) return std::nullopt;
+  }
+  for (const auto& [key, value] : json.items()) {
+    bool known = false;
+    for (const KindKey& entry : kKindKeys) known = known || key == entry.key;
+    if (!known) {
+      error = "unknown key \"" + key + "\"";
+      return std::nullopt;
+    }
+  }
+  RulesFile read = parseRules(toml.str());
+  if (!read.problems.empty()) {
+    error = "the rules do not read back";
+    return std::nullopt;
+  }
+  return read.rules;
+}
+
+std::string rulesToToml(const SeatRules& rules) {
+  std::ostringstream out;
+  for (const KindKey& entry : kKindKeys) {
+    for (const SeatRule& rule : rules.rules) {
+      if (rule.kind != entry.kind) continue;
+      const bool single = rule.kind == RuleKind::Move;
+      out << (single ? "[" : "[[") << entry.key << (single ? "]" : "]]") << "\n";
+      auto list = [&] {
+        out << "students = [";
+        for (std::size_t i = 0; i < rule.students.size(); ++i) {
+          out << (i ? ", " : "") << rule.students[i];
+        }
+        out << "]\n";
+      };
+      switch (rule.kind) {
+        case RuleKind::Assigned:
+          out << "student = " << rule.students.front() << "\nrow = " << rule.row
+              << "\ncolumn = " << rule.column << "\n";
+          break;
+        case RuleKind::Front:
+        case RuleKind::Back:
+          list();
+          out << "rows = " << rule.rows << "\n";
+          break;
+        case RuleKind::Apart:
+        case RuleKind::Near:
+          list();
+          out << "distance = " << rule.distance << "\n";
+          break;
+        case RuleKind::Move:
+          out << "neighbours = " << (rule.neighbours ? "true" : "false") << "\n";
+          break;
+      }
+    }
+  }
+  return out.str();
+}
+
+}  // namespace mixdesk

@@ -1,0 +1,200 @@
+#include "rules/rules_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "rules/rules_check.h"
+#include "support/work_directory.h"
+
+namespace mixdesk {
+namespace {
+
+// The example of the README and the manual page.
+constexpr const char* kExample = R"(# 席替えの規則
+[[fixed]]             # 固定席
+student = 12
+row = 1               # 前から何列目
+column = 4            # 左から何番目（生徒から見て）
+[[front]]             # 前の方
+students = [3, 17]
+rows = 2
+[[back]]
+students = [8]
+rows = 2
+[[apart]]             # 離す
+students = [5, 9, 21]
+distance = 2
+[[near]]              # 近くに
+students = [1, 2]
+distance = 1
+[move]                # 前回と違う席
+neighbours = true
+)";
+
+TEST(RulesFile, TheExampleReadsInTheOrderOfTheFile) {
+  RulesFile file = parseRules(kExample);
+  ASSERT_TRUE(file.problems.empty());
+  const std::vector<SeatRule>& rules = file.rules.rules;
+  ASSERT_EQ(rules.size(), 6u);
+  EXPECT_EQ(rules[0].kind, RuleKind::Assigned);
+  EXPECT_EQ(rules[0].students, std::vector<long long>{12});
+  EXPECT_EQ(rules[0].row, 1);
+  EXPECT_EQ(rules[0].column, 4);
+  EXPECT_EQ(rules[0].line, 2);
+  EXPECT_EQ(rules[1].kind, RuleKind::Front);
+  EXPECT_EQ(rules[1].students, (std::vector<long long>{3, 17}));
+  EXPECT_EQ(rules[1].rows, 2);
+  EXPECT_EQ(rules[2].kind, RuleKind::Back);
+  EXPECT_EQ(rules[3].kind, RuleKind::Apart);
+  EXPECT_EQ(rules[3].distance, 2);
+  EXPECT_EQ(rules[3].studentLines, (std::vector<int>{13, 13, 13}));
+  EXPECT_EQ(rules[4].kind, RuleKind::Near);
+  EXPECT_EQ(rules[5].kind, RuleKind::Move);
+  EXPECT_TRUE(rules[5].neighbours);
+  EXPECT_EQ(rules[5].line, 18);
+}
+
+// Each problem of the file's form, at its line.
+TEST(RulesFile, ProblemsOfTheFormAreToldWithTheirLines) {
+  struct Case {
+    const char* text;
+    int line;
+    ProblemKind kind;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"[[fixed]\nstudent = 1\n", 1, ProblemKind::Syntax, ""},
+      // A comment where the table's name belongs: toml++ asserts there unless told not to.
+      {"\n[[ # 固定席\nstudent = 1\n", 2, ProblemKind::Syntax, ""},
+      {"[.a]\n", 1, ProblemKind::Syntax, ""},
+      // Japanese outside a comment, where toml++ 3.3 would reach undefined behaviour: a
+      // comma typed with the input method, a full-width space, kana as a key.
+      {"[[apart]]\nstudents = [3、17]\ndistance = 1\n", 2, ProblemKind::NotAscii, ""},
+      {"[[near]]\u3000# 近く\n", 1, ProblemKind::NotAscii, ""},
+      {"# '\"\n\nせき = 1\n", 3, ProblemKind::NotAscii, ""},
+      // In a string it is TOML's own: the key is unknown.
+      {"\"せき\" = 'い'\n", 1, ProblemKind::UnknownKey, "せき"},
+      // A file saved in Shift-JIS: 席 is 0x90 0xC8.
+      {"# ok\n# \x90\xC8\n", 2, ProblemKind::NotUtf8, ""},
+      {"\n[[seat]]\nstudent = 1\n", 2, ProblemKind::UnknownKey, "seat"},
+      {"[[near]]\nstudents = [1, 2]\ndistance = 1\nfar = 2\n", 4, ProblemKind::UnknownKey, "far"},
+      {"fixed = 3\n", 1, ProblemKind::NotTableList, "fixed"},
+      {"[front]\nstudents = [1]\nrows = 1\n", 1, ProblemKind::NotTableList, "front"},
+      {"[[move]]\n", 1, ProblemKind::NotTable, "move"},
+      {"[[fixed]]\nstudent = \"12\"\nrow = 1\ncolumn = 1\n", 2, ProblemKind::NotWhole, "student"},
+      {"[[fixed]]\nstudent = 1\nrow = 1.0\ncolumn = 1\n", 3, ProblemKind::NotWhole, "row"},
+      {"[[apart]]\nstudents = [1, \"2\"]\ndistance = 1\n", 2, ProblemKind::NotWholeList,
+       "students"},
+      {"[[back]]\nstudents = 8\nrows = 1\n", 2, ProblemKind::NotWholeList, "students"},
+      {"[move]\nneighbours = 1\n", 2, ProblemKind::NotTrueFalse, "neighbours"},
+      {"[[fixed]]\nstudent = 1\nrow = 1\n", 1, ProblemKind::MissingKey, "column"},
+      {"[[near]]\nstudents = [1, 2]\n", 1, ProblemKind::MissingKey, "distance"},
+      {"[[fixed]]\nstudent = 1\nrow = 9\ncolumn = 1\n", 3, ProblemKind::OutOfRange, "row"},
+      {"[[fixed]]\nstudent = 1\nrow = 1\ncolumn = 0\n", 4, ProblemKind::OutOfRange, "column"},
+      {"[[front]]\nstudents = [1]\nrows = 0\n", 3, ProblemKind::OutOfRange, "rows"},
+      // No two seats are more than 7 apart, so "apart" stops at 6.
+      {"[[apart]]\nstudents = [1, 2]\ndistance = 7\n", 3, ProblemKind::OutOfRange, "distance"},
+      {"[[apart]]\nstudents = [1]\ndistance = 1\n", 2, ProblemKind::TooFewStudents, "apart"},
+      {"[[front]]\nstudents = []\nrows = 1\n", 2, ProblemKind::TooFewStudents, "front"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RulesFile file = parseRules(c.text);
+    ASSERT_EQ(file.problems.size(), 1u);
+    EXPECT_EQ(file.problems[0].line, c.line);
+    EXPECT_EQ(file.problems[0].kind, c.kind);
+    EXPECT_EQ(file.problems[0].key, c.key);
+  }
+}
+
+// Problems come in the order of the lines, however the tables are kept.
+TEST(RulesFile, AllProblemsAreToldInLineOrder) {
+  RulesFile file = parseRules("[move]\nneighbours = 2\n[[apart]]\nstudents = [1]\ndistance = 9\n");
+  ASSERT_EQ(file.problems.size(), 3u);
+  EXPECT_EQ(file.problems[0].line, 2);
+  EXPECT_EQ(file.problems[1].line, 4);
+  EXPECT_EQ(file.problems[2].line, 5);
+}
+
+// Damaged files (bytes changed, cut, repeated) give problems or rules, never a crash;
+// rules read without problems pass the check's reading too.
+TEST(RulesFile, DamagedFilesNeverBreakTheReading) {
+  std::mt19937 random(19);
+  const std::string example = kExample;
+  RulesClass folder;
+  folder.studentCount = 30;
+  folder.room.open.fill(true);
+  for (int round = 0; round < 5000; ++round) {
+    std::string text = example;
+    const int changes = 1 + static_cast<int>(random() % 4);
+    for (int i = 0; i < changes; ++i) {
+      const std::size_t at = random() % text.size();
+      switch (random() % 5) {
+        case 0:
+          text[at] = static_cast<char>(random() % 256);
+          break;
+        case 1:
+          text.erase(at, random() % 12);
+          break;
+        case 2:
+          text.insert(at, text.substr(random() % text.size(), random() % 40));
+          break;
+        default:
+          text.insert(at, 1, "[]=,\"\n#0-9"[random() % 11]);
+          break;
+      }
+      if (text.empty()) text = "x";
+    }
+    RulesFile file = parseRules(text);
+    for (const RuleProblem& problem : file.problems) EXPECT_GE(problem.line, 0);
+    checkRules(file.rules, folder);
+  }
+}
+
+// No file is no rules; a file that cannot be read is a problem, never a crash.
+TEST(RulesFile, AFileThatCannotBeReadIsAProblem) {
+  testing::WorkDirectory directory;
+  EXPECT_FALSE(readRulesFile());
+  std::filesystem::create_directory(kRulesFileName);
+  std::optional<RulesFile> read = readRulesFile();
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->problems.size(), 1u);
+  EXPECT_EQ(read->problems[0].kind, ProblemKind::Unreadable);
+  std::filesystem::remove(kRulesFileName);
+  testing::writeBytes(kRulesFileName, "[move]\n");
+  read = readRulesFile();
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(read->problems.empty());
+  EXPECT_EQ(read->rules.rules.size(), 1u);
+}
+
+// The journal's JSON and the written file read back as the same rules.
+TEST(RulesFile, JsonAndTomlFormsKeepTheRules) {
+  const SeatRules rules = parseRules(kExample).rules;
+  const std::string json = rulesToJson(rules);
+  EXPECT_EQ(json.substr(0, 49), R"({"fixed":[{"student":12,"row":1,"column":4}],"fro)");
+  std::string error;
+  std::optional<SeatRules> back = rulesFromJson(json, error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(rulesToToml(*back), rulesToToml(rules));
+  EXPECT_EQ(rulesToJson(parseRules(rulesToToml(rules)).rules), json);
+  // Keys in another order (as a JSON reader may give them back) are the same rules.
+  back = rulesFromJson(R"({"move":{"neighbours":false},"apart":[{"distance":1,"students":[1,2]}]})",
+                       error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(rulesToToml(*back),
+            "[[apart]]\nstudents = [1, 2]\ndistance = 1\n[move]\nneighbours = false\n");
+  for (const char* bad : {"[]", "{\"seat\":[]}", "{\"apart\":{}}", "{\"near\":[{\"x\":1}]}",
+                          "{\"fixed\":[{\"student\":1}]}", "not json"}) {
+    error.clear();
+    EXPECT_FALSE(rulesFromJson(bad, error)) << bad;
+    EXPECT_FALSE(error.empty()) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace mixdesk

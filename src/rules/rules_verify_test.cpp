@@ -1,0 +1,97 @@
+// verify replays a seat change drawn under seating rules under the same rules, with the
+// seat change before it for "move", and finds a record whose draws were changed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frontends/scripted_front_end.h"
+#include "journal/journal.h"
+#include "journal/verify.h"
+#include "layout/layout_file.h"
+#include "roster/roster_file.h"
+#include "rules/seat_rules.h"
+#include "seatchange/seat_change.h"
+#include "services/clock.h"
+#include "support/run_command.h"
+#include "support/work_directory.h"
+
+namespace mixdesk {
+namespace {
+
+using testing::readBytes;
+using testing::WorkDirectory;
+using testing::writeBytes;
+
+void putFiles(int counter) {
+  std::string layout = std::to_string(counter) + "\r\n";
+  for (int seat = 0; seat < 56; ++seat)
+    layout += seat >= 49 ? std::to_string(seat) + "\r\n" : "-1\r\n";
+  writeBytes("MIXDESK.CFG", layout);
+  std::string roster = "12\r\n";
+  for (int k = 1; k <= 12; ++k)
+    roster += "\"STUDENT " + std::to_string(k) + "\",\"S" + std::to_string(k) + "\"\r\n";
+  writeBytes("SEITO.DAT", roster);
+}
+
+// One seat change with nobody at the front and everybody revealed at once; true when it
+// ended (the rules were kept).
+bool seatChangeEnds() {
+  ScriptedConsole sc;
+  ProgramState state;
+  sc.frontEnd.type("\r999\r x");
+  return seatChange(sc.console, state) == Screen::End;
+}
+
+TEST(VerifyWithRules, ASeatChangeUnderRulesIsReplayedUnderThem) {
+  WorkDirectory directory;
+  setClockForTesting([] { return ClockReading{2026, 4, 8, 10, 15, 42, 0}; });
+  putFiles(3);
+  ASSERT_TRUE(seatChangeEnds());
+  writeBytes(kRulesFileName,
+             "[[fixed]]\nstudent = 1\nrow = 2\ncolumn = 3\n[[apart]]\nstudents = [2, 3]\n"
+             "distance = 1\n[move]\nneighbours = true\n");
+  int counter = 4;
+  while (counter < 60) {
+    putFiles(counter);
+    if (seatChangeEnds()) break;
+    ++counter;
+  }
+  setClockForTesting({});
+  const std::vector<JournalLine> lines = readJournal(kJournalFileName);
+  ASSERT_EQ(lines.size(), 2u);
+  const JournalRecord& before = *lines[0].record;
+  const JournalRecord& ruled = *lines[1].record;
+  EXPECT_EQ(ruled.counter, counter);
+  EXPECT_FALSE(ruled.rules.empty());
+  EXPECT_EQ(ruled.students[0].seat, 9);
+  const std::string report = readBytes("ZASEKI.DAT");
+
+  Verification result = verifySeatChange(ruled, report, &before);
+  EXPECT_TRUE(result.differences.empty()) << result.differences.front();
+  EXPECT_TRUE(result.reportCompared);
+
+  // Without the seat change before it, "move" has nothing to move from.
+  result = verifySeatChange(ruled, report, nullptr);
+  ASSERT_FALSE(result.differences.empty());
+  EXPECT_TRUE(result.differences[0].starts_with("the record cannot be replayed"));
+
+  // A record that claims another number of whole draws is not reproduced.
+  JournalRecord changed = ruled;
+  ++changed.wholeDraws;
+  result = verifySeatChange(changed, report, &before);
+  ASSERT_EQ(result.differences.size(), 1u);
+  EXPECT_TRUE(result.differences[0].starts_with("the whole draws")) << result.differences[0];
+
+  // Nothing of the replay is left in the class folder.
+  EXPECT_EQ(readJournal(kJournalFileName).size(), 2u);
+
+  // The command finds the seat change before it in the journal by itself.
+  const testing::CommandRun run = testing::runMixdesk("verify");
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_TRUE(run.out.starts_with("再現しました")) << run.out;
+}
+
+}  // namespace
+}  // namespace mixdesk

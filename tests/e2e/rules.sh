@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# A seat change under rules in the real terminal: student 2 is given the front left seat
+# and students 3 and 4 are kept apart. The board says rules are in force, and the board
+# and the report show both rules kept; `mixdesk rules` and `rules check` agree.
+. "$(dirname "$0")/lib.sh"
+
+# Counter 5, every seat open, six students.
+{
+  printf '5\r\n'
+  for ((s = 0; s < 56; s++)); do printf -- '-1\r\n'; done
+} >"$E2E_DIR/MIXDESK.CFG"
+{
+  printf '6\r\n'
+  for ((k = 1; k <= 6; k++)); do printf '"STUDENT %d","S%d"\r\n' "$k" "$k"; done
+} >"$E2E_DIR/SEITO.DAT"
+cat >"$E2E_DIR/MIXDESK.RULES" <<'RULES'
+# 席替えの規則
+[[fixed]]      # 固定席
+student = 2
+row = 1        # 前から何列目
+column = 1     # 左から何番目（生徒から見て）
+[[apart]]      # 離す
+students = [3, 4]
+distance = 1
+RULES
+
+out=$("$MIXDESK" -C "$E2E_DIR" rules check) || fail "rules check failed: $out"
+[[ $out == "MIXDESK.RULES: no problems; the rules are in force" ]] || fail "rules check said: $out"
+out=$("$MIXDESK" -C "$E2E_DIR" rules)
+[[ $out == *"2番（STUDENT 2）は、前から1列目・左から1番目の席に座ります。"* ]] ||
+  fail "mixdesk rules said: $out"
+
+start_mixdesk
+wait_for "PUSH SPACE KEY!!"
+send_text " "
+wait_for "規則どおりに席替えします"
+wait_for "前に来たい人の人数は？"
+send_key Enter
+# Student 2 is revealed like every student, in the seat the rule gives.
+wait_for "出席番号は？"
+send_text 2
+send_key Enter
+wait_for "（Ｙ／Ｎ）"
+send_text y
+wait_for "何かＫＥＹを押してください。"
+send_text " "
+wait_for "S2"
+[[ $(row 6 | awk -F'│' '{ print $2 }') == *S2* ]] || fail "S2 is not in the front left seat"
+wait_for "出席番号は？"
+send_text 999
+send_key Enter
+wait_for "席替えは終了しました。"
+
+# The student view of the report: line 9 is seat row 0; seat column c starts at 12c.
+report="$E2E_DIR/ZASEKI.DAT"
+[[ $(LC_ALL=C sed -n 9p "$report" | cut -c1-6) == "S2    " ]] || fail "S2 not at row 1, column 1"
+place() {
+  LC_ALL=C sed -n 9,16p "$report" | LC_ALL=C awk -v name="$1" '{
+    for (c = 0; c < 7; c++) { f = substr($0, 12 * c + 1, 6); sub(/ +$/, "", f);
+      if (f == name) print NR - 1, c } }'
+}
+read -r r3 c3 <<<"$(place S3)"
+read -r r4 c4 <<<"$(place S4)"
+dr=$((r3 > r4 ? r3 - r4 : r4 - r3))
+dc=$((c3 > c4 ? c3 - c4 : c4 - c3))
+((dr > 1 || dc > 1)) || fail "S3 ($r3, $c3) and S4 ($r4, $c4) sit next to each other"
+grep -qF '"rules":{' "$E2E_DIR/ZASEKI.JSONL" || fail "the journal does not keep the rules"
+
+send_text " "
+wait_for "[exit 0]"
+
+# verify replays it under the same rules.
+out=$("$MIXDESK" -C "$E2E_DIR" verify) || fail "verify failed: $out"
+[[ $out == 再現しました:* ]] || fail "verify said: $out"
+echo "rules: ok"
