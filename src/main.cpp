@@ -3,7 +3,6 @@
 // every way the program ends into the terminal restored and an exit status.
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +41,7 @@ constexpr int kExitUsage = 2;
 constexpr int kExitBreak = 130;
 constexpr int kExitSignalBase = 128;
 
-constexpr const char* kHelpText =
+constexpr const char* kHelpText = trLater(
     "Usage: mixdesk [OPTION]... [COMMAND [ARG]...]\n"
     "Change the seats of a class by lot: the seating layout (MIXDESK.CFG), the class\n"
     "roster (SEITO.DAT) and the report of every seat change (ZASEKI.DAT) are kept in\n"
@@ -55,19 +54,7 @@ constexpr const char* kHelpText =
     "  --terminal   run in the terminal even when a display is available\n"
     "  --window     open a window\n"
     "  --help       display this help and exit\n"
-    "  --version    output version information and exit\n";
-
-// The help of mixdesk alone: the options, then every companion command with its summary.
-std::string helpText(const std::vector<Command>& commands) {
-  std::string text = kHelpText;
-  text += "\nCommands (mixdesk COMMAND --help tells more):\n";
-  for (const Command& command : commands) {
-    std::string name = command.app->get_name();
-    name.resize(std::max<std::size_t>(name.size() + 2, 10), ' ');
-    text += "  " + name + command.app->get_description() + "\n";
-  }
-  return text;
-}
+    "  --version    output version information and exit\n");
 
 enum class Choice { Automatic, Terminal, Window };
 
@@ -91,8 +78,8 @@ std::vector<Command> addCommands(CLI::App& app) {
 
 // Says what is wrong with the command line the way Linux programs do.
 int reportUsage(const std::string& what, const std::string& helpCommand) {
-  std::fprintf(stderr, "mixdesk: %s\nTry '%s --help' for more information.\n", what.c_str(),
-               helpCommand.c_str());
+  std::fprintf(stderr, "mixdesk: %s\n", what.c_str());
+  std::fprintf(stderr, tr("Try '%s --help' for more information.\n"), helpCommand.c_str());
   return kExitUsage;
 }
 
@@ -109,6 +96,17 @@ void pointDirectoryHere(int argc, char** argv) {
     } else if (argument.starts_with("-C")) {
       argv[i] = shortHere;
     }
+  }
+}
+
+// The help of mixdesk itself, then its commands with what each does.
+void printHelp(const std::vector<Command>& commands) {
+  std::fputs(tr(kHelpText), stdout);
+  if (commands.empty()) return;
+  std::printf("\n%s\n", tr("Commands (mixdesk COMMAND --help for each):"));
+  for (const Command& command : commands) {
+    std::printf("  %-10s %s\n", command.app->get_name().c_str(),
+                command.app->get_description().c_str());
   }
 }
 
@@ -170,16 +168,16 @@ std::unique_ptr<FrontEnd> chooseFrontEnd(Choice choice, char** argv) {
     if (window != nullptr) return window;
     if (choice == Choice::Window) {
 #if defined(MIXDESK_HAVE_SDL) || defined(MIXDESK_WINDOW_PROGRAM)
-      std::fputs("mixdesk: cannot open a window\n", stderr);
+      std::fputs(tr("mixdesk: cannot open a window\n"), stderr);
 #else
-      std::fputs("mixdesk: this mixdesk was built without the window (SDL2); use --terminal\n",
+      std::fputs(tr("mixdesk: this mixdesk was built without the window (SDL2); use --terminal\n"),
                  stderr);
 #endif
       return nullptr;
     }
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    std::fputs("mixdesk: standard input and output must be a terminal\n", stderr);
+    std::fputs(tr("mixdesk: standard input and output must be a terminal\n"), stderr);
     return nullptr;
   }
   return makeTerminalFrontEnd();
@@ -238,18 +236,20 @@ int main(int argc, char** argv) {
   app.add_flag_callback("--window", [&] { options.choice = Choice::Window; });
   app.add_option("-C,--directory", options.directory);
   std::vector<Command> commands = addCommands(app);
+  localiseHelp(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    // A subcommand's --help.
+    // A subcommand's --help: the help of the innermost one given ("rules check").
     for (const Command& command : commands) {
       if (command.app->parsed()) {
-        // The usage line names the whole command: "Usage: mixdesk chart".
-        std::fputs(command.app->help("mixdesk").c_str(), stdout);
+        const CLI::App* asked = command.app;
+        while (!asked->get_subcommands().empty()) asked = asked->get_subcommands().front();
+        std::fputs(asked->help(commandPath(asked->get_parent())).c_str(), stdout);
         return EXIT_SUCCESS;
       }
     }
-    std::fputs(helpText(commands).c_str(), stdout);
+    printHelp(commands);
     return EXIT_SUCCESS;
   } catch (const CLI::ParseError& error) {
     const CLI::App* where = &app;
@@ -260,13 +260,12 @@ int main(int argc, char** argv) {
   }
   if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) {
     const std::string& argument = extras.front();
-    return reportUsage(
-        std::string(argument.starts_with("-") ? "unrecognized option '" : "unexpected argument '") +
-            argument + "'",
-        "mixdesk");
+    const char* what =
+        argument.starts_with("-") ? tr("unrecognized option '%s'") : tr("unexpected argument '%s'");
+    return reportUsage(formatMessage(what, argument), "mixdesk");
   }
   if (options.help) {
-    std::fputs(helpText(commands).c_str(), stdout);
+    printHelp(commands);
     return EXIT_SUCCESS;
   }
   if (options.version) {
@@ -279,8 +278,9 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
-    std::fprintf(stderr, "mixdesk: cannot change to directory '%s': %s\n",
-                 options.directory.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "mixdesk: %s: %s\n",
+                 formatMessage(tr("cannot change to directory '%s'"), options.directory).c_str(),
+                 std::strerror(errno));
     return kExitUsage;
   }
   pointDirectoryHere(argc, argv);

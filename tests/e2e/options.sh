@@ -10,7 +10,7 @@ status=0; "$MIXDESK" --help >out 2>err || status=$?
 [ "$status" = 0 ] && grep -q '^Usage: mixdesk' out && grep -q -- '--terminal' out && [ ! -s err ] ||
   fail "--help"
 # The help names every companion command, and each command's help its whole usage line.
-for command in chart history verify roster "roster import" "roster export" "roster show"; do
+for command in chart history verify roster "roster import" "roster export" "roster show" rules "rules check"; do
   case $command in *" "*) ;; *) grep -q "^  $command  " out || fail "--help does not list $command" ;; esac
   # shellcheck disable=SC2086
   help=$("$MIXDESK" $command --help) || fail "$command --help"
