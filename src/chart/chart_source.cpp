@@ -45,6 +45,11 @@ Chart loadChart(int number) {
     }
   }
   if (!exists(kReportFileName)) {
+    if (exists(kJournalFileName)) {
+      throw ChartError(
+          formatMessage(tr("no seat change to chart here: %s holds none and there is no %s"),
+                        kJournalFileName, kReportFileName));
+    }
     throw ChartError(formatMessage(tr("no seat change to chart here: neither %s nor %s exists"),
                                    kJournalFileName, kReportFileName));
   }

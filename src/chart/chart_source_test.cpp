@@ -79,9 +79,10 @@ TEST(ChartSource, ReportFileServesWithoutAJournal) {
   // An empty journal (made, never written to) leaves the report file the source.
   writeBytes(kJournalFileName, "");
   EXPECT_EQ(loadChart(-1).date, "2025-04-02");
+  // With the empty journal alone, the message says the journal is there but empty.
   std::remove(kReportFileName);
   EXPECT_EQ(messageOf(-1),
-            "no seat change to chart here: neither ZASEKI.JSONL nor ZASEKI.DAT exists");
+            "no seat change to chart here: ZASEKI.JSONL holds none and there is no ZASEKI.DAT");
   writeBytes(kReportFileName, "");
   EXPECT_EQ(messageOf(-1), "ZASEKI.DAT holds no seat change");
 }

@@ -9,6 +9,13 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 status=0; "$MIXDESK" --help >out 2>err || status=$?
 [ "$status" = 0 ] && grep -q '^Usage: mixdesk' out && grep -q -- '--terminal' out && [ ! -s err ] ||
   fail "--help"
+# The help names every companion command, and each command's help its whole usage line.
+for command in chart history verify roster "roster import" "roster export" "roster show" rules "rules check"; do
+  case $command in *" "*) ;; *) grep -q "^  $command  " out || fail "--help does not list $command" ;; esac
+  # shellcheck disable=SC2086
+  help=$("$MIXDESK" $command --help) || fail "$command --help"
+  grep -q "^Usage: mixdesk $command \[OPTIONS\]" <<<"$help" || fail "$command --help: $help"
+done
 status=0; "$MIXDESK" --version >out 2>err || status=$?
 [ "$status" = 0 ] && [ "$(cat out)" = "mixdesk 1.1" ] && [ ! -s err ] || fail "--version"
 for bad in --frobnicate -x extra; do
