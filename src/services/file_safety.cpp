@@ -136,7 +136,10 @@ int createTemporaryBeside(const std::string& target, std::string& temporaryName)
 
 void removeStaleTemporaries(const std::string& target) {
   const std::string directory = directoryOf(target);
-  const std::string prefix = "." + baseNameOf(target) + ".";
+  // Built by appending: g++ 12 warns falsely (-Wrestrict) on "." + a string.
+  std::string prefix = ".";
+  prefix += baseNameOf(target);
+  prefix += '.';
   DIR* folder = opendir(directory.c_str());
   if (folder == nullptr) return;
   const int folderFd = dirfd(folder);
