@@ -217,6 +217,8 @@ TEST_F(RulesSeatChangeTest, RulesNoDrawCanKeepAreRefusedWithTheirMessage) {
   ProgramState state;
   sc.frontEnd.type("\rx");
   EXPECT_EQ(seatChange(sc.console, state), Screen::SettingsMenu);
+  // Every one of the whole draws allowed was made before the seat change gave up.
+  EXPECT_EQ(state.wholeDraws, kMaxWholeDraws);
   const std::string screen = sc.console.model().dumpText();
   for (const char8_t* text :
        {u8"席替えの規則をすべて守る席の決め方が見つかりませんでした。",
