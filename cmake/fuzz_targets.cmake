@@ -11,10 +11,12 @@ endforeach()
 list(SORT fuzz_targets)
 set(fuzz_sources
     src/services/fatal.cpp
+    src/services/file_safety.cpp
     src/services/line_editor.cpp
     src/services/number_form.cpp
     src/services/sequential_file.cpp
     src/services/sjis.cpp
+    src/services/termination.cpp
     src/services/utf8_decoder.cpp
     src/services/write_all.cpp)
 
@@ -37,6 +39,16 @@ set(class_import_fuzz_sources
     src/services/console.cpp
     src/services/screen_model.cpp)
 set(class_import_fuzz_libraries -l:libcsv.a)
+# The typed-key decoder of the terminal, built with the terminal front end and ncursesw.
+set(key_decoder_fuzz_sources
+    src/frontends/end_signals.cpp
+    src/frontends/key_decoder.cpp
+    src/frontends/terminal_front_end.cpp
+    src/frontends/terminal_cells.cpp
+    src/services/clock.cpp
+    src/services/console.cpp
+    src/services/screen_model.cpp)
+set(key_decoder_fuzz_libraries -lncursesw)
 # The report file reader of the chart and the chart's model.
 set(report_reader_fuzz_sources
     src/chart/chart_model.cpp

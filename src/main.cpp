@@ -26,6 +26,7 @@
 #include "screen_chain.h"
 #include "services/console.h"
 #include "services/fatal.h"
+#include "services/file_safety.h"
 #ifdef MIXDESK_HAVE_SDL
 #include "frontends/sdl_front_end.h"
 #endif
@@ -40,7 +41,7 @@ constexpr int kExitUsage = 2;
 constexpr int kExitBreak = 130;
 constexpr int kExitSignalBase = 128;
 
-constexpr const char* kHelpText =
+constexpr const char* kHelpText = trLater(
     "Usage: mixdesk [OPTION]... [COMMAND [ARG]...]\n"
     "Change the seats of a class by lot: the seating layout (MIXDESK.CFG), the class\n"
     "roster (SEITO.DAT) and the report of every seat change (ZASEKI.DAT) are kept in\n"
@@ -53,7 +54,7 @@ constexpr const char* kHelpText =
     "  --terminal   run in the terminal even when a display is available\n"
     "  --window     open a window\n"
     "  --help       display this help and exit\n"
-    "  --version    output version information and exit\n";
+    "  --version    output version information and exit\n");
 
 enum class Choice { Automatic, Terminal, Window };
 
@@ -77,8 +78,8 @@ std::vector<Command> addCommands(CLI::App& app) {
 
 // Says what is wrong with the command line the way Linux programs do.
 int reportUsage(const std::string& what, const std::string& helpCommand) {
-  std::fprintf(stderr, "mixdesk: %s\nTry '%s --help' for more information.\n", what.c_str(),
-               helpCommand.c_str());
+  std::fprintf(stderr, "mixdesk: %s\n", what.c_str());
+  std::fprintf(stderr, tr("Try '%s --help' for more information.\n"), helpCommand.c_str());
   return kExitUsage;
 }
 
@@ -98,12 +99,41 @@ void pointDirectoryHere(int argc, char** argv) {
   }
 }
 
+// The help of mixdesk itself, then its commands with what each does.
+void printHelp(const std::vector<Command>& commands) {
+  std::fputs(tr(kHelpText), stdout);
+  if (commands.empty()) return;
+  std::printf("\n%s\n", tr("Commands (mixdesk COMMAND --help for each):"));
+  for (const Command& command : commands) {
+    std::printf("  %-10s %s\n", command.app->get_name().c_str(),
+                command.app->get_description().c_str());
+  }
+}
+
 std::string commandPath(const CLI::App* app) {
   std::string path;
   for (; app != nullptr; app = app->get_parent()) {
     path = path.empty() ? app->get_name() : app->get_name() + " " + path;
   }
   return path;
+}
+
+// Takes the class folder's lock; says on stderr why not and gives the exit status.
+int lockClassFolder(FolderLock& lock) {
+  switch (lock.lock(".")) {
+    case FolderLock::Result::Locked:
+      return EXIT_SUCCESS;
+    case FolderLock::Result::Busy:
+      std::fprintf(stderr, "mixdesk: %s\n",
+                   tr("another mixdesk is running in this class folder; nothing was changed. "
+                      "Try again when it has ended."));
+      return kExitFailure;
+    case FolderLock::Result::Failed:
+      // A folder that cannot be opened for reading (no read permission) or locked (a
+      // file system without locks) is worked in as before, without the lock.
+      break;
+  }
+  return EXIT_SUCCESS;
 }
 
 #if !defined(MIXDESK_HAVE_SDL) && defined(MIXDESK_WINDOW_PROGRAM)
@@ -138,16 +168,16 @@ std::unique_ptr<FrontEnd> chooseFrontEnd(Choice choice, char** argv) {
     if (window != nullptr) return window;
     if (choice == Choice::Window) {
 #if defined(MIXDESK_HAVE_SDL) || defined(MIXDESK_WINDOW_PROGRAM)
-      std::fputs("mixdesk: cannot open a window\n", stderr);
+      std::fputs(tr("mixdesk: cannot open a window\n"), stderr);
 #else
-      std::fputs("mixdesk: this mixdesk was built without the window (SDL2); use --terminal\n",
+      std::fputs(tr("mixdesk: this mixdesk was built without the window (SDL2); use --terminal\n"),
                  stderr);
 #endif
       return nullptr;
     }
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    std::fputs("mixdesk: standard input and output must be a terminal\n", stderr);
+    std::fputs(tr("mixdesk: standard input and output must be a terminal\n"), stderr);
     return nullptr;
   }
   return makeTerminalFrontEnd();
@@ -206,17 +236,20 @@ int main(int argc, char** argv) {
   app.add_flag_callback("--window", [&] { options.choice = Choice::Window; });
   app.add_option("-C,--directory", options.directory);
   std::vector<Command> commands = addCommands(app);
+  localiseHelp(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    // A subcommand's --help.
+    // A subcommand's --help: the help of the innermost one given ("rules check").
     for (const Command& command : commands) {
       if (command.app->parsed()) {
-        std::fputs(command.app->help().c_str(), stdout);
+        const CLI::App* asked = command.app;
+        while (!asked->get_subcommands().empty()) asked = asked->get_subcommands().front();
+        std::fputs(asked->help(commandPath(asked->get_parent())).c_str(), stdout);
         return EXIT_SUCCESS;
       }
     }
-    std::fputs(kHelpText, stdout);
+    printHelp(commands);
     return EXIT_SUCCESS;
   } catch (const CLI::ParseError& error) {
     const CLI::App* where = &app;
@@ -227,28 +260,37 @@ int main(int argc, char** argv) {
   }
   if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) {
     const std::string& argument = extras.front();
-    return reportUsage(
-        std::string(argument.starts_with("-") ? "unrecognized option '" : "unexpected argument '") +
-            argument + "'",
-        "mixdesk");
+    const char* what =
+        argument.starts_with("-") ? tr("unrecognized option '%s'") : tr("unexpected argument '%s'");
+    return reportUsage(formatMessage(what, argument), "mixdesk");
   }
   if (options.help) {
-    std::fputs(kHelpText, stdout);
+    printHelp(commands);
     return EXIT_SUCCESS;
   }
   if (options.version) {
     std::fputs(kVersionText, stdout);
     return EXIT_SUCCESS;
   }
+  if (!stepMicrosSettingValid()) {
+    std::fprintf(stderr, "mixdesk: %s\n",
+                 tr("MIXDESK_STEP_US must be a whole number from 0 to 1000000"));
+    return kExitUsage;
+  }
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
-    std::fprintf(stderr, "mixdesk: cannot change to directory '%s': %s\n",
-                 options.directory.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "mixdesk: %s: %s\n",
+                 formatMessage(tr("cannot change to directory '%s'"), options.directory).c_str(),
+                 std::strerror(errno));
     return kExitUsage;
   }
   pointDirectoryHere(argc, argv);
   for (const Command& command : commands) {
     if (command.app->parsed()) return command.run();
   }
+  // One seat change at a time per class folder: the lock is held for the whole run, and
+  // the kernel frees it at any end, a crash included.
+  FolderLock folderLock;
+  if (const int status = lockClassFolder(folderLock); status != EXIT_SUCCESS) return status;
   std::unique_ptr<FrontEnd> frontEnd = chooseFrontEnd(options.choice, argv);
   if (frontEnd == nullptr) return kExitFailure;
   return runProgram(*frontEnd);

@@ -1,9 +1,11 @@
 // SIGKILL while the real mixdesk writes its files: the program runs in the terminal of
 // a pseudo-terminal, traced from its title screen on, and is killed at every system
-// call stop from the
-// opening of the first file it writes to the end of the layout file's replacement.
-// Every file is then either as it was or completely written, and what else is left
-// in the directory is only a temporary file that the program never reads.
+// call stop from the opening of the first file it writes (the layout file it replaces,
+// the report file it appends to in place) to the end of the layout file's replacement.
+// Every file is then either as it was or completely written, what else is left in the
+// directory is only a temporary file that the program never reads, and the class
+// folder's lock is free again. Killed at every stop from the taking of that lock to the
+// title, the program leaves the lock free and no file changed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -26,6 +28,7 @@
 #include "journal/journal_record.h"
 #include "layout/layout_file.h"
 #include "roster/roster_file.h"
+#include "services/file_safety.h"
 #include "support/chain_run.h"
 
 namespace mixdesk {
@@ -98,14 +101,24 @@ bool isRename(unsigned long long nr) {
 // moment its title shows, with the keys typed then; killed when the object goes.
 class TracedMixdesk {
  public:
-  explicit TracedMixdesk(std::string keys) : keys_(std::move(keys)) {
+  // fromStart: traced from its start, not from the title, and no keys typed.
+  explicit TracedMixdesk(std::string keys, bool fromStart = false) : keys_(std::move(keys)) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) startChild();
+    if (pid_ == 0) startChild(fromStart);
     gTracee = pid_;
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    if (fromStart) {
+      int status = 0;
+      waitpid(pid_, &status, 0);
+      traced_ = WIFSTOPPED(status) &&
+                ptrace(PTRACE_SETOPTIONS, pid_, nullptr,
+                       PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL | PTRACE_O_TRACEEXEC) == 0;
+      typed_ = traced_;
+      return;
+    }
     // Untraced up to the title, which is quicker; then traced from there on.
     waitForTitle();
     traced_ = ptrace(PTRACE_SEIZE, pid_, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) == 0;
@@ -116,6 +129,47 @@ class TracedMixdesk {
     typed_ = write(master_, keys_.data(), keys_.size()) == static_cast<ssize_t>(keys_.size());
   }
   bool typed() const { return typed_; }
+
+  // From the start, killed at the stop killAt after the opening of the class folder to
+  // lock it; with killAt < 0, killed once the title shows. Gives the stops counted, and
+  // in lockedAt the stop where the lock's flock returned.
+  long runUntilTitle(long killAt, long* lockedAt = nullptr) {
+    long stops = 0;
+    bool counting = false;
+    int pending = 0;
+    for (;;) {
+      ptrace(PTRACE_SYSCALL, pid_, nullptr, pending);
+      pending = 0;
+      int status = 0;
+      if (waitpid(pid_, &status, 0) < 0 || WIFEXITED(status) || WIFSIGNALED(status)) {
+        alive_ = false;
+        return stops;
+      }
+      drainOutput();
+      if (!WIFSTOPPED(status)) continue;
+      if (WSTOPSIG(status) != kSyscallStop) {
+        if (status >> 16 == 0 && WSTOPSIG(status) != SIGSTOP) pending = WSTOPSIG(status);
+        continue;
+      }
+      __ptrace_syscall_info info{};
+      ptrace(PTRACE_GET_SYSCALL_INFO, pid_, sizeof info, &info);
+      if (info.op == PTRACE_SYSCALL_INFO_ENTRY && !counting && info.entry.nr == SYS_openat &&
+          (info.entry.args[2] & O_DIRECTORY) != 0 && pathAt(pid_, info.entry.args[1]) == ".") {
+        counting = true;
+      }
+      if (!counting) continue;
+      if (info.op == PTRACE_SYSCALL_INFO_EXIT && lastCall_ == SYS_flock && lockedAt != nullptr &&
+          *lockedAt < 0) {
+        *lockedAt = stops;
+      }
+      if (info.op == PTRACE_SYSCALL_INFO_ENTRY) lastCall_ = info.entry.nr;
+      if (stops == killAt || (killAt < 0 && output_.find(kTitlePrompt) != std::string::npos)) {
+        killNow();
+        return stops;
+      }
+      ++stops;
+    }
+  }
   bool traced() const { return traced_; }
   ~TracedMixdesk() {
     if (alive_) {
@@ -172,7 +226,11 @@ class TracedMixdesk {
   }
 
  private:
-  [[noreturn]] void startChild() {
+  [[noreturn]] void startChild(bool fromStart) {
+    if (fromStart) {
+      ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+      raise(SIGSTOP);
+    }
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
     setenv("MIXDESK_STEP_US", "0", 1);
@@ -281,8 +339,11 @@ class KillDuringWrite : public ::testing::TestWithParam<std::string> {
       }
     }
   }
-  // After the kill the program starts again on what was left and finishes a seat change.
+  // After the kill the class folder is free again, and the program starts again on what
+  // was left and finishes a seat change.
   static void expectASeatChangeGoesOn(long stop) {
+    FolderLock lock;
+    EXPECT_EQ(lock.lock("."), FolderLock::Result::Locked) << "stop " << stop << ": still locked";
     hostile::FixedClock clock;
     ScriptedConsole sc;
     auto state = std::make_unique<ProgramState>();
@@ -335,6 +396,41 @@ INSTANTIATE_TEST_SUITE_P(Writers, KillDuringWrite,
                            return info.index == 0 ? std::string("LayoutEditorSave")
                                                   : std::string("EndOfSeatChange");
                          });
+
+TEST(KillWhileLockingTheFolder, TheLockIsFreeAndNoFileChanged) {
+  if (access(MIXDESK_BINARY, X_OK) != 0) GTEST_SKIP() << "no mixdesk binary";
+  signal(SIGALRM, killTracee);
+  alarm(kTimeoutSeconds * 4);
+  long stops = 0;
+  long lockedAt = -1;
+  {
+    hostile::WorkDirectory directory;
+    TracedMixdesk mixdesk("", true);
+    if (!mixdesk.traced()) GTEST_SKIP() << "ptrace is not permitted here";
+    stops = mixdesk.runUntilTitle(-1, &lockedAt);
+    ASSERT_GE(lockedAt, 0) << "the program did not lock its folder";
+  }
+  // Every stop up to the lock taken and a little after; then every 25th, all of them
+  // with the lock held.
+  long killed = 0;
+  for (long stop = 0; stop <= stops; stop += stop <= lockedAt + 8 ? 1 : 25, ++killed) {
+    hostile::WorkDirectory directory;
+    writeBytes(kLayoutFileName, kOldLayout);
+    writeBytes(kRosterFileName, kOldRoster);
+    const auto before = snapshot();
+    {
+      TracedMixdesk mixdesk("", true);
+      mixdesk.runUntilTitle(stop);
+    }
+    FolderLock lock;
+    EXPECT_EQ(lock.lock("."), FolderLock::Result::Locked) << "stop " << stop;
+    EXPECT_TRUE(snapshot() == before) << "stop " << stop;
+  }
+  alarm(0);
+  signal(SIGALRM, SIG_DFL);
+  std::printf("killed at %ld of %ld stops from the folder's lock to the title\n", killed,
+              stops + 1);
+}
 
 }  // namespace
 }  // namespace mixdesk

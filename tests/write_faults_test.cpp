@@ -171,7 +171,7 @@ class ReadOnlyDirectory : public ::testing::Test {
   hostile::WorkDirectory directory_;
 };
 
-TEST_F(ReadOnlyDirectory, NoNewFileCanReplaceTheOldOne) {
+TEST_F(ReadOnlyDirectory, NoNewFileCanReplaceTheOldOneButAWritableReportIsAppended) {
   for (const std::string& report : {std::string(), std::string(300, 'R')}) {
     for (const Writer& writer : kWriters) {
       SCOPED_TRACE(writer.comment + (report.empty() ? std::string(", no report yet") : ""));
@@ -180,7 +180,15 @@ TEST_F(ReadOnlyDirectory, NoNewFileCanReplaceTheOldOne) {
       const int code = codeAsNobody(writer.keys);
       if (code == hostile::kCannotDropPrivileges) GTEST_SKIP() << "cannot run as user nobody";
       EXPECT_EQ(code, kErrPathAccess);
-      EXPECT_TRUE(snapshot() == before);
+      auto after = snapshot();
+      if (writer.screen == Screen::SeatChange && !report.empty()) {
+        // The report, which everybody may write, is appended in place; the layout file
+        // then cannot be replaced and keeps its counter.
+        EXPECT_EQ(after[kReportFileName].size(), report.size() + kReportBytes);
+        EXPECT_EQ(after[kReportFileName].substr(0, report.size()), report);
+        after[kReportFileName] = report;
+      }
+      EXPECT_TRUE(after == before);
       hostile::fs::permissions(directory_.path(), perms::all);
     }
   }

@@ -74,11 +74,11 @@ Command addChartCommand(CLI::App& app) {
       ->add_option("--view", options->view,
                    tr("student, teacher or both (default: both in a PDF or a text file, "
                       "student in a picture)"))
-      ->type_name("VIEW");
+      ->type_name(tr("VIEW"));
   command
       ->add_option("--size", options->size,
                    tr("the size of a PNG or SVG picture, WIDTHxHEIGHT (default 1920x1080)"))
-      ->type_name("WxH");
+      ->type_name(tr("WxH"));
   command->add_flag("--open", options->open, tr("open the written file with xdg-open"));
   command->add_flag("--force", options->force, tr("replace the file if it exists"));
   return {command, [options] {

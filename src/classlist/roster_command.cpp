@@ -300,7 +300,7 @@ std::optional<Encoding> encodingNamed(const std::string& name) {
 void addEncodingOption(CLI::App* app, RosterOptions& options) {
   app->add_option("--encoding", options.encodingName, tr("the file's encoding: utf-8 or cp932"))
       ->transform(CLI::IsMember({"utf-8", "cp932"}, CLI::ignore_case))
-      ->type_name("ENCODING");
+      ->type_name(tr("ENCODING"));
 }
 
 void addHelpFlag(CLI::App* app, RosterOptions& options) {
@@ -322,7 +322,8 @@ Command addRosterCommand(CLI::App& app) {
   CLI::App* import = roster->add_subcommand(
       "import", tr("write SEITO.DAT from a CSV file or a list of names, one a line"));
   addHelpFlag(import, *options);
-  import->add_option("FILE", options->import.file, tr("the class list (- for standard input)"));
+  import->add_option("FILE", options->import.file, tr("the class list (- for standard input)"))
+      ->type_name("");
   import->add_flag("--replace", options->import.replace,
                    tr("replace an existing SEITO.DAT, keeping it as SEITO.BAK"));
   import->add_flag("--dry-run", options->import.dryRun,
@@ -332,8 +333,8 @@ Command addRosterCommand(CLI::App& app) {
   CLI::App* exportCommand =
       roster->add_subcommand("export", tr("write the class as CSV (出席番号,氏名,表示名)"));
   addHelpFlag(exportCommand, *options);
-  exportCommand->add_option("FILE", options->exportFile,
-                            tr("the CSV file (- for standard output)"));
+  exportCommand->add_option("FILE", options->exportFile, tr("the CSV file (- for standard output)"))
+      ->type_name("");
   addEncodingOption(exportCommand, *options);
 
   CLI::App* show = roster->add_subcommand("show", tr("show the class as a table"));
@@ -341,8 +342,11 @@ Command addRosterCommand(CLI::App& app) {
 
   const auto run = [options, roster, import, exportCommand, show]() {
     const auto usage = [](const CLI::App* command, const std::string& what) {
-      std::fprintf(stderr, "mixdesk: %s\nTry 'mixdesk roster %s --help' for more information.\n",
-                   what.c_str(), command->get_name().c_str());
+      std::fprintf(stderr, "mixdesk: %s\n", what.c_str());
+      std::fputs(formatMessage(tr("Try '%s --help' for more information.\n"),
+                               "mixdesk roster " + command->get_name())
+                     .c_str(),
+                 stderr);
       return kCommandUsage;
     };
     if (options->help != nullptr) {

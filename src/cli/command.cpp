@@ -1,8 +1,112 @@
 #include "cli/command.h"
 
 #include <cstdio>
+#include <string_view>
+
+#include "cli/i18n.h"
 
 namespace mixdesk {
+
+namespace {
+
+// Columns a UTF-8 text takes on a terminal: two for a wide (CJK, full-width)
+// character, one for any other.
+std::size_t columnsOf(std::string_view text) {
+  std::size_t columns = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length && at + k < text.size(); ++k) {
+      c = (c << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
+    }
+    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) ||
+                      (c >= 0x3041 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF) ||
+                      (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+                      (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+                      (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+                      (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+    columns += wide ? 2 : 1;
+    at += length;
+  }
+  return columns;
+}
+
+// CLI11's help with two changes: the usage line names the whole command ("mixdesk
+// chart"), and the columns of options and subcommands are padded by the columns their
+// names take on the terminal, so that Japanese labels ("ファイル") keep them aligned.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_usage(const CLI::App* app, std::string name) const override {
+    if (app->get_parent() != nullptr && !name.starts_with("mixdesk ")) name = "mixdesk " + name;
+    return CLI::Formatter::make_usage(app, name);
+  }
+  std::string make_option(const CLI::Option* option, bool positional) const override {
+    return twoColumns(make_option_name(option, positional) + make_option_opts(option),
+                      make_option_desc(option));
+  }
+  std::string make_subcommand(const CLI::App* sub) const override {
+    return twoColumns(sub->get_display_name(true), sub->get_description());
+  }
+
+ private:
+  std::string twoColumns(const std::string& name, const std::string& description) const {
+    const std::string left = "  " + name;
+    const std::size_t width = get_column_width(), used = columnsOf(left);
+    std::string text = left;
+    if (!description.empty()) {
+      text += used >= width ? "\n" + std::string(width, ' ') : std::string(width - used, ' ');
+      for (const char c : description) {
+        text += c;
+        if (c == '\n') text += std::string(width, ' ');
+      }
+    }
+    return text + "\n";
+  }
+};
+
+// CLI11's own words in its help texts.
+constexpr const char* kHelpLabels[] = {
+    trLater("Usage"),    trLater("OPTIONS"),     trLater("SUBCOMMAND"), trLater("SUBCOMMANDS"),
+    trLater("REQUIRED"), trLater("Positionals"), trLater("Env"),        trLater("Needs"),
+    trLater("Excludes"), trLater("TEXT"),        trLater("INT"),        trLater("UINT"),
+    trLater("FLOAT"),    trLater("NUMBER"),      trLater("FILE"),       trLater("DIR"),
+};
+
+void localiseApp(CLI::App& app, const std::shared_ptr<CLI::Formatter>& formatter) {
+  app.formatter(formatter);
+  // Every command answers --help, also one added without a help option of its own (the
+  // top level removes CLI11's, so subcommands made after it have none).
+  if (app.get_parent() != nullptr && app.get_help_ptr() == nullptr &&
+      app.get_option_no_throw("--help") == nullptr) {
+    app.set_help_flag(app.get_option_no_throw("-h") == nullptr ? "-h,--help" : "--help");
+  }
+  if (CLI::Option* help = app.get_help_ptr())
+    help->description(tr("Print this help message and exit"));
+  for (CLI::Option* option : app.get_options()) {
+    if (option->get_group() == "Options") option->group(tr("Options"));
+  }
+  for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
+    if (sub->get_group() == "Subcommands") sub->group(tr("Subcommands"));
+    localiseApp(*sub, formatter);
+  }
+}
+
+}  // namespace
+
+void localiseHelp(CLI::App& app) {
+  auto formatter = std::make_shared<HelpFormatter>();
+  for (const char* label : kHelpLabels) formatter->label(label, tr(label));
+  localiseApp(app, formatter);
+}
+
+std::string formatMessage(const char* message, const std::string& argument) {
+  std::string text = message;
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) {
+    text.replace(at, 2, argument);
+  }
+  return text;
+}
 
 void printCommandError(const std::string& name, const std::string& message) {
   std::fprintf(stderr, "mixdesk %s: %s\n", name.c_str(), message.c_str());

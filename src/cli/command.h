@@ -19,6 +19,14 @@ struct Command {
   std::function<int()> run;  // runs it with the options parsed; returns the exit status
 };
 
+// Puts the help texts CLI11 writes itself (headings, labels, the help option) of the
+// application and all its subcommands in the reader's language, through tr(); call
+// it once every command has been added.
+void localiseHelp(CLI::App& app);
+
+// The message with its one "%s" replaced by the argument.
+std::string formatMessage(const char* message, const std::string& argument);
+
 // Prints "mixdesk NAME: MESSAGE" on standard error, one line.
 void printCommandError(const std::string& name, const std::string& message);
 

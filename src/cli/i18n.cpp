@@ -1,14 +1,50 @@
 #include "cli/i18n.h"
 
 #include <libintl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <clocale>
+#include <string>
 
 namespace mixdesk {
 
 namespace {
+
 constexpr const char* kDomain = "mixdesk";
+
+bool isDirectory(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
+
+// The folder of the running program, from /proc (empty when it cannot be read).
+std::string programFolder() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return {};
+  std::string folder(path, static_cast<std::size_t>(length));
+  return folder.substr(0, folder.rfind('/'));
+}
+
+// The catalogues beside the program: "../share/locale" of an installed (or unpacked)
+// program, "locale" in the build tree; else the system's folder.
+std::string catalogueFolder() {
+  const std::string folder = programFolder();
+  if (!folder.empty()) {
+    for (const char* relative : {"/../share/locale", "/locale"}) {
+      const std::string candidate = folder + relative;
+      if (isDirectory(candidate + "/ja/LC_MESSAGES")) return candidate;
+    }
+  }
+#ifdef MIXDESK_LOCALE_DIR
+  return MIXDESK_LOCALE_DIR;
+#else
+  return "/usr/share/locale";
+#endif
+}
+
+}  // namespace
 
 const char* tr(const char* message) {
   return dgettext(kDomain, message);
@@ -16,9 +52,7 @@ const char* tr(const char* message) {
 
 void setUpMessages() {
   std::setlocale(LC_MESSAGES, "");
-#ifdef MIXDESK_LOCALE_DIR
-  bindtextdomain(kDomain, MIXDESK_LOCALE_DIR);
-#endif
+  bindtextdomain(kDomain, catalogueFolder().c_str());
   bind_textdomain_codeset(kDomain, "UTF-8");
 }
 

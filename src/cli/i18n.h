@@ -9,6 +9,12 @@ namespace mixdesk {
 // itself when the catalogue has none).
 const char* tr(const char* message);
 
+// Marks a message kept in a table or constant for the catalogue; tr() translates it
+// where it is used.
+constexpr const char* trLater(const char* message) {
+  return message;
+}
+
 // Makes tr() follow the user's locale for messages (LC_MESSAGES and the character set
 // of LC_CTYPE only: numbers and the console program are not affected).
 void setUpMessages();

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "services/fatal.h"
+#include "services/termination.h"
 
 namespace mixdesk {
 
@@ -15,6 +16,8 @@ volatile std::sig_atomic_t gEndSignal = 0;
 
 extern "C" void noteEndSignal(int signal) {
   gEndSignal = signal;
+  // File work, which never waits for input, hears it there.
+  noteTerminationSignal(signal);
 }
 
 }  // namespace
@@ -22,6 +25,7 @@ extern "C" void noteEndSignal(int signal) {
 void EndSignals::install() {
   if (installed_) return;
   gEndSignal = 0;
+  noteTerminationSignal(0);
   struct sigaction action {};
   action.sa_handler = noteEndSignal;
   sigemptyset(&action.sa_mask);
@@ -40,6 +44,7 @@ void EndSignals::install() {
 void EndSignals::restore() {
   if (!installed_) return;
   sigprocmask(SIG_SETMASK, &waitMask_, nullptr);
+  noteTerminationSignal(0);
   for (int i = 0; i < 3; ++i) sigaction(kEndSignals[i], &saved_[i], nullptr);
   installed_ = false;
 }
@@ -53,6 +58,7 @@ void EndSignals::letPendingIn() const {
 
 void EndSignals::raise(int signal) {
   gEndSignal = signal;
+  noteTerminationSignal(signal);
 }
 
 void EndSignals::throwIfRaised() {

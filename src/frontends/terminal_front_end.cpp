@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "frontends/end_signals.h"
+#include "frontends/key_decoder.h"
 #include "frontends/special_keys.h"
 #include "frontends/terminal_cells.h"
 #include "services/clock.h"
@@ -156,6 +157,7 @@ class TerminalFrontEnd : public FrontEnd {
 
   void startCurses();
   void queueTypedAhead(ScreenModel& model, std::string& bytes);
+  bool takeEvent(ScreenModel& model, const KeyEvent& event);
   void endCurses();
   bool fitsTerminal() const { return LINES >= kTextRows && COLS >= kTextColumns; }
   void showTooSmall();
@@ -179,6 +181,7 @@ class TerminalFrontEnd : public FrontEnd {
   int cursorRow_ = 0;
   int cursorColumn_ = 0;
   std::vector<Overlay> overlays_;
+  KeyDecoder decoder_;  // the bytes of a key cut across reads wait here for the rest
   EndSignals endSignals_;
 };
 
@@ -193,16 +196,10 @@ void TerminalFrontEnd::setUp(ScreenModel& model) {
 }
 
 // Keys typed before the screen came up go into the queue first, in order, however many
-// there are; the start of a key still on its way goes back to ncurses (whose few
-// places for pushed-back input it fits), to be read with the rest of the key.
+// there are; the start of a key still on its way waits in the decoder for the rest.
 void TerminalFrontEnd::queueTypedAhead(ScreenModel& model, std::string& bytes) {
-  for (const KeyEvent& event : takeTypedAhead(bytes)) {
-    if (event.kind == KeyEvent::Kind::Key) model.pushKey(event.key);
-    if (event.kind == KeyEvent::Kind::Refused) beep();
-  }
-  for (auto it = bytes.rbegin(); it != bytes.rend(); ++it) {
-    ::ungetch(static_cast<unsigned char>(*it));
-  }
+  for (const KeyEvent& event : decoder_.feed(bytes, monotonicMicros())) takeEvent(model, event);
+  bytes.clear();
 }
 
 void TerminalFrontEnd::startCurses() {
@@ -363,33 +360,47 @@ void TerminalFrontEnd::writeOverlays() const {
   writeAll(STDOUT_FILENO, out);
 }
 
+// ncurses reads the special keys' sequences; every other byte goes through the key
+// decoder, which keeps a character cut across reads until its last byte comes.
 bool TerminalFrontEnd::readKeys(ScreenModel& model) {
   if (!active_) return false;
   bool queued = false;
   ::nodelay(stdscr, TRUE);
-  wint_t code = 0;
-  for (int status; (status = ::wget_wch(stdscr, &code)) != ERR;) {
-    const KeyEvent event = translateKey(status == KEY_CODE_YES, static_cast<std::uint32_t>(code));
-    switch (event.kind) {
-      case KeyEvent::Kind::Key:
-        model.pushKey(event.key);
-        queued = true;
-        break;
-      case KeyEvent::Kind::Refused:
-        beep();
-        break;
-      case KeyEvent::Kind::Resized:
-        redrawNeeded_ = true;
-        tooSmallShown_ = false;
-        ::clearok(curscr, TRUE);
-        ::werase(stdscr);
-        render(model);
-        break;
-      case KeyEvent::Kind::Ignored:
-        break;
+  for (int code; (code = ::wgetch(stdscr)) != ERR;) {
+    if (code >= KEY_MIN) {
+      queued |= takeEvent(model, translateKey(true, static_cast<std::uint32_t>(code)));
+      continue;
+    }
+    const char byte = static_cast<char>(code);
+    for (const KeyEvent& event : decoder_.feed(std::string_view(&byte, 1), monotonicMicros())) {
+      queued |= takeEvent(model, event);
     }
   }
+  for (const KeyEvent& event : decoder_.expire(monotonicMicros()))
+    queued |= takeEvent(model, event);
   return queued;
+}
+
+// Gives whether the event queued a key.
+bool TerminalFrontEnd::takeEvent(ScreenModel& model, const KeyEvent& event) {
+  switch (event.kind) {
+    case KeyEvent::Kind::Key:
+      model.pushKey(event.key);
+      return true;
+    case KeyEvent::Kind::Refused:
+      beep();
+      break;
+    case KeyEvent::Kind::Resized:
+      redrawNeeded_ = true;
+      tooSmallShown_ = false;
+      ::clearok(curscr, TRUE);
+      ::werase(stdscr);
+      render(model);
+      break;
+    case KeyEvent::Kind::Ignored:
+      break;
+  }
+  return false;
 }
 
 void TerminalFrontEnd::waitForInput(long micros) {

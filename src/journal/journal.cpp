@@ -43,21 +43,22 @@ std::string fieldMessage(const std::string& key, const char* what) {
 
 const Json& field(const Json& object, const std::string& key) {
   const auto found = object.find(key);
-  if (found == object.end()) throw BadField(fieldMessage(key, "the field \"%s\" is missing"));
+  if (found == object.end())
+    throw BadField(fieldMessage(key, trLater("the field \"%s\" is missing")));
   return *found;
 }
 
 int wholeOf(const Json& value, const std::string& key) {
   if (!value.is_number_integer()) {
-    throw BadField(fieldMessage(key, "the field \"%s\" is not a whole number"));
+    throw BadField(fieldMessage(key, trLater("the field \"%s\" is not a whole number")));
   }
   constexpr long long kLimit = 1'000'000'000LL;
   if (value.is_number_unsigned() && value.get<unsigned long long>() > kLimit) {
-    throw BadField(fieldMessage(key, "the field \"%s\" is out of range"));
+    throw BadField(fieldMessage(key, trLater("the field \"%s\" is out of range")));
   }
   const auto number = value.get<long long>();
   if (number < -kLimit || number > kLimit) {
-    throw BadField(fieldMessage(key, "the field \"%s\" is out of range"));
+    throw BadField(fieldMessage(key, trLater("the field \"%s\" is out of range")));
   }
   return static_cast<int>(number);
 }
@@ -68,25 +69,28 @@ int wholeField(const Json& object, const std::string& key) {
 
 std::string textField(const Json& object, const std::string& key) {
   const Json& value = field(object, key);
-  if (!value.is_string()) throw BadField(fieldMessage(key, "the field \"%s\" is not a text"));
+  if (!value.is_string())
+    throw BadField(fieldMessage(key, trLater("the field \"%s\" is not a text")));
   return value.get<std::string>();
 }
 
 bool truthField(const Json& object, const std::string& key) {
   const Json& value = field(object, key);
   if (!value.is_boolean())
-    throw BadField(fieldMessage(key, "the field \"%s\" is not true or false"));
+    throw BadField(fieldMessage(key, trLater("the field \"%s\" is not true or false")));
   return value.get<bool>();
 }
 
 const Json& listField(const Json& object, const std::string& key) {
   const Json& value = field(object, key);
-  if (!value.is_array()) throw BadField(fieldMessage(key, "the field \"%s\" is not a list"));
+  if (!value.is_array())
+    throw BadField(fieldMessage(key, trLater("the field \"%s\" is not a list")));
   return value;
 }
 
 std::vector<int> wholeList(const Json& list, const std::string& key) {
-  if (!list.is_array()) throw BadField(fieldMessage(key, "the field \"%s\" is not a list"));
+  if (!list.is_array())
+    throw BadField(fieldMessage(key, trLater("the field \"%s\" is not a list")));
   std::vector<int> numbers;
   for (const Json& value : list) numbers.push_back(wholeOf(value, key));
   return numbers;
@@ -106,12 +110,12 @@ void readCounter(const Json& object, const std::string& key, int& whole, float& 
   } else if (number.is_number_float()) {
     const double exact = number.get<double>();
     if (!(std::fabs(exact) <= std::numeric_limits<float>::max())) {
-      throw BadField(fieldMessage(key, "the field \"%s\" is out of range"));
+      throw BadField(fieldMessage(key, trLater("the field \"%s\" is out of range")));
     }
     value = static_cast<float>(exact);
     whole = isWholeCounter(value) ? static_cast<int>(value) : 0;
   } else {
-    throw BadField(fieldMessage(key, "the field \"%s\" is not a number"));
+    throw BadField(fieldMessage(key, trLater("the field \"%s\" is not a number")));
   }
 }
 
@@ -119,7 +123,7 @@ void readCounter(const Json& object, const std::string& key, int& whole, float& 
 std::string sjisField(const Json& object, const std::string& key) {
   std::string bytes;
   if (!bytesOfHex(textField(object, key + "Sjis"), bytes)) {
-    throw BadField(fieldMessage(key + "Sjis", "the field \"%s\" is not hex bytes"));
+    throw BadField(fieldMessage(key + "Sjis", trLater("the field \"%s\" is not hex bytes")));
   }
   return bytes;
 }
@@ -135,15 +139,16 @@ JournalRecord recordOf(const Json& json) {
   record.frontCount = wholeField(json, "frontCount");
   for (const Json& attempt : listField(json, "frontAttempts")) {
     if (!attempt.is_object()) {
-      throw BadField(
-          fieldMessage("frontAttempts", "the field \"%s\" holds something not an attempt"));
+      throw BadField(fieldMessage("frontAttempts",
+                                  trLater("the field \"%s\" holds something not an attempt")));
     }
     record.frontAttemptCounts.push_back(wholeField(attempt, "count"));
     record.frontAttempts.push_back(wholeList(field(attempt, "students"), "students"));
   }
   for (const Json& entry : listField(json, "students")) {
     if (!entry.is_object()) {
-      throw BadField(fieldMessage("students", "the field \"%s\" holds something not a student"));
+      throw BadField(
+          fieldMessage("students", trLater("the field \"%s\" holds something not a student")));
     }
     JournalStudent student;
     student.number = wholeField(entry, "number");
@@ -157,12 +162,12 @@ JournalRecord recordOf(const Json& json) {
   }
   const Json& labels = listField(json, "labelsSjis");
   if (labels.size() != record.labels.size()) {
-    throw BadField(fieldMessage("labelsSjis", "the field \"%s\" does not hold 56 labels"));
+    throw BadField(fieldMessage("labelsSjis", trLater("the field \"%s\" does not hold 56 labels")));
   }
   for (std::size_t seat = 0; seat < labels.size(); ++seat) {
     if (!labels[seat].is_string() ||
         !bytesOfHex(labels[seat].get<std::string>(), record.labels[seat])) {
-      throw BadField(fieldMessage("labelsSjis", "the field \"%s\" is not hex bytes"));
+      throw BadField(fieldMessage("labelsSjis", trLater("the field \"%s\" is not hex bytes")));
     }
   }
   if (const auto rules = json.find("rules"); rules != json.end() && !rules->is_null()) {

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <memory>
 #include <system_error>
 
 #include "cli/command.h"
@@ -11,15 +10,6 @@
 
 namespace mixdesk {
 namespace {
-
-// The help of a journal command names the whole command: "Usage: mixdesk history".
-class CommandFormatter : public CLI::Formatter {
- public:
-  std::string make_usage(const CLI::App* app, std::string name) const override {
-    if (!name.starts_with("mixdesk ")) name = "mixdesk " + name;
-    return CLI::Formatter::make_usage(app, name);
-  }
-};
 
 std::string formatted(const char* format, long a, long b = 0) {
   char text[512];
@@ -31,7 +21,6 @@ std::string formatted(const char* format, long a, long b = 0) {
 
 void addSeatChangeNumber(CLI::App& command, std::string& number, const char* help) {
   command.add_option("N", number, help)->type_name("");
-  command.formatter(std::make_shared<CommandFormatter>());
 }
 
 std::optional<std::vector<JournalLine>> loadJournal(const std::string& command) {

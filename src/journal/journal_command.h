@@ -12,7 +12,7 @@
 
 namespace mixdesk {
 
-// Adds the optional argument N of a journal command (and a help naming "mixdesk CMD").
+// Adds the optional argument N of a journal command.
 void addSeatChangeNumber(CLI::App& command, std::string& number, const char* help);
 
 // The journal of the current folder, or nothing after saying on stderr why it cannot be

@@ -24,12 +24,28 @@ constexpr int kRefusalRow = 24;
 long readStepMicros() {
   const char* text = std::getenv("MIXDESK_STEP_US");
   if (text == nullptr || *text == '\0') return kDefaultStepMicros;
-  char* end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  return (*end == '\0' && value >= 0) ? value : kDefaultStepMicros;
+  const long value = parseStepMicros(text);
+  return value >= 0 ? value : kDefaultStepMicros;
 }
 
 }  // namespace
+
+long parseStepMicros(const char* text) {
+  if (text == nullptr || *text == '\0') return -1;
+  long value = 0;
+  for (const char* digit = text; *digit != '\0'; ++digit) {
+    if (*digit < '0' || *digit > '9') return -1;
+    value = value * 10 + (*digit - '0');
+    // Checked at every digit, so that no number of digits can overflow.
+    if (value > kMaxStepMicros) return -1;
+  }
+  return value;
+}
+
+bool stepMicrosSettingValid() {
+  const char* text = std::getenv("MIXDESK_STEP_US");
+  return text == nullptr || *text == '\0' || parseStepMicros(text) >= 0;
+}
 
 long pauseStepMicros() {
   static const long step = readStepMicros();

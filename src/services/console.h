@@ -43,6 +43,14 @@ class FrontEnd {
 // (0 makes every pause instant).
 long pauseStepMicros();
 
+// The largest pause step MIXDESK_STEP_US may set: one second.
+constexpr long kMaxStepMicros = 1'000'000;
+// A value of MIXDESK_STEP_US read: a whole number 0..kMaxStepMicros in decimal digits,
+// or -1 for anything else.
+long parseStepMicros(const char* text);
+// Whether MIXDESK_STEP_US is unset, empty or a valid value.
+bool stepMicrosSettingValid();
+
 // How long the console waits for the keyboard before a poll returns "".
 constexpr long kPollWaitMicros = 30'000;
 // The wait of waitForKeys without a deadline.

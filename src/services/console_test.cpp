@@ -502,3 +502,33 @@ TEST_F(ConsoleTest, SetUpAndRestoreReachTheFrontEnd) {
 
 }  // namespace
 }  // namespace mixdesk
+
+namespace mixdesk {
+namespace {
+
+TEST(PauseStep, OnlyAWholeNumberUpToOneSecondIsAStep) {
+  struct Case {
+    const char* text;
+    long step;  // -1: refused
+  };
+  const Case cases[] = {
+      {"0", 0},
+      {"50", 50},
+      {"1000000", 1'000'000},
+      {"0001000000", 1'000'000},        // leading zeros are still the number
+      {"1000001", -1},                  // more than a second
+      {"4611686018427387904", -1},      // would overflow the pause length
+      {"99999999999999999999999", -1},  // beyond any integer type
+      {"-1", -1},
+      {"+5", -1},
+      {" 5", -1},
+      {"5 ", -1},
+      {"1.5", -1},
+      {"abc", -1},
+      {"", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseStepMicros(c.text), c.step) << '"' << c.text << '"';
+}
+
+}  // namespace
+}  // namespace mixdesk

@@ -9,11 +9,14 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <utility>
 
 #include "services/fatal.h"
+#include "services/file_safety.h"
 #include "services/number_form.h"
 #include "services/sjis.h"
+#include "services/termination.h"
 #include "services/write_all.h"
 
 namespace mixdesk {
@@ -22,8 +25,14 @@ namespace {
 
 constexpr int kEndOfFileMark = 0x1A;
 constexpr std::int64_t kAppendScanLength = 128;
-// The old bytes an append copies are read in pieces of this size.
-constexpr std::int64_t kCopyChunk = 65536;
+// A lock held by another program is tried again this often, this many times.
+constexpr long kLockWaitStepNanos = 10'000'000;
+constexpr int kLockWaits = 200;
+// How often the file the path names is opened again when it was replaced meanwhile.
+constexpr int kMaxReopens = 100;
+// The report's line when a replaced file is in place but its folder could not be synced.
+constexpr const char* kNotSyncedDetail =
+    "新しい内容で置き換えましたが、ディスクへの記録を確かめられません";
 constexpr const char* kLineEnd = "\r\n";
 constexpr std::size_t kFieldWidth = 6;
 
@@ -40,19 +49,26 @@ int codeOfErrno(int error, Step step) {
       // No room for a new entry is a full directory; no room for bytes a full disk.
       return step == Step::Data ? kErrDiskFull : kErrTooManyFiles;
     case EFBIG:
+    case EOVERFLOW:
       return kErrDiskFull;
     case EACCES:
     case EPERM:
     case EISDIR:
+    case ENXIO:  // a FIFO without a reader, a device without its hardware
+    case ELOOP:
+    case ENAMETOOLONG:
       return kErrPathAccess;
     case EROFS:
     case ETXTBSY:
+    case EBUSY:
     case EWOULDBLOCK:
       return kErrWriteProtected;
     case EMFILE:
     case ENFILE:
       return kErrTooManyFiles;
     case EIO:
+    case ENODEV:
+    case ESTALE:
       return kErrDeviceIo;
     case ENOMEDIUM:
       return kErrDiskNotReady;
@@ -70,29 +86,9 @@ int codeOfErrno(int error, Step step) {
   fatalError(codeOfErrno(error, step), location);
 }
 
-std::string directoryOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string baseNameOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool isDirectory(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// A symbolic link is replaced through the file it points to, so the link survives.
-std::string replacementTarget(const std::string& name) {
-  struct stat info {};
-  if (lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return name;
-  char resolved[PATH_MAX];
-  return realpath(name.c_str(), resolved) != nullptr ? std::string(resolved) : name;
 }
 
 // The permission bits a newly created file gets: 0666 less the umask.
@@ -110,8 +106,14 @@ bool syncFile(int fd) {
   return result == 0;
 }
 
+int gFolderSyncFailure = 0;
+
 // Makes a rename durable; file systems that cannot sync a directory need not.
 bool syncDirectory(const std::string& directory) {
+  if (gFolderSyncFailure != 0) {
+    errno = gFolderSyncFailure;
+    return false;
+  }
   const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool synced = syncFile(fd) || errno == EINVAL;
@@ -128,6 +130,10 @@ std::string writeStyleNumber(float value) {
 }
 
 }  // namespace
+
+void sequential_file_detail::failFolderSyncForTesting(int error) {
+  gFolderSyncFailure = error;
+}
 
 std::string fieldOf(std::string_view text) {
   if (text.size() <= kFieldWidth) {
@@ -191,69 +197,130 @@ SequentialFile::~SequentialFile() {
 }
 
 void SequentialFile::openInput() {
-  fd_ = open(name_.c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string path = followTrustedLinks(name_);
+  struct stat info {};
+  fd_ = openRegularFile(path, O_RDONLY, name_, info);
   if (fd_ < 0) {
     const int error = errno;
     // A missing file in a missing directory names the directory as what is missing.
-    if (error == ENOENT && !isDirectory(directoryOf(name_))) fatalError(kErrPathNotFound);
+    if (error == ENOENT && !isDirectory(directoryOf(path))) fatalError(kErrPathNotFound);
     failWith(error, Step::OpenInput);
   }
-  struct stat info {};
-  if (fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (info.st_size > kMaxReadFileSize) {
     closeDescriptors();
-    fatalError(kErrPathAccess);
+    refuseFile(name_, kTooLargeReason);
   }
 }
 
 void SequentialFile::openOutput() {
-  target_ = replacementTarget(name_);
-  createTemporary(lockOldFile(O_WRONLY));
-}
-
-// The new file is made beside the target, with the permission bits it is to have.
-void SequentialFile::createTemporary(unsigned permissions) {
-  std::string pattern = directoryOf(target_) + "/." + baseNameOf(target_) + ".XXXXXX";
-  fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+  target_ = followTrustedLinks(name_);
+  const bool existed = openAndLock(O_WRONLY);
+  // Only a run that holds the old file's lock may take its leftovers for stale.
+  removeStaleTemporaries(target_);
+  fd_ = createTemporaryBeside(target_, tempName_);
   if (fd_ < 0) failDiscarding(Step::Entry);
-  tempName_ = pattern;
-  if (fchmod(fd_, permissions) != 0) failDiscarding(Step::Entry);
+  const bool kept = existed ? keepOwnerAndMode(fd_, old_) : fchmod(fd_, newFilePermissions()) == 0;
+  if (!kept) failDiscarding(Step::Entry);
 }
 
-// The old file is opened, without changing it, to find out whether it may be written
-// at all (and read, for an append), and stays locked until the new file replaces it.
-// Gives the permission bits the new file gets: the old file's, or those of a newly
-// created file.
-unsigned SequentialFile::lockOldFile(int access) {
-  lockFd_ = open(target_.c_str(), access | O_NONBLOCK | O_CLOEXEC);
-  if (lockFd_ < 0) {
-    if (errno != ENOENT) failWith(errno, Step::Entry);
-    return newFilePermissions();
+// The file the path names is opened, when it is there, and locked;
+// when another program put a new file in its place meanwhile, that one is opened
+// instead. A lock held by another program is waited for a short while, then the file
+// counts as locked (error 70). Gives whether the file was there; `old_` is its state.
+bool SequentialFile::openAndLock(int access) {
+  for (int attempt = 0;; ++attempt) {
+    lockFd_ = openRegularFile(target_, access, name_, old_);
+    if (lockFd_ < 0) {
+      if (errno == ENOENT) return false;
+      failWith(errno, Step::Entry);
+    }
+    waitForLock();
+    struct stat named {};
+    if (fstat(lockFd_, &old_) != 0) failDiscarding(Step::Data);
+    if (lstat(target_.c_str(), &named) == 0 && named.st_dev == old_.st_dev &&
+        named.st_ino == old_.st_ino) {
+      return true;
+    }
+    if (attempt == kMaxReopens) {
+      errno = EWOULDBLOCK;
+      failDiscarding(Step::Entry);
+    }
+    ::close(std::exchange(lockFd_, -1));
   }
-  struct stat info {};
-  if (fstat(lockFd_, &info) != 0 || flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-    failDiscarding(Step::Entry);
-  }
-  oldLength_ = info.st_size;
-  return info.st_mode & 07777;
 }
 
-// An append, too, builds the new file beside the old one and puts it in its place
-// when it is closed, so that the old file is never changed part way, not even by a
-// kill: the old bytes up to where writing starts are copied first.
+void SequentialFile::waitForLock() {
+  for (int wait = 0;; ++wait) {
+    if (flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return;
+    if (errno != EWOULDBLOCK && errno != EINTR) failDiscarding(Step::Entry);
+    if (wait == kLockWaits) {
+      errno = EWOULDBLOCK;
+      failDiscarding(Step::Entry);
+    }
+    throwIfTerminationPendingDiscarding();
+    const timespec pause{0, kLockWaitStepNanos};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+void SequentialFile::throwIfTerminationPendingDiscarding() {
+  if (const int signal = pendingTerminationSignal(); signal != 0) {
+    abandon();
+    throw Terminated(signal);
+  }
+}
+
+// An append writes in place: the file stays locked while the report is built in
+// memory, and its bytes go in at the end with one write when the file is closed.
+// A missing file is built beside and put in place whole at the close, so that a kill
+// never leaves it empty or half written.
 void SequentialFile::openAppend() {
-  target_ = replacementTarget(name_);
-  createTemporary(lockOldFile(O_RDWR));
-  if (lockFd_ < 0) return;
-  findAppendStart();
-  copyOldBytes(tailOffset_);
+  target_ = followTrustedLinks(name_);
+  const bool existed = openAndLock(O_RDWR);
+  removeStaleTemporaries(target_);
+  if (existed) return;
+  fd_ = createTemporaryBeside(target_, tempName_);
+  if (fd_ < 0 || fchmod(fd_, newFilePermissions()) != 0) failDiscarding(Step::Entry);
+}
+
+// The new file takes the missing file's place, never one that appeared meanwhile: false
+// when one did (the bytes are then appended to it).
+bool SequentialFile::putNewFileInPlace() {
+  if (!writeAll(fd_, pending_) || !syncFile(fd_)) failDiscarding(Step::Data);
+  if (::close(std::exchange(fd_, -1)) != 0) failDiscarding(Step::Data);
+  int placed = renameat2(AT_FDCWD, tempName_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE);
+  if (placed != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without the no-replace rename: a hard link cannot replace either.
+    placed = link(tempName_.c_str(), target_.c_str());
+    if (placed == 0) unlink(tempName_.c_str());
+  }
+  if (placed != 0) {
+    if (errno != EEXIST) failDiscarding(Step::Entry);
+    unlink(tempName_.c_str());
+    tempName_.clear();
+    return false;
+  }
+  tempName_.clear();
+  pending_.clear();
+  open_ = false;
+  if (!syncDirectory(directoryOf(target_))) {
+    const int error = errno;
+    fatalErrorWithDetail(codeOfErrno(error, Step::Data), fileLine(name_, kNotSyncedDetail));
+  }
+  return true;
 }
 
 // Writing starts at the first 0x1A of the last 128 bytes, if there is one; the bytes
 // from there on are kept, as the new bytes overwrite only as many of them as they are.
+// Reads the file's end as it is now: lines others appended meanwhile stay before ours.
 void SequentialFile::findAppendStart() {
+  struct stat now {};
+  if (fstat(lockFd_, &now) != 0) failDiscarding(Step::Data);
+  oldLength_ = now.st_size;
   const std::int64_t scanFrom = oldLength_ > kAppendScanLength ? oldLength_ - kAppendScanLength : 0;
   std::string tail(static_cast<std::size_t>(oldLength_ - scanFrom), '\0');
   if (pread(lockFd_, tail.data(), tail.size(), scanFrom) != static_cast<ssize_t>(tail.size())) {
+    if (errno == 0) errno = EIO;
     failDiscarding(Step::Data);
   }
   const auto mark = tail.find(static_cast<char>(kEndOfFileMark));
@@ -265,20 +332,36 @@ void SequentialFile::findAppendStart() {
   }
 }
 
-// Copies the old file's first bytes into the new file.
-void SequentialFile::copyOldBytes(std::int64_t length) {
-  std::string chunk(kCopyChunk, '\0');
-  for (std::int64_t at = 0; at < length;) {
-    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(length - at, kCopyChunk));
-    const ssize_t got = pread(lockFd_, chunk.data(), wanted, at);
-    if (got <= 0) {
-      if (got == 0) errno = EIO;  // the old file was cut short meanwhile
-      failDiscarding(Step::Data);
+// The appended bytes go in with one write and are synced; on any failure the file is
+// cut back to its old length and the old bytes they overwrote are put back.
+void SequentialFile::finishAppend() {
+  throwIfTerminationPendingDiscarding();
+  if (lockFd_ < 0) {
+    if (putNewFileInPlace()) return;
+    if (!openAndLock(O_RDWR)) {
+      errno = ENOENT;
+      failDiscarding(Step::Entry);
     }
-    if (!writeAll(fd_, std::string_view(chunk.data(), static_cast<std::size_t>(got))))
-      failDiscarding(Step::Data);
-    at += got;
   }
+  findAppendStart();
+  const ssize_t written = pwrite(lockFd_, pending_.data(), pending_.size(), tailOffset_);
+  if (written != static_cast<ssize_t>(pending_.size()) || !syncFile(lockFd_)) {
+    if (written >= 0 && written < static_cast<ssize_t>(pending_.size())) errno = ENOSPC;
+    const int error = errno;
+    restoreOldEnd();
+    errno = error;
+    failDiscarding(Step::Data);
+  }
+  pending_.clear();
+  closeDescriptors();
+  open_ = false;
+}
+
+void SequentialFile::restoreOldEnd() noexcept {
+  if (ftruncate(lockFd_, oldLength_) == 0 && !oldTail_.empty()) {
+    (void)!pwrite(lockFd_, oldTail_.data(), oldTail_.size(), tailOffset_);
+  }
+  syncFile(lockFd_);
 }
 
 void SequentialFile::failDiscarding(Step step, const std::source_location& location) {
@@ -332,6 +415,10 @@ void SequentialFile::printField(std::string_view text) try {
 void SequentialFile::put(std::string_view bytes) {
   requireWritable(true);
   written_ += bytes.size();
+  if (mode_ == Mode::Append) {
+    pending_ += bytes;
+    return;
+  }
   while (!bytes.empty()) {
     const std::size_t room = buffer_.size() - used_;
     const std::size_t chunk = bytes.size() < room ? bytes.size() : room;
@@ -344,6 +431,7 @@ void SequentialFile::put(std::string_view bytes) {
 
 void SequentialFile::flushBuffer() {
   if (used_ == 0) return;
+  throwIfTerminationPendingDiscarding();
   if (!writeAll(fd_, std::string_view(buffer_.data(), used_))) {
     failDiscarding(Step::Data);
   }
@@ -366,6 +454,8 @@ int SequentialFile::peekByte() {
   if (atEnd_) return -1;
   if (used_ == available_) {
     ssize_t got;
+    // A termination signal ends the program during a read as it does at a key wait.
+    if (const int signal = pendingTerminationSignal(); signal != 0) throw Terminated(signal);
     do {
       got = read(fd_, buffer_.data(), buffer_.size());
     } while (got < 0 && errno == EINTR);
@@ -449,18 +539,14 @@ void SequentialFile::close() try {
   if (!open_) return;
   if (mode_ == Mode::Input) {
     closeDescriptors();
+  } else if (mode_ == Mode::Append) {
+    finishAppend();
   } else {
-    if (mode_ == Mode::Append) keepRestOfOldTail();
     finishOutput();
   }
   open_ = false;
 } catch (const FatalError& error) {
   throwNamingFile(error);
-}
-
-// The old bytes from the end mark on that the new bytes did not reach stay.
-void SequentialFile::keepRestOfOldTail() {
-  if (written_ < oldTail_.size()) put(std::string_view(oldTail_).substr(written_));
 }
 
 // The new file is flushed to the disk, then takes the old one's place in one rename.
@@ -479,7 +565,11 @@ void SequentialFile::finishOutput() {
   tempName_.clear();
   closeDescriptors();
   open_ = false;
-  if (!syncDirectory(directoryOf(target_))) failWith(errno, Step::Data);
+  if (!syncDirectory(directoryOf(target_))) {
+    // The new file is in its place and whole; only its surviving a power loss is unsure.
+    const int error = errno;
+    fatalErrorWithDetail(codeOfErrno(error, Step::Data), fileLine(name_, kNotSyncedDetail));
+  }
 }
 
 void SequentialFile::abandon() noexcept {

@@ -1,8 +1,11 @@
 // Sequential text files: opened for input ("I"), output ("O") or append ("A"),
 // written as WRITE-style records, PRINT-style lines and 6-byte fields, read item by item.
-// Output is all or nothing: an "O" or "A" file is built beside the old one and replaces
-// it only when it is closed, so that a failure or a kill leaves the old file as it was.
+// Output is all or nothing: an "O" file is built beside the old one and replaces it only
+// when it is closed; an "A" file is locked and gets its new bytes in place with one write
+// when it is closed, cut back on failure; so a failure or a kill leaves it old or whole.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdint>
@@ -30,6 +33,9 @@ enum class Step {
   Entry,      // creating, opening for writing or renaming a directory entry
   Data,       // reading, writing or flushing the bytes of a file
 };
+// Makes every sync of a folder after a rename fail with this error (0: none), to test
+// the report of a replaced file whose folder could not be synced.
+void failFolderSyncForTesting(int error);
 }  // namespace sequential_file_detail
 
 class SequentialFile {
@@ -39,7 +45,8 @@ class SequentialFile {
   // error of a file's operation carries a line that names the file.
   SequentialFile(std::string name, std::string_view mode);
   // A file still open here was not finished: the new contents of an "O" or "A" file
-  // are thrown away and the old file stays. An "I" file is simply closed.
+  // are thrown away and the old file stays (a missing "A" file stays missing). An "I"
+  // file is simply closed.
   ~SequentialFile();
   SequentialFile(const SequentialFile&) = delete;
   SequentialFile& operator=(const SequentialFile&) = delete;
@@ -55,8 +62,8 @@ class SequentialFile {
   float readNumberItem();
   std::string readTextItem();
 
-  // Writes what is buffered and closes; for "O" and "A" the finished file replaces the
-  // old one.
+  // Writes what is buffered and closes: for "O" the finished file replaces the old one,
+  // for "A" the new bytes go in at the file's end as it is then.
   void close();
 
  private:
@@ -66,10 +73,14 @@ class SequentialFile {
   void openInput();
   void openOutput();
   void openAppend();
-  void createTemporary(unsigned permissions);
-  unsigned lockOldFile(int access);
+  bool openAndLock(int access);
+  void waitForLock();
+  // A termination signal that waits ends the program here, the new contents thrown away.
+  void throwIfTerminationPendingDiscarding();
   void findAppendStart();
-  void copyOldBytes(std::int64_t length);
+  void finishAppend();
+  bool putNewFileInPlace();
+  void restoreOldEnd() noexcept;
   // Throws away what was written (abandon) and stops with the code of errno.
   [[noreturn]] void failDiscarding(
       Step step, const std::source_location& location = std::source_location::current());
@@ -80,7 +91,6 @@ class SequentialFile {
   void put(std::string_view bytes);
   void flushBuffer();
   void finishOutput();
-  void keepRestOfOldTail();
   // Input: the next byte, or -1 at the end of the file (its last byte or a 0x1A).
   int peekByte();
   int takeByte();
@@ -97,9 +107,11 @@ class SequentialFile {
   bool open_ = false;
   int fd_ = -1;                  // the file read, or the new file written
   int lockFd_ = -1;              // output: the old file, locked until the new one replaces it
+  struct stat old_ {};           // output: the locked file's state when it was locked
+  std::string pending_;          // "A": the bytes to append when the file is closed
   std::string target_;           // output: the path the finished file is renamed to
   std::string tempName_;         // output: the new file in the target's directory
-  std::int64_t oldLength_ = 0;   // output: the old file's length
+  std::int64_t oldLength_ = 0;   // "A": the file's length before the append
   std::int64_t tailOffset_ = 0;  // "A": where writing starts
   std::string oldTail_;          // "A": the old bytes from there to the end
   std::size_t written_ = 0;      // output: the bytes given to write

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "services/fatal.h"
@@ -243,18 +245,30 @@ std::uintmax_t newFileSize() {
 
 TEST_F(SeqFileTest, OutputGoesToTheDiskInBlocksOf512Bytes) {
   // The blocks go to the new file; the old one stays as it was until the close.
+  writeBytes("MIXDESK.CFG", "old");
+  SequentialFile file("MIXDESK.CFG", "O");
+  file.printItems({std::string(511, 'a')}, false);
+  EXPECT_EQ(newFileSize(), 0u);
+  file.printItems({"b"}, false);
+  EXPECT_EQ(newFileSize(), 512u);
+  file.printItems({"c"}, false);
+  EXPECT_EQ(newFileSize(), 512u);
+  EXPECT_EQ(readBytes("MIXDESK.CFG"), "old");
+  file.close();
+  EXPECT_EQ(readBytes("MIXDESK.CFG"), std::string(511, 'a') + "bc");
+  EXPECT_EQ(entries(), std::vector<std::string>{"MIXDESK.CFG"});
+}
+
+TEST_F(SeqFileTest, AnAppendGoesInWithOneWriteAtTheClose) {
+  // However long the append, the file holds none of it before the close and no
+  // temporary file is made.
   writeBytes("ZASEKI.DAT", "old");
   SequentialFile file("ZASEKI.DAT", "A");
-  file.printItems({std::string(511, 'a')}, false);
-  EXPECT_EQ(newFileSize(), 3u);
-  file.printItems({"b"}, false);
-  EXPECT_EQ(newFileSize(), 3u + 512u);
-  file.printItems({"c"}, false);
-  EXPECT_EQ(newFileSize(), 3u + 512u);
+  file.printItems({std::string(2000, 'a')}, true);
   EXPECT_EQ(readBytes("ZASEKI.DAT"), "old");
-  file.close();
-  EXPECT_EQ(readBytes("ZASEKI.DAT"), "old" + std::string(511, 'a') + "bc");
   EXPECT_EQ(entries(), std::vector<std::string>{"ZASEKI.DAT"});
+  file.close();
+  EXPECT_EQ(readBytes("ZASEKI.DAT"), "old" + std::string(2000, 'a') + "\r\n");
 }
 
 TEST_F(SeqFileTest, ReadsItemsByTheReadingRules) {
@@ -442,6 +456,76 @@ TEST_F(SeqFileTest, ALockedFileIsWriteProtected) {
   EXPECT_EQ(entries(), std::vector<std::string>{"MIXDESK.CFG"});
 }
 
+TEST_F(SeqFileTest, LinesOthersAppendWhileAReportIsBuiltAreKept) {
+  // Another program appends a line (without any lock) after the report file was opened
+  // and before it is closed: both lines are in the file, the other one first.
+  writeBytes("ZASEKI.DAT", "old\r\n");
+  SequentialFile file("ZASEKI.DAT", "A");
+  file.printItems({"ours"}, true);
+  const int other = open("ZASEKI.DAT", O_WRONLY | O_APPEND);
+  ASSERT_EQ(write(other, "theirs\r\n", 8), 8);
+  ::close(other);
+  file.close();
+  EXPECT_EQ(readBytes("ZASEKI.DAT"), "old\r\ntheirs\r\nours\r\n");
+}
+
+TEST_F(SeqFileTest, AMissingFileAppearsOnlyWholeWhenAppendedTo) {
+  {
+    SequentialFile file("ZASEKI.JSONL", "A");
+    file.printItems({"line"}, true);
+    EXPECT_FALSE(fs::exists("ZASEKI.JSONL")) << "no empty file before the close";
+    file.close();
+  }
+  EXPECT_EQ(readBytes("ZASEKI.JSONL"), "line\r\n");
+  {
+    SequentialFile abandoned("ZASEKI.DAT", "A");
+    abandoned.printItems({"never"}, true);
+  }
+  EXPECT_EQ(entries(), std::vector<std::string>{"ZASEKI.JSONL"}) << "an abandoned append";
+  // Another program makes the file while the append is open: ours goes after theirs.
+  SequentialFile file("ZASEKI.DAT", "A");
+  file.printItems({"ours"}, true);
+  writeBytes("ZASEKI.DAT", "theirs\r\n");
+  file.close();
+  EXPECT_EQ(readBytes("ZASEKI.DAT"), "theirs\r\nours\r\n");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"ZASEKI.DAT", "ZASEKI.JSONL"}));
+}
+
+TEST_F(SeqFileTest, AnAppendWaitsForTheLockAndWritesTheFileThePathNamesThen) {
+  // Another program holds the report file locked, puts a new file in its place and lets
+  // the lock go: the append waits for the lock and goes to the new file.
+  writeBytes("ZASEKI.DAT", "old\r\n");
+  const int holder = open("ZASEKI.DAT", O_RDWR);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  int code = -2;
+  std::atomic<bool> done = false;
+  std::thread appender([&code, &done] {
+    code = fatalCodeOf([] {
+      SequentialFile file("ZASEKI.DAT", "A");
+      file.printItems({"ours"}, true);
+      file.close();
+    });
+    done = true;
+  });
+  // The appender has opened the old file once this process holds it twice.
+  struct stat held {};
+  fstat(holder, &held);
+  for (int opened = 0; opened < 2 && !done;) {
+    opened = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+      struct stat info {};
+      if (stat(entry.path().c_str(), &info) == 0 && info.st_ino == held.st_ino) ++opened;
+    }
+    std::this_thread::yield();
+  }
+  writeBytes("new.tmp", "new\r\n");
+  fs::rename("new.tmp", "ZASEKI.DAT");
+  ::close(holder);
+  appender.join();
+  EXPECT_EQ(code, kNoError);
+  EXPECT_EQ(readBytes("ZASEKI.DAT"), "new\r\nours\r\n");
+}
+
 TEST_F(SeqFileTest, TooManyOpenFiles) {
   writeBytes("IN.DAT", "1");
   const pid_t child = fork();
@@ -577,6 +661,32 @@ TEST_F(SeqFileMountTest, FullDiskKeepsTheOldFiles) {
   EXPECT_EQ(readBytes("MIXDESK.CFG"), oldLayout);
   EXPECT_EQ(readBytes("ZASEKI.DAT"), oldReport);
   EXPECT_EQ(entries(), (std::vector<std::string>{"MIXDESK.CFG", "ZASEKI.DAT", "filler"}));
+}
+
+TEST_F(SeqFileMountTest, AnAppendThatDoesNotFitIsCutBackAndTheMarkPutBack) {
+  // The old report fills one page to its end with a mark near it: the new bytes fill the
+  // rest of that page over the mark, then find no page more. The file is then as it was.
+  const std::string oldReport = std::string(4000, 'R') + "\x1A" + std::string(95, 'T');
+  writeBytes("ZASEKI.DAT", oldReport);
+  fillDiskLeaving(0);
+  const int code = fatalCodeOf([] {
+    SequentialFile file("ZASEKI.DAT", "A");
+    file.printItems({std::string(1820, 'n')}, false);
+    file.close();
+  });
+  EXPECT_EQ(code, kErrDiskFull);
+  EXPECT_EQ(readBytes("ZASEKI.DAT"), oldReport);
+}
+
+TEST_F(SeqFileMountTest, AnAppendNeedsRoomForItsOwnBytesOnly) {
+  // A report file of 200 KiB on a disk with 8 KiB free takes another seat change.
+  const std::string oldReport(200 * 1024, 'R');
+  writeBytes("ZASEKI.DAT", oldReport);
+  fillDiskLeaving(8192);
+  SequentialFile file("ZASEKI.DAT", "A");
+  file.printItems({std::string(1820, 'n')}, false);
+  file.close();
+  EXPECT_EQ(readBytes("ZASEKI.DAT"), oldReport + std::string(1820, 'n'));
 }
 
 TEST_F(SeqFileMountTest, AFullDirectoryTakesNoNewFile) {

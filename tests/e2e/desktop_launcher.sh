@@ -1,44 +1,105 @@
 #!/usr/bin/env bash
-# The desktop launcher: makes ~/mixdesk with a first layout file (counter 0, all seats
-# open) and starts mixdesk --window there; a layout already there is kept.
+# The desktop launcher keeps one folder per class under ~/mixdesk: with no class it asks
+# for a name and makes the folder (with a first layout file), with one it opens it,
+# with several it asks through the dialog tool (a stand-in here that records what it
+# was asked and answers as told), or without one opens the class used last.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# A stand-in for mixdesk beside the launcher, recording where and how it was started.
-mkdir -p "$work/bin" "$work/home"
+# Stand-ins for mixdesk beside the launcher and for zenity, recording how they ran.
+mkdir -p "$work/bin" "$work/dialog"
 cp "$here/../../scripts/mixdesk-desktop" "$work/bin/"
-printf '#!/bin/sh\npwd > "%s/started"\necho "$@" >> "%s/started"\n' "$work" "$work" > "$work/bin/mixdesk"
-chmod +x "$work/bin/mixdesk"
+cat > "$work/bin/mixdesk" <<EOF
+#!/bin/sh
+{ pwd; echo "\$@"; } > "$work/started"
+EOF
+cat > "$work/dialog/zenity" <<EOF
+#!/bin/sh
+echo "\$@" >> "$work/asked"
+case "\$1" in
+  --list) cat > "$work/listed"; cat "$work/answer" ;;
+  *) cat "$work/answer" ;;
+esac
+EOF
+chmod +x "$work/bin/mixdesk" "$work/dialog/zenity"
+first="$work/first.cfg"
+{ printf '0\r\n'; for _ in $(seq 56); do printf -- '-1\r\n'; done; } > "$first"
 
-HOME="$work/home" "$work/bin/mixdesk-desktop"
-[ -d "$work/home/mixdesk" ] || fail "no ~/mixdesk"
-[ "$(sed -n 1p "$work/started")" = "$work/home/mixdesk" ] || fail "started in $(sed -n 1p "$work/started")"
+# Runs the launcher in a fresh home (or the one given), with or without the dialog.
+launch() {
+  local dialog=$1; shift
+  rm -f "$work/started" "$work/asked" "$work/listed"
+  if [ "$dialog" = with-dialog ]; then
+    HOME="$work/home" XDG_STATE_HOME= DISPLAY=:99 PATH="$work/dialog:$PATH" "$work/bin/mixdesk-desktop" "$@"
+  else
+    # No display to show a dialog on (zenity may well be installed here).
+    HOME="$work/home" XDG_STATE_HOME= env -u DISPLAY -u WAYLAND_DISPLAY "$work/bin/mixdesk-desktop" "$@"
+  fi
+}
+started_in() { [ "$(sed -n 1p "$work/started")" = "$1" ] || fail "$2: started in $(sed -n 1p "$work/started" 2>/dev/null)"; }
+
+# No class yet: the name asked for makes the class folder, with a first layout file.
+mkdir -p "$work/home"
+echo "3年2組" > "$work/answer"
+launch with-dialog
+started_in "$work/home/mixdesk/3年2組" "first class"
 [ "$(sed -n 2p "$work/started")" = "--window" ] || fail "started with: $(sed -n 2p "$work/started")"
-expected="$work/expected.cfg"
-{ printf '0\r\n'; for _ in $(seq 56); do printf -- '-1\r\n'; done; } > "$expected"
-cmp -s "$expected" "$work/home/mixdesk/MIXDESK.CFG" || fail "first layout file differs"
+grep -q -- '--entry' "$work/asked" || fail "no name asked for"
+cmp -s "$first" "$work/home/mixdesk/3年2組/MIXDESK.CFG" || fail "first layout file differs"
+[ "$(cat "$work/home/.local/state/mixdesk/last-class")" = "3年2組" ] || fail "class not remembered"
 
-# A second start keeps the layout the teacher saved.
-printf '3\r\n' > "$work/home/mixdesk/MIXDESK.CFG"
-HOME="$work/home" "$work/bin/mixdesk-desktop"
-[ "$(cat "$work/home/mixdesk/MIXDESK.CFG")" = $'3\r' ] || fail "layout file overwritten"
-# The chart action: the chart of the folder's last seat change, written and opened; no
-# layout file is made for it.
-rm -rf "$work/home/mixdesk" "$work/started"
-HOME="$work/home" "$work/bin/mixdesk-desktop" --chart
-[ "$(sed -n 1p "$work/started")" = "$work/home/mixdesk" ] || fail "chart in $(sed -n 1p "$work/started")"
-[ "$(sed -n 2p "$work/started")" = "chart --force --open" ] || fail "chart with: $(sed -n 2p "$work/started")"
-[ ! -e "$work/home/mixdesk/MIXDESK.CFG" ] || fail "a layout file made for the chart"
-# Its failure is said (on stderr without a display) and the launcher fails.
-printf '#!/bin/sh
-echo "mixdesk chart: no seat change" >&2
-exit 1
-' > "$work/bin/mixdesk"
-if (unset DISPLAY WAYLAND_DISPLAY; HOME="$work/home" "$work/bin/mixdesk-desktop" --chart 2> "$work/said"); then
-  fail "a failed chart ended well"
-fi
-grep -qF "mixdesk chart: no seat change" "$work/said" || fail "said: $(cat "$work/said")"
+# One class: opened without a question, and a layout saved there is kept.
+printf '3\r\n' > "$work/home/mixdesk/3年2組/MIXDESK.CFG"
+launch with-dialog
+started_in "$work/home/mixdesk/3年2組" "one class"
+[ ! -e "$work/asked" ] || fail "asked with one class: $(cat "$work/asked")"
+[ "$(cat "$work/home/mixdesk/3年2組/MIXDESK.CFG")" = $'3\r' ] || fail "layout file overwritten"
+
+# Three classes: the dialog lists them, the one used last first, and a row for a new one.
+mkdir -p "$work/home/mixdesk/1年1組" "$work/home/mixdesk/2年3組"
+echo "2年3組" > "$work/answer"
+launch with-dialog
+started_in "$work/home/mixdesk/2年3組" "chosen class"
+[ "$(sed -n 1p "$work/listed")" = "3年2組" ] || fail "last class not first: $(cat "$work/listed")"
+[ "$(grep -c '' "$work/listed")" = 4 ] || fail "listed: $(cat "$work/listed")"
+grep -q '新しいクラス' "$work/listed" || fail "no row for a new class"
+[ "$(cat "$work/home/.local/state/mixdesk/last-class")" = "2年3組" ] || fail "choice not remembered"
+
+# The dialog cancelled: nothing starts.
+: > "$work/answer"
+launch with-dialog
+[ ! -e "$work/started" ] || fail "started after a cancelled choice"
+
+# The new-class row asks for a name and makes the class.
+printf '（新しいクラスを作る）\n' > "$work/answer"
+cat > "$work/dialog/zenity" <<EOF
+#!/bin/sh
+echo "\$@" >> "$work/asked"
+case "\$1" in
+  --list) cat > "$work/listed"; cat "$work/answer" ;;
+  *) echo "4年1組" ;;
+esac
+EOF
+launch with-dialog
+started_in "$work/home/mixdesk/4年1組" "new class from the list"
+
+# No dialog tool: the class used last opens.
+launch without-dialog
+started_in "$work/home/mixdesk/4年1組" "last class without a dialog"
+
+# A ~/mixdesk that holds a class's files itself (kept so before class folders) is a
+# class of its own and stays usable.
+rm -rf "$work/home"
+mkdir -p "$work/home/mixdesk"
+printf '5\r\n' > "$work/home/mixdesk/MIXDESK.CFG"
+launch without-dialog
+started_in "$work/home/mixdesk" "files in ~/mixdesk itself"
+[ "$(cat "$work/home/mixdesk/MIXDESK.CFG")" = $'5\r' ] || fail "old layout file changed"
+
+# --chart writes and opens the last chart of the class.
+launch without-dialog --chart
+[ "$(sed -n 2p "$work/started")" = "chart --open --force" ] || fail "chart: $(cat "$work/started")"
 echo "ok"

@@ -1,0 +1,197 @@
+#include "services/file_safety.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "services/fatal.h"
+#include "services/sjis.h"
+
+namespace mixdesk {
+
+const char* const kNotRegularReason = "通常のファイルではありません";
+const char* const kForeignLinkReason = "ほかのユーザーのシンボリックリンクです";
+const char* const kTooLargeReason = "大きすぎます(16MiB まで)";
+
+namespace {
+
+// As many links as the kernel follows in one path.
+constexpr int kMaxLinks = 40;
+constexpr std::size_t kTemporarySuffixLength = 6;
+
+bool isTrustedOwner(uid_t owner) {
+  return owner == 0 || owner == geteuid();
+}
+
+bool isTemporaryName(const std::string& entry, const std::string& prefix) {
+  if (entry.size() != prefix.size() + kTemporarySuffixLength || !entry.starts_with(prefix)) {
+    return false;
+  }
+  for (std::size_t i = prefix.size(); i < entry.size(); ++i) {
+    const char c = entry[i];
+    const bool alphanumeric =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alphanumeric) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string directoryOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string fileLine(const std::string& name, const char* what) {
+  std::string shown;
+  if (!utf8ToSjis(name, shown)) shown = name;
+  return "ファイル " + shown + " は" + what;
+}
+
+void refuseFile(const std::string& name, const char* reason) {
+  fatalErrorWithDetail(kErrPathAccess, fileLine(name, reason));
+}
+
+std::string followTrustedLinks(const std::string& name) {
+  std::string path = name;
+  for (int links = 0;; ++links) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    if (!isTrustedOwner(info.st_uid)) refuseFile(name, kForeignLinkReason);
+    if (links == kMaxLinks) refuseFile(name, kNotRegularReason);
+    std::vector<char> target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) +
+                             1);
+    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+    // A link that changed while it was read is read again.
+    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) continue;
+    std::string next(target.data(), static_cast<std::size_t>(length));
+    // A relative link names a file in the link's own folder.
+    path = next.starts_with("/") ? next : directoryOf(path) + "/" + next;
+  }
+}
+
+int openRegularFile(const std::string& path, int flags, const std::string& name, struct stat& info,
+                    mode_t createMode) {
+  // Whatever stands there is looked at before it is opened: opening a device can act.
+  if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (S_ISDIR(info.st_mode)) {
+      errno = EISDIR;
+      return -1;
+    }
+    if (!S_ISLNK(info.st_mode)) refuseFile(name, kNotRegularReason);
+  }
+  const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, createMode);
+  if (fd < 0) {
+    // A link put in the file's place since it was looked at.
+    if (errno == ELOOP) refuseFile(name, kForeignLinkReason);
+    return -1;
+  }
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const bool directory = S_ISDIR(info.st_mode);
+    ::close(fd);
+    if (directory) {
+      errno = EISDIR;
+      return -1;
+    }
+    refuseFile(name, kNotRegularReason);
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+bool keepOwnerAndMode(int fd, const struct stat& old) {
+  if (geteuid() == 0 && fchown(fd, old.st_uid, old.st_gid) != 0) {
+    // A file system without owners keeps its own; the bits are still set below.
+  }
+  return fchmod(fd, old.st_mode & 0777) == 0;
+}
+
+std::string temporaryPatternFor(const std::string& target) {
+  return directoryOf(target) + "/." + baseNameOf(target) + ".";
+}
+
+int createTemporaryBeside(const std::string& target, std::string& temporaryName) {
+  std::string pattern = temporaryPatternFor(target) + std::string(kTemporarySuffixLength, 'X');
+  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return -1;
+  temporaryName = pattern;
+  flock(fd, LOCK_EX | LOCK_NB);
+  return fd;
+}
+
+void removeStaleTemporaries(const std::string& target) {
+  const std::string directory = directoryOf(target);
+  const std::string prefix = "." + baseNameOf(target) + ".";
+  DIR* folder = opendir(directory.c_str());
+  if (folder == nullptr) return;
+  const int folderFd = dirfd(folder);
+  while (const dirent* entry = readdir(folder)) {
+    const std::string entryName = entry->d_name;
+    if (!isTemporaryName(entryName, prefix)) continue;
+    struct stat info {};
+    if (fstatat(folderFd, entryName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+      continue;
+    }
+    const int fd =
+        openat(folderFd, entryName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {};
+    // A temporary file still being written is locked by its writer.
+    if (fstat(fd, &opened) == 0 && opened.st_ino == info.st_ino && opened.st_dev == info.st_dev &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      unlinkat(folderFd, entryName.c_str(), 0);
+    }
+    ::close(fd);
+  }
+  closedir(folder);
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+FolderLock::Result FolderLock::lock(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Result::Failed;
+  int result;
+  do {
+    result = flock(fd, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return error == EWOULDBLOCK ? Result::Busy : Result::Failed;
+  }
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+  return Result::Locked;
+}
+
+}  // namespace mixdesk
