@@ -2,6 +2,7 @@
 // 13 of them front requesters, everybody revealed one by one, the report appended and
 // the layout file rewritten (in a directory on tmpfs, so the disk does not count).
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -63,18 +64,29 @@ BENCHMARK(BM_WholeSeatChange)->Unit(benchmark::kMicrosecond);
 // moving from the last seat change with their neighbours. Timed from reading the rules
 // (and the journal) to the end of the whole draws, one counter after another; "kept" is
 // the share of counters whose draws found one keeping every rule, "draws" the mean
-// number of whole draws made.
+// number of whole draws made, "most_draws" the most for one counter and "longest_ms" the
+// time of the longest seat change's rules and lotteries, "over_200ms" the share of
+// counters that took longer than 0.2 s.
 constexpr int kHardStudents = 40;
+constexpr int kEverydayStudents = 35;
 
-void writeHardClass(int counter) {
+void writeClass(int counter, int students) {
   using namespace mixdesk::testing;
   std::set<int> closed;
   for (int seat = 42; seat < 56; ++seat) closed.insert(seat);
   writeBytes("MIXDESK.CFG", layoutFileBytes(counter, closed));
-  writeBytes("SEITO.DAT", rosterFileBytes(numberedClass(kHardStudents, "STUDENT ", "S")));
+  writeBytes("SEITO.DAT", rosterFileBytes(numberedClass(students, "STUDENT ", "S")));
 }
 
-void BM_GeneralLotteryHardRules(benchmark::State& state) {
+// Milliseconds on the monotonic clock (the screens' character set keeps <chrono> out).
+double monotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Seat changes of a class of students in 42 seats under the rules, counter after counter.
+void runUnderRules(benchmark::State& state, int students, const std::string& rules) {
   setenv("MIXDESK_STEP_US", "0", 1);
   char dir[] = "/dev/shm/mixdesk-bench-XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0) {
@@ -83,21 +95,15 @@ void BM_GeneralLotteryHardRules(benchmark::State& state) {
   }
   mixdesk::setClockForTesting([] { return mixdesk::ClockReading{2026, 4, 1, 9, 0, 0, 0}; });
   // The last seat change, for move: one without rules.
-  writeHardClass(1);
+  writeClass(1, students);
   {
     auto session = std::make_unique<mixdesk::ScriptedConsole>();
     session->frontEnd.type("\r999\r ");
     mixdesk::ProgramState programState;
     mixdesk::seatChange(session->console, programState);
   }
-  std::string rules;
-  for (int pair = 0; pair < 10; ++pair) {
-    rules += "[[apart]]\nstudents = [" + std::to_string(2 * pair + 1) + ", " +
-             std::to_string(2 * pair + 2) + "]\ndistance = 1\n";
-  }
-  rules += "[[front]]\nstudents = [21, 22, 23]\nrows = 2\n[move]\nneighbours = true\n";
   mixdesk::testing::writeBytes("MIXDESK.RULES", rules);
-  double kept = 0, draws = 0, runs = 0;
+  double kept = 0, draws = 0, runs = 0, mostDraws = 0, longest = 0, slow = 0;
   float counter = 2;
   for (auto _ : state) {
     state.PauseTiming();
@@ -106,20 +112,25 @@ void BM_GeneralLotteryHardRules(benchmark::State& state) {
     auto programState = std::make_unique<mixdesk::ProgramState>();
     programState->runCounter = counter;
     for (int s = 0; s < 56; ++s) programState->layoutMap[s] = s >= 42 ? s : -1;
-    programState->studentCount = kHardStudents;
-    for (int k = 1; k <= kHardStudents; ++k) {
+    programState->studentCount = static_cast<float>(students);
+    for (int k = 1; k <= students; ++k) {
       programState->fullName[k] = "STUDENT " + std::to_string(k);
       programState->displayName[k] = std::to_string(k);
       programState->displayName[k].insert(programState->displayName[k].begin(), 'S');
     }
     mixdesk::drawBoard(session->console, *programState);
     state.ResumeTiming();
+    const double start = monotonicMs();
     mixdesk::SeatChangeRules rules(*programState);
     mixdesk::startRules(session->console, *programState, rules);
     mixdesk::runFrontLottery(session->console, *programState, rules.lottery());
     const bool found = mixdesk::runGeneralLottery(session->console, *programState, rules.lottery());
     state.PauseTiming();
-    if (!rules.inForce()) state.SkipWithError("the hard rules are not in force");
+    const double took = monotonicMs() - start;
+    longest = std::max(longest, took);
+    slow += took > 200;
+    mostDraws = std::max(mostDraws, static_cast<double>(programState->wholeDraws));
+    if (!rules.inForce()) state.SkipWithError("the rules are not in force");
     kept += found;
     draws += programState->wholeDraws;
     ++runs;
@@ -128,8 +139,47 @@ void BM_GeneralLotteryHardRules(benchmark::State& state) {
   }
   state.counters["kept"] = kept / runs;
   state.counters["draws"] = draws / runs;
+  state.counters["most_draws"] = mostDraws;
+  state.counters["longest_ms"] = longest;
+  state.counters["over_200ms"] = slow / runs;
+}
+
+void BM_GeneralLotteryHardRules(benchmark::State& state) {
+  std::string rules;
+  for (int pair = 0; pair < 10; ++pair) {
+    rules += "[[apart]]\nstudents = [" + std::to_string(2 * pair + 1) + ", " +
+             std::to_string(2 * pair + 2) + "]\ndistance = 1\n";
+  }
+  rules += "[[front]]\nstudents = [21, 22, 23]\nrows = 2\n[move]\nneighbours = true\n";
+  runUnderRules(state, kHardStudents, rules);
 }
 BENCHMARK(BM_GeneralLotteryHardRules)->Unit(benchmark::kMillisecond)->Iterations(2000);
+
+// Everyday rule sets of a class of 35 in the same 42 seats, 500 counters each.
+const char* const kEverydayRules[] = {
+    // 0: a given seat and two pairs kept apart
+    "[[fixed]]\nstudent = 12\nrow = 1\ncolumn = 4\n"
+    "[[apart]]\nstudents = [1, 2]\ndistance = 1\n[[apart]]\nstudents = [3, 4]\ndistance = 1\n",
+    // 1: everybody moves
+    "[move]\n",
+    // 2: everybody moves, with their neighbours
+    "[move]\nneighbours = true\n",
+    // 3: two pairs kept apart and everybody moves
+    "[[apart]]\nstudents = [1, 2]\ndistance = 1\n[[apart]]\nstudents = [3, 4]\ndistance = 1\n"
+    "[move]\n",
+    // 4: a given seat, two pairs kept apart, two students in the first 2 rows
+    "[[fixed]]\nstudent = 12\nrow = 1\ncolumn = 4\n"
+    "[[apart]]\nstudents = [1, 2]\ndistance = 1\n[[apart]]\nstudents = [3, 4]\ndistance = 1\n"
+    "[[front]]\nstudents = [5, 6]\nrows = 2\n",
+};
+
+void BM_GeneralLotteryEverydayRules(benchmark::State& state) {
+  runUnderRules(state, kEverydayStudents, kEverydayRules[state.range(0)]);
+}
+BENCHMARK(BM_GeneralLotteryEverydayRules)
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(500);
 
 }  // namespace
 

@@ -50,8 +50,8 @@ TEST(VerifyWithRules, ASeatChangeUnderRulesIsReplayedUnderThem) {
   putFiles(3);
   ASSERT_TRUE(seatChangeEnds());
   writeBytes(kRulesFileName,
-             "[[fixed]]\nstudent = 1\nrow = 2\ncolumn = 3\n[[apart]]\nstudents = [2, 3]\n"
-             "distance = 1\n[move]\nneighbours = true\n");
+             "[[fixed]]\nstudent = 1\nrow = 2\ncolumn = 3\n[[apart]]\nstudents = [2, 3, 4, 5]\n"
+             "distance = 2\n[move]\nneighbours = true\n");
   int counter = 4;
   while (counter < 60) {
     putFiles(counter);
@@ -66,6 +66,8 @@ TEST(VerifyWithRules, ASeatChangeUnderRulesIsReplayedUnderThem) {
   EXPECT_EQ(ruled.counter, counter);
   EXPECT_FALSE(ruled.rules.empty());
   EXPECT_EQ(ruled.students[0].seat, 9);
+  // Found by redraws, which the replay must make the same way.
+  EXPECT_GT(ruled.wholeDraws, 1);
   const std::string report = readBytes("ZASEKI.DAT");
 
   Verification result = verifySeatChange(ruled, report, &before);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "layout/seat_grid.h"
 #include "seatchange/board.h"
@@ -14,6 +15,43 @@ namespace {
 
 constexpr float kWaitColour = 6;
 constexpr float kDrawRange = 60;
+
+// A whole draw the rules refuse is drawn again with a reseed value of its own. Every
+// seat's draw reseeds bits 8..23 of the generator (the key) and keeps only its low byte,
+// so redraws reseeded with runCounter + 1 again would each be decided by the low byte they
+// start from: at most 256 different whole draws, and for a class of 40 about five before
+// they come round. So the first whole draw reseeds with runCounter + 1 as every seat change
+// does, and redraw n (1, 2, ...) with the whole number 2^23 + 8 w, a float whose key is
+// w XOR 0x4160, w chosen so that redraw n's key is the first draw's key XOR
+// (n * 40503 mod 2^16). The step is odd, so the first 65,536 whole draws have 65,536
+// different keys, and the same counter the same keys. The XOR keeps the difference between
+// two redraws' keys from being the same for the redraws after them: with a key stepping
+// by a constant, two redraws that met the same seats and low byte would go on in step.
+// The low byte goes on from draw to draw.
+constexpr float kRedrawBase = 8388608.0f;         // 2^23: its key is kRedrawBaseKey
+constexpr std::uint32_t kRedrawBaseKey = 0x4160;  // exponent bits of 2^23 as a double
+constexpr float kRedrawKeyScale = 8;              // the key takes bits 3..18 of the number
+constexpr std::uint32_t kRedrawKeyStep = 40503;   // odd, near 2^16 / 1.618
+constexpr std::uint32_t kKeyMask = 0xFFFF;
+constexpr std::uint32_t kKeyShift = 8;
+constexpr std::uint32_t kKeyCycle = 1u << 16;
+constexpr std::uint32_t kLowByteMask = 0xFF;
+
+// The key (bits 8..23) a reseed with x gives the generator.
+std::uint32_t reseedKey(float x) {
+  RandomSource scratch;
+  scratch.state = 0;
+  reseed(scratch, x);
+  return scratch.state >> kKeyShift;
+}
+
+// The value every seat's draw of whole draw n reseeds with (n = 0: the first draw).
+float wholeDrawSeed(const ProgramState& state, std::uint32_t n) {
+  const float first = state.runCounter + 1;
+  if (n == 0) return first;
+  const std::uint32_t key = (reseedKey(first) ^ (n * kRedrawKeyStep)) & kKeyMask;
+  return kRedrawBase + kRedrawKeyScale * static_cast<float>(key ^ kRedrawBaseKey);
+}
 
 // A drawn seat is refused when it is closed (any layout entry names it), a front
 // requester's, or held by a student already drawn.
@@ -30,10 +68,10 @@ bool isTakenSeat(const ProgramState& state, float r) {
   return false;
 }
 
-float drawSeat(ProgramState& state) {
+float drawSeat(ProgramState& state, float seed) {
   float r;
   do {
-    reseed(state.generator, state.runCounter + 1);
+    reseed(state.generator, seed);
     r = floorOf(nextRandom(state.generator) * kDrawRange);
   } while (r > kLastSeat || isTakenSeat(state, r));
   return r;
@@ -83,11 +121,11 @@ void endReveal(Console& console, const ProgramState& state, bool anyRevealed) {
   printBlanksAt(console, 22, 30, 38);
 }
 
-void drawGeneralSeats(ProgramState& state, const LotteryRules& rules) {
+void drawGeneralSeats(ProgramState& state, const LotteryRules& rules, float seed) {
   float count = state.studentCount;
   for (float k = 1; k <= count; ++k) {
     if (isFrontStudent(state, k) || rules.hasGivenSeat(k)) continue;
-    state.seatOf[toWhole(k)] = drawSeat(state);
+    state.seatOf[toWhole(k)] = drawSeat(state, seed);
   }
 }
 
@@ -101,9 +139,24 @@ bool runGeneralLottery(Console& console, ProgramState& state, const LotteryRules
   console.printText("しばらく、お待ちください・・・");
   const auto seatsBefore = state.seatOf;
   bool kept = true;
-  for (state.wholeDraws = 1;; ++state.wholeDraws) {
+  // The low byte each whole draw n started from (-1: passed over). Keys come round every
+  // 65,536 whole draws; a draw starting from the key and low byte of an earlier one would
+  // be that draw again (one already refused), so it is passed over.
+  std::vector<int> startedFrom;
+  state.wholeDraws = 0;
+  for (std::uint32_t n = 0;; ++n) {
+    const float seed = wholeDrawSeed(state, n);
     const std::uint32_t generatorBefore = state.generator.state;
-    drawGeneralSeats(state, rules);
+    const int lowByte = static_cast<int>(generatorBefore & kLowByteMask);
+    bool drawnBefore = false;
+    for (std::uint32_t earlier = n; earlier >= kKeyCycle && !drawnBefore;) {
+      earlier -= kKeyCycle;
+      drawnBefore = startedFrom[earlier] == lowByte;
+    }
+    if (rules.judge) startedFrom.push_back(drawnBefore ? -1 : lowByte);
+    if (drawnBefore) continue;
+    ++state.wholeDraws;
+    drawGeneralSeats(state, rules, seed);
     const DrawVerdict verdict =
         rules.judge ? rules.judge(state, generatorBefore) : DrawVerdict::Keep;
     if (verdict == DrawVerdict::Keep) break;

@@ -12,8 +12,9 @@ namespace mixdesk {
 // Draws seatOf(k) for every general student, reseeding with runCounter + 1 before every
 // draw and going on from the generator state the shuffle left. Students whose seats the
 // rules give keep them; a whole draw the rules' judge refuses is drawn again from the
-// seats as they were before it, the generator going on; wholeDraws counts the draws.
-// Returns false when the judge gave up (the seats are then those of the last draw).
+// seats as they were before it, the generator's low byte going on and every redraw
+// reseeding with a value of its own; wholeDraws counts the draws. Returns false when the
+// judge gave up (the seats are then those of the last draw).
 bool runGeneralLottery(Console& console, ProgramState& state,
                        const LotteryRules& rules = noLotteryRules());
 

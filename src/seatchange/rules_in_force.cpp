@@ -15,9 +15,6 @@ namespace mixdesk {
 
 namespace {
 
-// The generator keeps only its low byte from one draw to the next (every draw reseeds
-// the rest), so a whole draw is decided by the low byte it starts from.
-constexpr std::uint32_t kCarriedBits = 0xFF;
 // Problems shown at most on the refusal screen, one a row.
 constexpr int kProblemRows = 14;
 constexpr int kTextWidth = 72;
@@ -74,10 +71,7 @@ SeatChangeRules::SeatChangeRules(const ProgramState& state)
   };
 }
 
-DrawVerdict SeatChangeRules::judge(const ProgramState& drawn, std::uint32_t generatorBefore) {
-  // A draw that starts where an earlier one started is that draw again, and so are all
-  // after it: none of the draws left to make could keep the rules.
-  if (!startsSeen_.insert(generatorBefore & kCarriedBits).second) return DrawVerdict::GiveUp;
+DrawVerdict SeatChangeRules::judge(const ProgramState& drawn, std::uint32_t /*generatorBefore*/) {
   ++wholeDraws_;
   Seating seating;
   seating.fill(-1);

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "flow/program_state.h"
@@ -44,7 +43,6 @@ class SeatChangeRules {
   LotteryRules lottery_;
   int wholeDraws_ = 0;
   std::vector<int> brokenCount_;
-  std::set<std::uint32_t> startsSeen_;
 };
 
 // When the rules file does not pass the check, shows its problems on the cleared screen,

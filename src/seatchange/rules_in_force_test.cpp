@@ -217,6 +217,8 @@ TEST_F(RulesSeatChangeTest, RulesNoDrawCanKeepAreRefusedWithTheirMessage) {
   ProgramState state;
   sc.frontEnd.type("\rx");
   EXPECT_EQ(seatChange(sc.console, state), Screen::SettingsMenu);
+  // Every one of the whole draws allowed was made before the seat change gave up.
+  EXPECT_EQ(state.wholeDraws, kMaxWholeDraws);
   const std::string screen = sc.console.model().dumpText();
   for (const char8_t* text :
        {u8"席替えの規則をすべて守る席の決め方が見つかりませんでした。",
@@ -343,91 +345,147 @@ TEST_F(RulesSeatChangeTest, MoveKeepsNobodyInTheirSeatOrBesideTheirNeighbour) {
   EXPECT_GT(kept, 0);
 }
 
-// A whole general draw is decided by the low byte of the generator it starts from: any
-// two draws that start from the same low byte give the same seats, so a seat change may
-// give up as soon as a start comes round again.
-TEST(WholeDraws, TheSameStartingLowByteGivesTheSameDraw) {
+// The first whole draw is the draw a seat change without rules makes; each redraw
+// reseeds with a value of its own, so redraws are new draws, not the few a low byte of
+// the generator could start (about five), and the same counter gives the same draws again.
+// A key moves every value drawn by a multiple of 2^-16 only, so now and then two redraws
+// with close keys that start from the same low byte meet the same seats: about 10 in
+// 2000 for a class of 40.
+TEST(WholeDraws, RedrawsAreNewDrawsAndTheFirstIsTheUsualOne) {
   for (float counter : {1.0f, 77.0f, 32766.0f}) {
-    ProgramState state;
-    testing::loadState(state, counter, {}, numberedClass(40));
-    for (int k = 1; k <= 40; ++k) state.seatOf[k] = -1;
+    ProgramState loaded;
+    testing::loadState(loaded, counter, {}, numberedClass(40));
+    for (int k = 1; k <= 40; ++k) loaded.seatOf[k] = -1;
     ScriptedConsole sc;
-    std::map<std::uint32_t, std::vector<float>> drawFrom;
-    int draws = 0;
-    LotteryRules rules;
-    rules.judge = [&](const ProgramState& drawn, std::uint32_t before) {
-      std::vector<float> seats(drawn.seatOf.begin() + 1, drawn.seatOf.begin() + 41);
-      auto [it, added] = drawFrom.emplace(before & 0xFF, seats);
-      EXPECT_TRUE(added || it->second == seats) << "counter " << counter;
-      return ++draws < 600 ? DrawVerdict::DrawAgain : DrawVerdict::GiveUp;
-    };
-    EXPECT_FALSE(runGeneralLottery(sc.console, state, rules));
-    EXPECT_EQ(state.wholeDraws, 600);
+    ProgramState plain = loaded;
+    ASSERT_TRUE(runGeneralLottery(sc.console, plain));
+    EXPECT_EQ(plain.wholeDraws, 1);
+    std::vector<std::vector<float>> draws[2];
+    for (auto& drawn : draws) {
+      ProgramState state = loaded;
+      LotteryRules rules;
+      rules.judge = [&](const ProgramState& seated, std::uint32_t) {
+        drawn.emplace_back(seated.seatOf.begin() + 1, seated.seatOf.begin() + 41);
+        return drawn.size() < 2000 ? DrawVerdict::DrawAgain : DrawVerdict::GiveUp;
+      };
+      EXPECT_FALSE(runGeneralLottery(sc.console, state, rules));
+      EXPECT_EQ(state.wholeDraws, 2000);
+    }
+    EXPECT_EQ(draws[0], draws[1]) << "counter " << counter;
+    EXPECT_EQ(draws[0][0], std::vector<float>(plain.seatOf.begin() + 1, plain.seatOf.begin() + 41))
+        << "counter " << counter;
+    EXPECT_GT(std::set<std::vector<float>>(draws[0].begin(), draws[0].end()).size(), 1960u)
+        << "counter " << counter;
   }
 }
 
-// The arrangements of students 1 and 2 that seat changes with "apart" at distance 1 give
-// on the small layout (21 seats), one seat change for every step-th counter.
-std::map<std::pair<int, int>, int> apartArrangements(int step, int& seated) {
+// The arrangements of students 1 and 2 (their seats) that seat changes of the small
+// layout (21 seats) under the rules give, one seat change for every step-th counter:
+// those whose first whole draw kept the rules and those a redraw found.
+struct Arrangements {
+  std::map<std::pair<int, int>, int> first, redrawn;
+  int refused = 0;
+};
+Arrangements arrangementsUnder(const std::string& rules, int students, int step) {
   WorkDirectory directory;
-  writeBytes(kRulesFileName, "[[apart]]\nstudents = [1, 2]\ndistance = 1\n");
+  writeBytes(kRulesFileName, rules);
   ProgramState loaded;
-  testing::loadState(loaded, 1, closableSeats(), numberedClass(2));
-  std::map<std::pair<int, int>, int> counts;
-  seated = 0;
+  testing::loadState(loaded, 1, closableSeats(), numberedClass(students));
+  Arrangements found;
   for (int counter = 1; counter <= 32766; counter += step) {
     ProgramState state = loaded;
     state.runCounter = static_cast<float>(counter);
     ScriptedConsole sc;
     sc.frontEnd.type("\r");
     drawBoard(sc.console, state);
-    SeatChangeRules rules(state);
-    EXPECT_TRUE(rules.inForce());
-    startRules(sc.console, state, rules);
-    runFrontLottery(sc.console, state, rules.lottery());
-    if (!runGeneralLottery(sc.console, state, rules.lottery())) continue;
+    SeatChangeRules inForce(state);
+    EXPECT_TRUE(inForce.inForce());
+    startRules(sc.console, state, inForce);
+    runFrontLottery(sc.console, state, inForce.lottery());
+    if (!runGeneralLottery(sc.console, state, inForce.lottery())) {
+      ++found.refused;
+      continue;
+    }
+    auto& counts = state.wholeDraws == 1 ? found.first : found.redrawn;
     ++counts[{static_cast<int>(state.seatOf[1]), static_cast<int>(state.seatOf[2])}];
-    ++seated;
   }
-  return counts;
+  return found;
 }
 
-// No seat change seats the two students side by side, in front or behind or diagonally,
-// and nearly every counter finds a draw that keeps the rule.
-TEST(WholeDraws, AnApartRuleIsKeptOverManyCounters) {
-  int seated = 0;
-  for (const auto& [pair, count] : apartArrangements(13, seated)) {
-    EXPECT_GT(distance(pair.first, pair.second), 1) << pair.first << ", " << pair.second;
-  }
-  EXPECT_GT(seated, 2300);  // of 2521
-}
-
-// Every arrangement that keeps the rule occurs, and none is favoured beyond what chance
-// explains (chi-squared against equal shares, at a loose bound). Disabled: the lottery
-// the rules draw with does not give this. Over all 32766 counters, the plain general
-// lottery of two students in these 21 seats gives 321 of the 420 ordered pairs of
-// seats (chi-squared 65240 on 419 degrees of freedom); with the rule, about 300 of the
-// 380 allowed arrangements occur. Run with --gtest_also_run_disabled_tests.
-TEST(WholeDraws, DISABLED_EveryAllowedArrangementOccursAsOftenAsChanceAllows) {
-  int seated = 0;
-  std::map<std::pair<int, int>, int> counts = apartArrangements(3, seated);
+// Chi-squared of the counts against equal shares of the arrangements that keep apart at
+// distance d on the small layout; absent ones count as 0, and missing gets how many of
+// them never occurred.
+double chiSquaredApart(const std::map<std::pair<int, int>, int>& counts, int d, int& freedom,
+                       int& missing) {
   const std::set<int> closed = closableSeats();
   int allowed = 0;
+  int total = 0;
+  for (const auto& [pair, count] : counts) total += count;
+  missing = 0;
   for (int a = 0; a < kSeatCount; ++a) {
     for (int b = 0; b < kSeatCount; ++b) {
-      if (a == b || closed.count(a) || closed.count(b) || distance(a, b) <= 1) continue;
+      if (a == b || closed.count(a) || closed.count(b) || distance(a, b) <= d) continue;
       ++allowed;
-      EXPECT_GT(counts.count({a, b}), 0u) << a << ", " << b;
+      missing += counts.count({a, b}) == 0;
     }
   }
-  const double expected = static_cast<double>(seated) / allowed;
-  double chiSquared = expected * (allowed - static_cast<int>(counts.size()));
+  const double expected = static_cast<double>(total) / allowed;
+  double chiSquared = expected * missing;
   for (const auto& [pair, count] : counts) {
     chiSquared += (count - expected) * (count - expected) / expected;
   }
-  // The bound lies six standard deviations above the mean of the statistic.
-  const double freedom = allowed - 1;
-  EXPECT_LT(chiSquared, freedom + 6 * std::sqrt(2 * freedom));
+  freedom = allowed - 1;
+  return chiSquared;
+}
+
+// No seat change seats the two students side by side, in front or behind or diagonally,
+// and every counter finds a draw that keeps the rule.
+TEST(WholeDraws, AnApartRuleIsKeptOverManyCounters) {
+  const Arrangements found =
+      arrangementsUnder("[[apart]]\nstudents = [1, 2]\ndistance = 1\n", 2, 13);
+  for (const auto* counts : {&found.first, &found.redrawn}) {
+    for (const auto& [pair, count] : *counts) {
+      EXPECT_GT(distance(pair.first, pair.second), 1) << pair.first << ", " << pair.second;
+    }
+  }
+  EXPECT_EQ(found.refused, 0);
+}
+
+// Two students kept more than 3 seats apart in a class of 8 on the small layout, every
+// 13th counter (2521): the first whole draw keeps the rule for about one counter in seven,
+// so most seats come from redraws. Every one of the 48 allowed arrangements of the two
+// occurs, none that breaks the rule does, and each arrangement's share lies between a
+// third and three times the equal share (measured: 21 to 99 seat changes for an equal
+// share of 52.5). The shares are not equal within chance: chi-squared against equal shares
+// is 355 on 47 degrees of freedom (296 among the redraws alone, 649 among first draws).
+// The lottery takes each seat from one value of the generator right after reseeding, and
+// two values drawn one after the other with the same key lie on one of 256 lines (one for
+// each low byte), so some pairs of seats are reached by more generator states than
+// others, whatever keys the redraws take.
+TEST(WholeDraws, EveryAllowedArrangementOccursUnderAnApartRule) {
+  const int d = 3;
+  const Arrangements found =
+      arrangementsUnder("[[apart]]\nstudents = [1, 2]\ndistance = 3\n", 8, 13);
+  EXPECT_EQ(found.refused, 0);
+  std::map<std::pair<int, int>, int> all = found.first;
+  int first = 0;
+  for (const auto& [pair, count] : found.first) first += count;
+  for (const auto& [pair, count] : found.redrawn) all[pair] += count;
+  EXPECT_LT(first, 2521 / 4);
+  int freedom = 0;
+  int missing = 0;
+  const double chiSquared = chiSquaredApart(all, d, freedom, missing);
+  EXPECT_EQ(missing, 0);
+  EXPECT_EQ(freedom, 47);
+  const double equalShare = 2521.0 / (freedom + 1);
+  for (const auto& [pair, count] : all) {
+    EXPECT_GT(distance(pair.first, pair.second), d) << pair.first << ", " << pair.second;
+    EXPECT_GT(count, equalShare / 3) << pair.first << ", " << pair.second;
+    EXPECT_LT(count, equalShare * 3) << pair.first << ", " << pair.second;
+  }
+  // A loose bound, far above what chance gives (47 + 6 standard deviations is 105), that
+  // still catches redraws falling back on a few generator states.
+  EXPECT_LT(chiSquared, 10 * freedom);
 }
 
 }  // namespace
