@@ -25,6 +25,7 @@ if command -v lintian >/dev/null; then
 fi
 dpkg -x "$deb" "$work/root"
 for file in usr/bin/mixdesk usr/bin/mixdesk-window usr/bin/mixdesk-desktop \
+            usr/bin/mixdesk-commands usr/bin/mixdesk-chart \
             usr/share/man/man1/mixdesk.1.gz usr/share/man/ja/man1/mixdesk.1.gz \
             usr/share/applications/mixdesk.desktop \
             usr/share/icons/hicolor/scalable/apps/mixdesk.svg \
