@@ -50,6 +50,7 @@ void BM_WholeSeatChange(benchmark::State& state) {
     state.PauseTiming();
     writeClass();
     unlink("ZASEKI.DAT");
+    unlink("ZASEKI.JSONL");
     auto session = std::make_unique<mixdesk::ScriptedConsole>();
     typeSeatChange(session->frontEnd);
     mixdesk::ProgramState programState;
