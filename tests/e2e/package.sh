@@ -20,7 +20,7 @@ dpkg-deb -f "$deb" Depends | grep -q 'fonts-ipaexfont-gothic' || fail "no font d
 dpkg-deb -f "$deb" Depends | grep -q 'libncursesw6' || fail "no library dependencies"
 # lintian finds no error in it (its warnings are listed in the README).
 if command -v lintian >/dev/null; then
-  lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || true
+  lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
   ! grep -q '^E:' "$work/lintian.log" || fail "lintian: $(grep '^E:' "$work/lintian.log")"
 fi
 dpkg -x "$deb" "$work/root"
