@@ -18,6 +18,7 @@
 #include "classlist/roster_command.h"
 #include "cli/command.h"
 #include "cli/i18n.h"
+#include "cli/message_format.h"
 #include "console_program.h"
 #include "journal/history.h"
 #include "journal/verify.h"
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
     const std::string& argument = extras.front();
     const char* what =
         argument.starts_with("-") ? tr("unrecognized option '%s'") : tr("unexpected argument '%s'");
-    return reportUsage(formatMessage(what, argument), "mixdesk");
+    return reportUsage(formatMessage(what, argument.c_str()), "mixdesk");
   }
   if (options.help) {
     printHelp(commands);
@@ -148,9 +149,10 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
-    std::fprintf(stderr, "mixdesk: %s: %s\n",
-                 formatMessage(tr("cannot change to directory '%s'"), options.directory).c_str(),
-                 std::strerror(errno));
+    std::fprintf(
+        stderr, "mixdesk: %s: %s\n",
+        formatMessage(tr("cannot change to directory '%s'"), options.directory.c_str()).c_str(),
+        std::strerror(errno));
     return kExitUsage;
   }
   pointDirectoryHere(argc, argv);

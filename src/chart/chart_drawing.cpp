@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "chart/chart_message.h"
 #include "cli/i18n.h"
+#include "cli/message_format.h"
 
 namespace mixdesk {
 namespace {

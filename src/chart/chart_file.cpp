@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "chart/chart_message.h"
 #include "chart/chart_model.h"
 #include "cli/i18n.h"
+#include "cli/message_format.h"
 
 namespace mixdesk {
 namespace {

@@ -13,10 +13,10 @@
 
 #include "chart/chart_drawing.h"
 #include "chart/chart_file.h"
-#include "chart/chart_message.h"
 #include "chart/chart_source.h"
 #include "chart/chart_text.h"
 #include "cli/i18n.h"
+#include "cli/message_format.h"
 
 extern char** environ;
 

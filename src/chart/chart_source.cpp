@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "chart/chart_message.h"
 #include "chart/report_reader.h"
 #include "cli/i18n.h"
+#include "cli/message_format.h"
 #include "journal/journal.h"
 #include "seatchange/report.h"
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "chart/chart_message.h"
 #include "cli/i18n.h"
+#include "cli/message_format.h"
 #include "services/sjis.h"
 
 namespace mixdesk {

@@ -6,8 +6,8 @@
 
 #include "classlist/common_forms.h"
 #include "classlist/csv_table.h"
-#include "classlist/text_format.h"
 #include "cli/i18n.h"
+#include "cli/message_format.h"
 #include "seatchange/board.h"
 #include "services/sequential_file.h"
 #include "services/sjis.h"
@@ -99,12 +99,13 @@ std::optional<int> numberOf(std::u32string_view text) {
 }
 
 std::string codePointName(char32_t c) {
-  return formatText("U+%04X", static_cast<unsigned>(c));
+  return formatMessage("U+%04X", static_cast<unsigned>(c));
 }
 
 // A character for a message: quoted, with its code point.
 std::string quotedCharacter(char32_t c) {
-  return formatText("\"%s\" (%s)", utf8Of(std::u32string(1, c)).c_str(), codePointName(c).c_str());
+  return formatMessage("\"%s\" (%s)", utf8Of(std::u32string(1, c)).c_str(),
+                       codePointName(c).c_str());
 }
 
 struct Column {
@@ -167,8 +168,8 @@ bool Importer::findColumns(const std::vector<CsvRow>& rows) {
       const Column here{static_cast<int>(i), utf8Of(cleanField(first.fields[i]))};
       if (column.index >= 0) {
         error(first.line, &here,
-              formatText(tr("a second column of the same kind as column %d (%s)"), column.index + 1,
-                         column.name.c_str()),
+              formatMessage(tr("a second column of the same kind as column %d (%s)"),
+                            column.index + 1, column.name.c_str()),
               tr("keep one of the two columns, or rename the other"));
         continue;
       }
@@ -196,7 +197,7 @@ bool Importer::findColumns(const std::vector<CsvRow>& rows) {
   }
   if (columns > 3) {
     error(widest->line, nullptr,
-          formatText(tr("%zu columns and no header row to say which is which"), columns),
+          formatMessage(tr("%zu columns and no header row to say which is which"), columns),
           tr("add a header row (出席番号,氏名,表示名), or keep only those three columns"));
     return false;
   }
@@ -239,7 +240,7 @@ bool Importer::checkName(const std::u32string& name, int line, const Column& col
             tr("remove the double quote, or write it as a full-width quote (”)"));
     } else if (control) {
       error(line, &column,
-            formatText(tr("the name holds the control character %s"), codePointName(c).c_str()),
+            formatMessage(tr("the name holds the control character %s"), codePointName(c).c_str()),
             tr("remove it"));
     } else if (c == kReplacementCharacter && decodingFailed_) {
       // bytes that did not decode, reported with their line
@@ -248,22 +249,23 @@ bool Importer::checkName(const std::u32string& name, int line, const Column& col
       std::string todo;
       if (form && form->empty()) {
         const char32_t before = i > 0 ? name[i - 1] : U' ';
-        todo = formatText(tr("remove the variation selector: write \"%s\" alone"),
-                          utf8Of(std::u32string(1, before)).c_str());
+        todo = formatMessage(tr("remove the variation selector: write \"%s\" alone"),
+                             utf8Of(std::u32string(1, before)).c_str());
       } else if (form) {
-        todo = formatText(tr("write its common form \"%s\" instead"), form->c_str());
+        todo = formatMessage(tr("write its common form \"%s\" instead"), form->c_str());
       } else {
         todo = tr("write the name with another character, or in kana");
       }
-      error(line, &column,
-            formatText(tr("%s is a character Shift-JIS cannot hold"), quotedCharacter(c).c_str()),
-            todo);
+      error(
+          line, &column,
+          formatMessage(tr("%s is a character Shift-JIS cannot hold"), quotedCharacter(c).c_str()),
+          todo);
     }
   }
   if (good && sjis.size() > kMaxNameBytes) {
     error(line, &column,
-          formatText(tr("the name takes %zu bytes in Shift-JIS; a name holds at most %zu"),
-                     sjis.size(), kMaxNameBytes),
+          formatMessage(tr("the name takes %zu bytes in Shift-JIS; a name holds at most %zu"),
+                        sjis.size(), kMaxNameBytes),
           tr("shorten the name"));
     good = false;
   }
@@ -283,14 +285,14 @@ void Importer::checkNumbers(const std::vector<std::optional<int>>& numbers) {
     const int value = *numbers[k];
     if (value < 1 || value > count) {
       error(line, &number_,
-            formatText(tr("attendance number %d is outside 1 to %d (the list has %d students)"),
-                       value, count, count),
-            formatText(tr("number the students 1 to %d"), count));
+            formatMessage(tr("attendance number %d is outside 1 to %d (the list has %d students)"),
+                          value, count, count),
+            formatMessage(tr("number the students 1 to %d"), count));
       broken = true;
     } else if (const auto seen = firstLine.find(value); seen != firstLine.end()) {
       error(line, &number_,
-            formatText(tr("attendance number %d is given twice (also on line %d)"), value,
-                       seen->second),
+            formatMessage(tr("attendance number %d is given twice (also on line %d)"), value,
+                          seen->second),
             tr("give each student a number of their own"));
       broken = true;
     } else {
@@ -305,8 +307,8 @@ void Importer::checkNumbers(const std::vector<std::optional<int>>& numbers) {
     missing += std::to_string(value);
   }
   if (missingCount > 0) {
-    error(0, nullptr, formatText(tr("attendance numbers missing: %s"), missing.c_str()),
-          formatText(tr("number the students 1 to %d, each once"), count));
+    error(0, nullptr, formatMessage(tr("attendance numbers missing: %s"), missing.c_str()),
+          formatMessage(tr("number the students 1 to %d, each once"), count));
     broken = true;
   }
   if (broken) return;
@@ -314,7 +316,7 @@ void Importer::checkNumbers(const std::vector<std::optional<int>>& numbers) {
   for (int k = 0; k < count; ++k) {
     if (*numbers[k] != k + 1) {
       error(rows_[k].line, &number_,
-            formatText(tr("attendance number %d stands where %d belongs"), *numbers[k], k + 1),
+            formatMessage(tr("attendance number %d stands where %d belongs"), *numbers[k], k + 1),
             tr("sort the rows by attendance number"));
     }
   }
@@ -372,17 +374,17 @@ void Importer::addDisplayNotes() {
       const std::string inCell = sjisToUtf8(shownInCell(student.displayNameSjis));
       const std::string inReport = sjisToUtf8(trimmed(fieldOf(student.displayNameSjis)));
       note(student.line, column,
-           formatText(tr("the display name \"%s\" takes %zu bytes; a seat's cell shows %zu"),
-                      student.displayName.c_str(), student.displayNameSjis.size(), kCellBytes),
-           formatText(tr("the board shows \"%s\" and the report \"%s\"; give a shorter display "
-                         "name to show it whole"),
-                      inCell.c_str(), inReport.c_str()));
+           formatMessage(tr("the display name \"%s\" takes %zu bytes; a seat's cell shows %zu"),
+                         student.displayName.c_str(), student.displayNameSjis.size(), kCellBytes),
+           formatMessage(tr("the board shows \"%s\" and the report \"%s\"; give a shorter display "
+                            "name to show it whole"),
+                         inCell.c_str(), inReport.c_str()));
     }
     const auto [first, fresh] = firstWith.emplace(student.displayName, k);
     if (!fresh) {
       note(student.line, column,
-           formatText(tr("students %zu and %zu both show as \"%s\""), first->second + 1, k + 1,
-                      student.displayName.c_str()),
+           formatMessage(tr("students %zu and %zu both show as \"%s\""), first->second + 1, k + 1,
+                         student.displayName.c_str()),
            tr("give one of them another display name if the board should tell them apart"));
     }
   }
@@ -391,8 +393,8 @@ void Importer::addDisplayNotes() {
 void Importer::run(std::string_view bytes, std::optional<Encoding> encoding) {
   if (bytes.size() > kMaxClassListBytes) {
     error(0, nullptr,
-          formatText(tr("the file is larger than %zu bytes, more than any class list"),
-                     kMaxClassListBytes),
+          formatMessage(tr("the file is larger than %zu bytes, more than any class list"),
+                        kMaxClassListBytes),
           tr("check that this is the class list"));
     return;
   }
@@ -406,7 +408,8 @@ void Importer::run(std::string_view bytes, std::optional<Encoding> encoding) {
   result_.byteOrderMark = text.byteOrderMark;
   decodingFailed_ = !text.badLines.empty();
   for (const int line : text.badLines) {
-    error(line, nullptr, formatText(tr("bytes that are not %s text"), encodingName(text.encoding)),
+    error(line, nullptr,
+          formatMessage(tr("bytes that are not %s text"), encodingName(text.encoding)),
           encoding ? tr("check the --encoding given, or save the file as CSV again")
                    : tr("save the file as CSV (UTF-8 or Shift-JIS) again"));
   }
@@ -442,9 +445,9 @@ void Importer::run(std::string_view bytes, std::optional<Encoding> encoding) {
   }
   if (rows_.size() > static_cast<std::size_t>(kMaxStudents)) {
     error(rows_[kMaxStudents].line, nullptr,
-          formatText(tr("the list has %zu students; a class holds at most %d"), rows_.size(),
-                     kMaxStudents),
-          formatText(tr("split the class into lists of at most %d students"), kMaxStudents));
+          formatMessage(tr("the list has %zu students; a class holds at most %d"), rows_.size(),
+                        kMaxStudents),
+          formatMessage(tr("split the class into lists of at most %d students"), kMaxStudents));
   }
   const auto field = [](const CsvRow& row, const Column& column) {
     return column.index >= 0 && static_cast<std::size_t>(column.index) < row.fields.size()
@@ -473,7 +476,7 @@ void Importer::run(std::string_view bytes, std::optional<Encoding> encoding) {
     numbers.push_back(numberOf(number));
     if (number_.index >= 0 && !number.empty() && !numbers.back()) {
       error(row.line, &number_,
-            formatText(tr("\"%s\" is not an attendance number"), utf8Of(number).c_str()),
+            formatMessage(tr("\"%s\" is not an attendance number"), utf8Of(number).c_str()),
             tr("write the number in digits"));
     }
     result_.students.push_back(std::move(student));
@@ -536,7 +539,7 @@ std::string describeSource(const ClassImport& imported) {
       break;
   }
   text += ", ";
-  text += imported.headerLine > 0 ? formatText(tr("header row on line %d"), imported.headerLine)
+  text += imported.headerLine > 0 ? formatMessage(tr("header row on line %d"), imported.headerLine)
                                   : std::string(tr("no header row"));
   return text;
 }
@@ -544,12 +547,12 @@ std::string describeSource(const ClassImport& imported) {
 std::string describeProblem(const Problem& problem) {
   std::string place;
   if (problem.line > 0 && problem.column > 0 && problem.columnName.empty()) {
-    place = formatText(tr("line %d, column %d"), problem.line, problem.column);
+    place = formatMessage(tr("line %d, column %d"), problem.line, problem.column);
   } else if (problem.line > 0 && problem.column > 0) {
-    place = formatText(tr("line %d, column %d (%s)"), problem.line, problem.column,
-                       problem.columnName.c_str());
+    place = formatMessage(tr("line %d, column %d (%s)"), problem.line, problem.column,
+                          problem.columnName.c_str());
   } else if (problem.line > 0) {
-    place = formatText(tr("line %d"), problem.line);
+    place = formatMessage(tr("line %d"), problem.line);
   } else {
     place = tr("the list");
   }

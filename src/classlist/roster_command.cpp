@@ -9,8 +9,8 @@
 #include "classlist/class_import.h"
 #include "classlist/csv_table.h"
 #include "classlist/file_output.h"
-#include "classlist/text_format.h"
 #include "cli/i18n.h"
+#include "cli/message_format.h"
 #include "roster/roster_file.h"
 #include "services/fatal.h"
 #include "services/sjis.h"
@@ -33,7 +33,7 @@ struct TableRow {
 
 // "1 student", "40 students".
 std::string studentsText(std::size_t count) {
-  return count == 1 ? std::string(tr("1 student")) : formatText(tr("%zu students"), count);
+  return count == 1 ? std::string(tr("1 student")) : formatMessage(tr("%zu students"), count);
 }
 
 bool exists(const char* name) {
@@ -109,16 +109,16 @@ std::string rosterFailure(const FatalError& error) {
   switch (error.code()) {
     case kErrFileNotFound:
     case kErrPathNotFound:
-      return formatText(tr("there is no %s in this folder (import a class list first)"),
-                        kRosterFileName);
+      return formatMessage(tr("there is no %s in this folder (import a class list first)"),
+                           kRosterFileName);
     case kErrInputPastEnd:
-      return formatText(tr("%s ends before its last student: the file is damaged"),
-                        kRosterFileName);
+      return formatMessage(tr("%s ends before its last student: the file is damaged"),
+                           kRosterFileName);
     case kErrIllegalArgument:
-      return formatText(tr("%s lists more than %d students: the file is damaged"), kRosterFileName,
-                        kMaxStudents);
+      return formatMessage(tr("%s lists more than %d students: the file is damaged"),
+                           kRosterFileName, kMaxStudents);
     default:
-      return formatText(tr("%s: %s"), kRosterFileName, sjisToUtf8(error.what()).c_str());
+      return formatMessage(tr("%s: %s"), kRosterFileName, sjisToUtf8(error.what()).c_str());
   }
 }
 
@@ -168,25 +168,26 @@ std::string exportClassList(const ProgramState& state, Encoding encoding) {
 int runRosterImport(const RosterImportRequest& request, std::FILE* out, std::FILE* err) {
   std::string bytes, reason;
   if (!readWholeFile(request.file, bytes, reason, kMaxClassListBytes)) {
-    fail(err, formatText(tr("cannot read %s: %s"), request.file.c_str(), reason.c_str()));
+    fail(err, formatMessage(tr("cannot read %s: %s"), request.file.c_str(), reason.c_str()));
     return kCommandFailed;
   }
   const ClassImport imported = importClassList(bytes, request.encoding);
   if (!imported.accepted()) {
     const std::string problems = imported.errors.size() == 1
                                      ? std::string(tr("1 problem"))
-                                     : formatText(tr("%zu problems"), imported.errors.size());
+                                     : formatMessage(tr("%zu problems"), imported.errors.size());
     const std::string source =
         imported.understood ? " (" + describeSource(imported) + ")" : std::string();
-    fail(err, formatText(tr("%s%s: %s; nothing was written"), request.file.c_str(), source.c_str(),
-                         problems.c_str()));
+    fail(err, formatMessage(tr("%s%s: %s; nothing was written"), request.file.c_str(),
+                            source.c_str(), problems.c_str()));
     printProblems(err, imported.errors);
     return kCommandFailed;
   }
-  std::fprintf(out, "%s\n",
-               formatText(tr("%s (%s): %s"), request.file.c_str(), describeSource(imported).c_str(),
-                          studentsText(imported.students.size()).c_str())
-                   .c_str());
+  std::fprintf(
+      out, "%s\n",
+      formatMessage(tr("%s (%s): %s"), request.file.c_str(), describeSource(imported).c_str(),
+                    studentsText(imported.students.size()).c_str())
+          .c_str());
   std::vector<TableRow> rows;
   for (std::size_t k = 0; k < imported.students.size(); ++k) {
     const ImportedStudent& student = imported.students[k];
@@ -204,17 +205,17 @@ int runRosterImport(const RosterImportRequest& request, std::FILE* out, std::FIL
   }
   const bool replacing = exists(kRosterFileName);
   if (replacing && !request.replace) {
-    fail(err, formatText(tr("%s already holds a class; give --replace to replace it (the old "
-                            "file is then kept as %s); nothing was written"),
-                         kRosterFileName, kRosterBackupName));
+    fail(err, formatMessage(tr("%s already holds a class; give --replace to replace it (the old "
+                               "file is then kept as %s); nothing was written"),
+                            kRosterFileName, kRosterBackupName));
     return kCommandFailed;
   }
   if (replacing) {
     std::string old;
     if (!readWholeFile(kRosterFileName, old, reason) ||
         !replaceFile(kRosterBackupName, old, reason)) {
-      fail(err, formatText(tr("cannot keep the old %s as %s: %s; nothing was written"),
-                           kRosterFileName, kRosterBackupName, reason.c_str()));
+      fail(err, formatMessage(tr("cannot keep the old %s as %s: %s; nothing was written"),
+                              kRosterFileName, kRosterBackupName, reason.c_str()));
       return kCommandFailed;
     }
   }
@@ -223,19 +224,20 @@ int runRosterImport(const RosterImportRequest& request, std::FILE* out, std::FIL
   try {
     writeRosterFile(*state);
   } catch (const FatalError& error) {
-    fail(err, formatText(tr("cannot write %s: %s; it is unchanged"), kRosterFileName,
-                         sjisToUtf8(error.what()).c_str()));
+    fail(err, formatMessage(tr("cannot write %s: %s; it is unchanged"), kRosterFileName,
+                            sjisToUtf8(error.what()).c_str()));
     return kCommandFailed;
   }
   if (replacing) {
-    std::fprintf(out, "%s\n",
-                 formatText(tr("%s written with %s; the old one is kept as %s."), kRosterFileName,
-                            studentsText(imported.students.size()).c_str(), kRosterBackupName)
-                     .c_str());
+    std::fprintf(
+        out, "%s\n",
+        formatMessage(tr("%s written with %s; the old one is kept as %s."), kRosterFileName,
+                      studentsText(imported.students.size()).c_str(), kRosterBackupName)
+            .c_str());
   } else {
     std::fprintf(out, "%s\n",
-                 formatText(tr("%s written with %s."), kRosterFileName,
-                            studentsText(imported.students.size()).c_str())
+                 formatMessage(tr("%s written with %s."), kRosterFileName,
+                               studentsText(imported.students.size()).c_str())
                      .c_str());
   }
   return kCommandOk;
@@ -249,9 +251,9 @@ int runRosterExport(const std::string& file, Encoding encoding, std::FILE* out, 
       std::string ignored;
       const std::string names = state->fullName[k] + state->displayName[k];
       if (!utf8ToSjis(sjisToUtf8(names), ignored) || ignored != names) {
-        fail(err, formatText(tr("student %d's names hold bytes that UTF-8 cannot give back "
-                                "exactly; --encoding cp932 keeps them as they are"),
-                             k));
+        fail(err, formatMessage(tr("student %d's names hold bytes that UTF-8 cannot give back "
+                                   "exactly; --encoding cp932 keeps them as they are"),
+                                k));
       }
     }
   }
@@ -262,14 +264,15 @@ int runRosterExport(const std::string& file, Encoding encoding, std::FILE* out, 
   }
   std::string reason;
   if (!replaceFile(file, csv, reason)) {
-    fail(err, formatText(tr("cannot write %s: %s"), file.c_str(), reason.c_str()));
+    fail(err, formatMessage(tr("cannot write %s: %s"), file.c_str(), reason.c_str()));
     return kCommandFailed;
   }
-  std::fprintf(out, "%s\n",
-               formatText(tr("%s written with %s (%s)."), file.c_str(),
-                          studentsText(studentsIn(*state)).c_str(),
-                          encoding == Encoding::Utf8 ? tr("UTF-8 with a byte order mark") : "CP932")
-                   .c_str());
+  std::fprintf(
+      out, "%s\n",
+      formatMessage(tr("%s written with %s (%s)."), file.c_str(),
+                    studentsText(studentsIn(*state)).c_str(),
+                    encoding == Encoding::Utf8 ? tr("UTF-8 with a byte order mark") : "CP932")
+          .c_str());
   return kCommandOk;
 }
 
@@ -278,7 +281,8 @@ int runRosterShow(std::FILE* out, std::FILE* err) {
   if (!readRoster(*state, err)) return kCommandFailed;
   std::fprintf(
       out, "%s\n",
-      formatText(tr("%s: %s"), kRosterFileName, studentsText(studentsIn(*state)).c_str()).c_str());
+      formatMessage(tr("%s: %s"), kRosterFileName, studentsText(studentsIn(*state)).c_str())
+          .c_str());
   printTable(out, rowsOf(*state));
   return kCommandOk;
 }
@@ -344,7 +348,7 @@ Command addRosterCommand(CLI::App& app) {
     const auto usage = [](const CLI::App* command, const std::string& what) {
       std::fprintf(stderr, "mixdesk: %s\n", what.c_str());
       std::fputs(formatMessage(tr("Try '%s --help' for more information.\n"),
-                               "mixdesk roster " + command->get_name())
+                               ("mixdesk roster " + command->get_name()).c_str())
                      .c_str(),
                  stderr);
       return kCommandUsage;

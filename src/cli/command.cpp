@@ -100,14 +100,6 @@ void localiseHelp(CLI::App& app) {
   localiseApp(app, formatter);
 }
 
-std::string formatMessage(const char* message, const std::string& argument) {
-  std::string text = message;
-  if (const std::size_t at = text.find("%s"); at != std::string::npos) {
-    text.replace(at, 2, argument);
-  }
-  return text;
-}
-
 void printCommandError(const std::string& name, const std::string& message) {
   std::fprintf(stderr, "mixdesk %s: %s\n", name.c_str(), message.c_str());
 }

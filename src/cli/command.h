@@ -24,9 +24,6 @@ struct Command {
 // it once every command has been added.
 void localiseHelp(CLI::App& app);
 
-// The message with its one "%s" replaced by the argument.
-std::string formatMessage(const char* message, const std::string& argument);
-
 // Prints "mixdesk NAME: MESSAGE" on standard error, one line.
 void printCommandError(const std::string& name, const std::string& message);
 

@@ -1,5 +1,6 @@
-// printf-style formatting of the chart command's messages, whose formats come from the
-// message catalogue (tr) and so are not literals.
+// printf-style formatting of the companion commands' messages: a translated message is
+// one whole sentence with its %s and %d in place (its format comes from the catalogue
+// through tr(), so it is not a literal), so that a catalogue can word it freely.
 #pragma once
 
 #include <cstdarg>
