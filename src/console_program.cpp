@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -131,6 +133,8 @@ int runProgram(FrontEnd& frontEnd) {
 
 }  // namespace
 
+namespace {
+
 void pointDirectoryHere(int argc, char** argv) {
   static char here[] = ".", longHere[] = "--directory=.", shortHere[] = "-C.";
   for (int i = 1; i < argc; ++i) {
@@ -143,6 +147,25 @@ void pointDirectoryHere(int argc, char** argv) {
       argv[i] = shortHere;
     }
   }
+}
+
+}  // namespace
+
+int enterClassFolder(const std::string& directory, int argc, char** argv) {
+  if (!stepMicrosSettingValid()) {
+    std::fprintf(stderr, "mixdesk: %s\n",
+                 tr("MIXDESK_STEP_US must be a whole number from 0 to 1000000"));
+    return kExitUsage;
+  }
+  if (!directory.empty() && chdir(directory.c_str()) != 0) {
+    const int error = errno;
+    std::fputs("mixdesk: ", stderr);
+    std::fprintf(stderr, tr("cannot change to directory '%s'"), directory.c_str());
+    std::fprintf(stderr, ": %s\n", std::strerror(error));
+    return kExitUsage;
+  }
+  pointDirectoryHere(argc, argv);
+  return 0;
 }
 
 int runConsoleProgram(Choice choice, char** argv) {

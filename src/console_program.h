@@ -3,6 +3,8 @@
 // the chain of screens run, and every way the program ends turned into an exit status.
 #pragma once
 
+#include <string>
+
 namespace mixdesk {
 
 constexpr int kExitFailure = 1;
@@ -10,9 +12,11 @@ constexpr int kExitUsage = 2;
 
 enum class Choice { Automatic, Terminal, Window };
 
-// After the move into the class folder, the window program (started with the same
-// arguments) must find it again from there: the folder's argument becomes ".".
-void pointDirectoryHere(int argc, char** argv);
+// What every run does once its command line is read: checks MIXDESK_STEP_US and moves
+// into the class folder (empty: stays), then points the folder's argument at "." so
+// that the window program, started with the same arguments, finds it again from there.
+// Says on stderr what is wrong and gives kExitUsage, else 0.
+int enterClassFolder(const std::string& directory, int argc, char** argv);
 
 // Takes the class folder's lock and runs the screens on the chosen front end; returns
 // the exit status. argv is what the window program is started with when the window is

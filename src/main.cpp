@@ -2,14 +2,9 @@
 // every command line but the plain ones): the console program's options and the
 // companion commands. main only reads the line and runs the command it names, or else
 // the console program.
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <exception>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +18,6 @@
 #include "journal/history.h"
 #include "journal/verify.h"
 #include "rules/rules_command.h"
-#include "services/console.h"
 
 namespace mixdesk {
 
@@ -143,19 +137,9 @@ int main(int argc, char** argv) {
     std::fputs(kVersionText, stdout);
     return EXIT_SUCCESS;
   }
-  if (!stepMicrosSettingValid()) {
-    std::fprintf(stderr, "mixdesk: %s\n",
-                 tr("MIXDESK_STEP_US must be a whole number from 0 to 1000000"));
-    return kExitUsage;
+  if (const int status = enterClassFolder(options.directory, argc, argv); status != 0) {
+    return status;
   }
-  if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
-    std::fprintf(
-        stderr, "mixdesk: %s: %s\n",
-        formatMessage(tr("cannot change to directory '%s'"), options.directory.c_str()).c_str(),
-        std::strerror(errno));
-    return kExitUsage;
-  }
-  pointDirectoryHere(argc, argv);
   for (const Command& command : commands) {
     if (command.app->parsed()) return command.run();
   }

@@ -13,7 +13,6 @@
 
 #include "cli/i18n.h"
 #include "console_program.h"
-#include "services/console.h"
 
 namespace mixdesk {
 
@@ -82,18 +81,8 @@ int main(int argc, char** argv) {
   setUpMessages();
   PlainLine line;
   if (!readPlainLine(argc, argv, line)) return startCommandsProgram(argv);
-  if (!stepMicrosSettingValid()) {
-    std::fprintf(stderr, "mixdesk: %s\n",
-                 tr("MIXDESK_STEP_US must be a whole number from 0 to 1000000"));
-    return kExitUsage;
+  if (const int status = enterClassFolder(line.directory, argc, argv); status != 0) {
+    return status;
   }
-  if (!line.directory.empty() && chdir(line.directory.c_str()) != 0) {
-    const int error = errno;
-    std::fputs("mixdesk: ", stderr);
-    std::fprintf(stderr, tr("cannot change to directory '%s'"), line.directory.c_str());
-    std::fprintf(stderr, ": %s\n", std::strerror(error));
-    return kExitUsage;
-  }
-  pointDirectoryHere(argc, argv);
   return runConsoleProgram(line.choice, argv);
 }
