@@ -7,59 +7,7 @@
 # prompt (redrawn alone at every blink) and the settings menu shows the glyph pixel the
 # scale puts there, and the window around the picture is black. Skipped when Xvfb,
 # xdotool or python3 is missing.
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-MIXDESK=$(readlink -f "$1")
-UNIFONT=${MIXDESK_UNIFONT_HEX:-/usr/share/unifont/unifont_jp.hex}
-
-for tool in Xvfb xdotool python3; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed"
-    exit 0
-  fi
-done
-[ -r "$UNIFONT" ] || { echo "SKIP: no $UNIFONT"; exit 0; }
-
-work=$(mktemp -d)
-xvfb_pid=
-mixdesk_pid=
-cleanup() {
-  [ -n "$mixdesk_pid" ] && kill "$mixdesk_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -s "$work/mixdesk.err" ] && cat "$work/mixdesk.err" >&2; exit 1; }
-
-mkfifo "$work/display"
-mkdir "$work/fb"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -fbdir "$work/fb" -nolisten tcp \
-  3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-read -r -t 20 number <"$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$number"
-
-cd "$work"
-# SDL's X11 input method and D-Bus connections leave blocks LeakSanitizer reports.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-MIXDESK_STEP_US=0 SDL_AUDIODRIVER=dummy timeout 120 "$MIXDESK" --window 2>"$work/mixdesk.err" &
-mixdesk_pid=$!
-window=
-for ((i = 0; i < 100; i++)); do
-  window=$(xdotool search --onlyvisible --name '^mixdesk$' 2>/dev/null | head -n 1) || true
-  [ -n "$window" ] && break
-  if ! kill -0 "$mixdesk_pid" 2>/dev/null; then
-    if grep -q "without the window" "$work/mixdesk.err"; then
-      echo "SKIP: mixdesk was built without SDL2"
-      exit 0
-    fi
-    fail "mixdesk ended before its window showed"
-  fi
-  sleep 0.2
-done
-[ -n "$window" ] || fail "no mixdesk window"
-xdotool windowfocus --sync "$window"
+WINDOW_SCREEN=1920x1080 . "$(dirname "$0")/window_lib.sh"
 
 # mixdesk became the window program in the same process (timeout's child).
 program=$(pgrep -P "$mixdesk_pid" | head -n 1)
