@@ -11,15 +11,7 @@ send_text " "
 wait_for "前に来たい人の人数は？"
 send_text 2
 send_key Enter
-for k in 3 1; do
-  wait_for "出席番号は？"
-  send_text "$k"
-  send_key Enter
-  wait_for "（Ｙ／Ｎ）"
-  send_text y
-  wait_for "何かＫＥＹを押してください。"
-  send_text " "
-done
+for k in 3 1; do reveal "$k"; done
 wait_for "出席番号は？"
 send_text 999
 send_key Enter

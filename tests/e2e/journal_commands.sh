@@ -7,18 +7,6 @@
 # Counter 5, seats 0, 6, 49 and 55 closed; a class of six.
 put_seat_change_files
 
-# Types an attendance number, confirms it, starts the drawing and waits for the name.
-reveal() {
-  wait_for "出席番号は？"
-  send_text "$1"
-  send_key Enter
-  wait_for "（Ｙ／Ｎ）"
-  send_text y
-  wait_for "何かＫＥＹを押してください。"
-  send_text " "
-  wait_for "$2"
-}
-
 # Wide and tall enough for the charts of history (seven seats of full names a row).
 E2E_WIDTH=100 E2E_HEIGHT=52
 start_shell

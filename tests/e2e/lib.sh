@@ -143,6 +143,19 @@ wait_for() {
 }
 
 # Waits until the pane no longer shows the text.
+# Types an attendance number at the seat change's prompt, confirms it and starts the
+# drawing; given a name, waits until it shows on the board.
+reveal() {
+  wait_for "出席番号は？"
+  send_text "$1"
+  send_key Enter
+  wait_for "（Ｙ／Ｎ）"
+  send_text y
+  wait_for "何かＫＥＹを押してください。"
+  send_text " "
+  [ -z "${2:-}" ] || wait_for "$2"
+}
+
 wait_gone() {
   local text=$1 limit=${2:-10} i
   for ((i = 0; i < limit * 10; i++)); do

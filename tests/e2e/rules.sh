@@ -37,14 +37,7 @@ wait_for "規則どおりに席替えします"
 wait_for "前に来たい人の人数は？"
 send_key Enter
 # Student 2 is revealed like every student, in the seat the rule gives.
-wait_for "出席番号は？"
-send_text 2
-send_key Enter
-wait_for "（Ｙ／Ｎ）"
-send_text y
-wait_for "何かＫＥＹを押してください。"
-send_text " "
-wait_for "S2"
+reveal 2 "S2"
 [[ $(row 6 | awk -F'│' '{ print $2 }') == *S2* ]] || fail "S2 is not in the front left seat"
 wait_for "出席番号は？"
 send_text 999

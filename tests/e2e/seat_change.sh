@@ -6,18 +6,6 @@
 # Counter 5, seats 0, 6, 49 and 55 closed; a class of six.
 put_seat_change_files
 
-# Types an attendance number, confirms it, starts the drawing and waits for the name.
-reveal() {
-  wait_for "出席番号は？"
-  send_text "$1"
-  send_key Enter
-  wait_for "（Ｙ／Ｎ）"
-  send_text y
-  wait_for "何かＫＥＹを押してください。"
-  send_text " "
-  wait_for "$2"
-}
-
 start_mixdesk
 wait_for "PUSH SPACE KEY!!"
 send_text " "
