@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frontends/scripted_front_end.h"
+#include "support/screen_run.h"
 #include "support/utf8.h"
 
 namespace mixdesk {
@@ -13,23 +14,12 @@ namespace {
 
 using testing::utf8;
 
-// Runs a screen on the typed keys; a screen still waiting when they run out gives
-// nullopt.
-template <typename ScreenFunction>
-std::optional<Screen> run(ScriptedConsole& sc, ScreenFunction screen, std::string_view keys) {
-  sc.frontEnd.type(keys);
-  ProgramState state;
-  try {
-    return screen(sc.console, state);
-  } catch (const ScriptEnded&) {
-    return std::nullopt;
-  }
-}
+using testing::runOnKeys;
 
 TEST(SettingsMenu, ShowsTheMenuLines) {
   ScriptedConsole sc;
   sc.console.model().print("left over");
-  EXPECT_EQ(run(sc, settingsMenu, ""), std::nullopt);
+  EXPECT_EQ(runOnKeys(sc, settingsMenu, ""), std::nullopt);
   const ScreenModel& model = sc.console.model();
   EXPECT_EQ(model.rowText(1), "");
   EXPECT_EQ(model.rowText(2), std::string(29, ' ') + utf8(u8"<<環 境 設 定>>"));
@@ -56,7 +46,7 @@ TEST(SettingsMenu, OnlyTheHalfWidthDigitsSelect) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     ScriptedConsole sc;
-    EXPECT_EQ(run(sc, settingsMenu, c.keys), c.next);
+    EXPECT_EQ(runOnKeys(sc, settingsMenu, c.keys), c.next);
     EXPECT_EQ(sc.console.model().rowText(13).empty(), c.cleared);
   }
 }

@@ -7,6 +7,7 @@
 #include "flow/settings_menu.h"
 #include "frontends/scripted_front_end.h"
 #include "frontends/special_keys.h"
+#include "support/screen_run.h"
 #include "support/utf8.h"
 
 namespace mixdesk {
@@ -14,18 +15,7 @@ namespace {
 
 using testing::utf8;
 
-// Runs a screen on the typed keys; a screen still waiting when they run out gives
-// nullopt.
-template <typename ScreenFunction>
-std::optional<Screen> run(ScriptedConsole& sc, ScreenFunction screen, std::string_view keys) {
-  sc.frontEnd.type(keys);
-  ProgramState state;
-  try {
-    return screen(sc.console, state);
-  } catch (const ScriptEnded&) {
-    return std::nullopt;
-  }
-}
+using testing::runOnKeys;
 
 std::string screenText(const ScriptedConsole& sc) {
   return sc.console.model().dumpText();
@@ -34,7 +24,7 @@ std::string screenText(const ScriptedConsole& sc) {
 TEST(TitleScreen, ShowsTheTitleAndWaitsWithTheColourBackAtSeven) {
   ScriptedConsole sc;
   sc.console.model().print("left over");
-  EXPECT_EQ(run(sc, titleScreen, "x"), std::nullopt);
+  EXPECT_EQ(runOnKeys(sc, titleScreen, "x"), std::nullopt);
   const ScreenModel& model = sc.console.model();
   EXPECT_EQ(model.rowText(1), "");
   EXPECT_EQ(model.rowText(10), std::string(29, ' ') + utf8(u8"ならべ丸 Ver.1.1"));
@@ -64,7 +54,7 @@ TEST(TitleScreen, KeysLeadToTheirScreens) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     ScriptedConsole sc;
-    EXPECT_EQ(run(sc, titleScreen, c.keys), c.next);
+    EXPECT_EQ(runOnKeys(sc, titleScreen, c.keys), c.next);
   }
 }
 
@@ -72,20 +62,20 @@ TEST(TitleScreen, SpecialKeysSelectNothing) {
   ScriptedConsole sc;
   sc.frontEnd.key(std::string(kKeyF1));
   sc.frontEnd.key(std::string(kKeyUp));
-  EXPECT_EQ(run(sc, titleScreen, ""), std::nullopt);
+  EXPECT_EQ(runOnKeys(sc, titleScreen, ""), std::nullopt);
 }
 
 TEST(TitleScreen, SpaceAndOClearTheScreen) {
   for (const char* keys : {" ", "o"}) {
     ScriptedConsole sc;
-    run(sc, titleScreen, keys);
+    runOnKeys(sc, titleScreen, keys);
     EXPECT_EQ(screenText(sc), std::string(24, '\n'));
   }
 }
 
 TEST(TitleScreen, TheEndAloneOnTheScreenThenThePause) {
   ScriptedConsole sc;
-  EXPECT_EQ(run(sc, titleScreen, "e"), Screen::End);
+  EXPECT_EQ(runOnKeys(sc, titleScreen, "e"), Screen::End);
   const ScreenModel& model = sc.console.model();
   EXPECT_EQ(model.rowText(12), std::string(34, ' ') + "THE END");
   EXPECT_EQ(model.rowText(10), "");
