@@ -28,7 +28,7 @@ set(class_import_fuzz_sources
     src/classlist/common_forms.cpp
     src/classlist/csv_table.cpp
     src/classlist/file_output.cpp
-    src/classlist/roster_command.cpp
+    src/commands/roster_command.cpp
     src/classlist/text_decoding.cpp
     src/cli/command.cpp
     src/cli/i18n.cpp

@@ -13,7 +13,7 @@ if(X11_FOUND)
                               PROPERTIES COMPILE_DEFINITIONS MIXDESK_HAVE_X11)
 endif()
 
-add_executable(mixdesk-window src/main.cpp ${console_program_source})
+add_executable(mixdesk-window src/programs/commands_main.cpp ${console_program_source})
 target_link_libraries(mixdesk-window PRIVATE mixdesk_window_lib)
 target_compile_definitions(mixdesk PRIVATE MIXDESK_WINDOW_PROGRAM="mixdesk-window")
 target_compile_definitions(mixdesk-commands PRIVATE MIXDESK_WINDOW_PROGRAM="mixdesk-window")

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "classlist/class_import.h"
-#include "classlist/roster_command.h"
+#include "commands/roster_command.h"
 #include "roster/roster_file.h"
 #include "services/fatal.h"
 

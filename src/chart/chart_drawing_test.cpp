@@ -9,7 +9,7 @@
 #include <map>
 #include <sstream>
 
-#include "chart/chart_testing.h"
+#include "support/chart_testing.h"
 #include "support/work_directory.h"
 
 namespace mixdesk {

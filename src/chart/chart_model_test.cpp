@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chart/chart_testing.h"
+#include "support/chart_testing.h"
 
 namespace mixdesk {
 namespace {

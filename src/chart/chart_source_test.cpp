@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "chart/chart_testing.h"
+#include "support/chart_testing.h"
 #include "flow/program_state.h"
 #include "journal/journal.h"
 #include "seatchange/report.h"

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "chart/chart_testing.h"
+#include "support/chart_testing.h"
 #include "chart/report_reader.h"
 #include "flow/program_state.h"
 #include "seatchange/report.h"

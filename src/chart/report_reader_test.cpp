@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "chart/chart_source.h"
-#include "chart/chart_testing.h"
+#include "support/chart_testing.h"
 #include "flow/program_state.h"
 #include "seatchange/report.h"
 #include "support/work_directory.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "journal/journal.h"
-#include "journal/seat_change_record.h"
+#include "seatchange/seat_change_record.h"
 #include "layout/layout_file.h"
 #include "layout/seat_grid.h"
 #include "services/number_form.h"

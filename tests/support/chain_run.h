@@ -11,7 +11,7 @@
 #include "flow/program_state.h"
 #include "flow/screen.h"
 #include "frontends/scripted_front_end.h"
-#include "screen_chain.h"
+#include "app/screen_chain.h"
 #include "services/clock.h"
 #include "services/fatal.h"
 #include "support/class_files.h"

@@ -1,4 +1,4 @@
-#include "console_program.h"
+#include "app/console_program.h"
 
 #include <unistd.h>
 
@@ -15,7 +15,7 @@
 #include "flow/program_state.h"
 #include "frontends/display.h"
 #include "frontends/terminal_front_end.h"
-#include "screen_chain.h"
+#include "app/screen_chain.h"
 #include "services/console.h"
 #include "services/fatal.h"
 #include "services/file_safety.h"

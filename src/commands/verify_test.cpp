@@ -1,7 +1,7 @@
 // verify: seat changes of random layouts, classes, counters and front answers, run
 // through the real screens, are reproduced from their records; a record changed by hand
 // is not, and the difference names what changed.
-#include "journal/verify.h"
+#include "commands/verify.h"
 
 #include <gtest/gtest.h>
 

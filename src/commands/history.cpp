@@ -1,11 +1,11 @@
-#include "journal/history.h"
+#include "commands/history.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "cli/i18n.h"
 #include "journal/journal.h"
-#include "journal/journal_command.h"
+#include "commands/journal_command.h"
 #include "services/sjis.h"
 
 namespace mixdesk {

@@ -1,4 +1,4 @@
-#include "screen_chain.h"
+#include "app/screen_chain.h"
 
 #include "flow/settings_menu.h"
 #include "flow/title_screen.h"

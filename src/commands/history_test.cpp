@@ -1,6 +1,6 @@
 // history: the table of a journal of three records with a damaged line among them, and
 // one seat change as both charts with full names; the command's output and status.
-#include "journal/history.h"
+#include "commands/history.h"
 
 #include <gtest/gtest.h>
 

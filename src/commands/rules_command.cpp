@@ -1,4 +1,4 @@
-#include "rules/rules_command.h"
+#include "commands/rules_command.h"
 
 #include <cstdio>
 #include <memory>

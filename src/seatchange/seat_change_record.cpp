@@ -1,4 +1,4 @@
-#include "journal/seat_change_record.h"
+#include "seatchange/seat_change_record.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "classlist/roster_command.h"
+#include "commands/roster_command.h"
 
 #include <sys/stat.h>
 

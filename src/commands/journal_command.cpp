@@ -1,4 +1,4 @@
-#include "journal/journal_command.h"
+#include "commands/journal_command.h"
 
 #include <charconv>
 #include <cstdio>

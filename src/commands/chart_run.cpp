@@ -1,4 +1,4 @@
-#include "chart/chart_run.h"
+#include "commands/chart_run.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

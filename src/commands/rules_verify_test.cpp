@@ -8,7 +8,7 @@
 
 #include "frontends/scripted_front_end.h"
 #include "journal/journal.h"
-#include "journal/verify.h"
+#include "commands/verify.h"
 #include "layout/layout_file.h"
 #include "roster/roster_file.h"
 #include "rules/seat_rules.h"

@@ -9,15 +9,15 @@
 #include <string_view>
 #include <vector>
 
-#include "chart/chart_command.h"
-#include "classlist/roster_command.h"
+#include "commands/chart_command.h"
+#include "commands/roster_command.h"
 #include "cli/command.h"
 #include "cli/i18n.h"
 #include "cli/message_format.h"
-#include "console_program.h"
-#include "journal/history.h"
-#include "journal/verify.h"
-#include "rules/rules_command.h"
+#include "app/console_program.h"
+#include "commands/history.h"
+#include "commands/verify.h"
+#include "commands/rules_command.h"
 
 namespace mixdesk {
 

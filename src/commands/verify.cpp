@@ -1,4 +1,4 @@
-#include "journal/verify.h"
+#include "commands/verify.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,12 +17,12 @@
 #include "flow/program_state.h"
 #include "frontends/scripted_front_end.h"
 #include "journal/journal.h"
-#include "journal/journal_command.h"
+#include "commands/journal_command.h"
 #include "layout/layout_file.h"
 #include "layout/seat_grid.h"
 #include "roster/roster_file.h"
 #include "rules/rules_file.h"
-#include "screen_chain.h"
+#include "app/screen_chain.h"
 #include "services/clock.h"
 #include "services/fatal.h"
 #include "services/sjis.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "cli/i18n.h"
-#include "console_program.h"
+#include "app/console_program.h"
 
 namespace mixdesk {
 

@@ -1,4 +1,4 @@
-#include "chart/chart_command.h"
+#include "commands/chart_command.h"
 
 #include <unistd.h>
 

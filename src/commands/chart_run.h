@@ -4,7 +4,7 @@
 // program starts.
 #pragma once
 
-#include "chart/chart_command.h"
+#include "commands/chart_command.h"
 
 namespace mixdesk {
 
