@@ -23,12 +23,11 @@ struct SeatRange {
 inline constexpr SeatRange kFixedSeatRanges[] = {{2, 4}, {9, 11}, {15, 19}, {22, 26}, {29, 33}};
 
 // The teacher's desk box, three lines of the console's own line-drawing characters:
-// 86B1 ┏, 86A3 ━, 86B5 ┓ / 86A5 ┃ 教　卓 86A5 ┃ / 86B9 ┗, 86A3 ━, 86BD ┛.
+// 86B1 ┏, 86A3 ━, 86B5 ┓ / 86A5 ┃ 教　卓 (8BB3 8140 91EC) 86A5 ┃ / 86B9 ┗, 86A3 ━,
+// 86BD ┛; as bytes, the same in every object that includes it.
 inline constexpr std::string_view kDeskBoxLines[] = {
     "\x86\xB1\x86\xA3\x86\xA3\x86\xA3\x86\xB5",
-    "\x86\xA5"
-    "教　卓"
-    "\x86\xA5",
+    "\x86\xA5\x8B\xB3\x81\x40\x91\xEC\x86\xA5",
     "\x86\xB9\x86\xA3\x86\xA3\x86\xA3\x86\xBD",
 };
 

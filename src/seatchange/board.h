@@ -13,8 +13,9 @@
 
 namespace mixdesk {
 
-// The label of an open seat nobody has been seated in yet: two blanks, ＊, two blanks.
-inline constexpr std::string_view kOpenSeatLabel = "  ＊  ";
+// The label of an open seat nobody has been seated in yet: two blanks, ＊ (8196), two
+// blanks; written as bytes so that every object that includes it holds the same six.
+inline constexpr std::string_view kOpenSeatLabel = "  \x81\x96  ";
 // The label of a closed seat.
 inline constexpr std::string_view kClosedSeatLabel = " ";
 
