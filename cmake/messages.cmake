@@ -13,7 +13,7 @@ add_custom_command(
   VERBATIM)
 add_custom_target(catalogue ALL DEPENDS ${catalogue})
 install(FILES ${catalogue} DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/ja/LC_MESSAGES)
-target_compile_definitions(mixdesk_lib PRIVATE
+target_compile_definitions(mixdesk_cli PRIVATE
   MIXDESK_LOCALE_DIR="${CMAKE_INSTALL_FULL_LOCALEDIR}")
 if(XGETTEXT)
   add_custom_target(pot

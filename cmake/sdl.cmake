@@ -3,8 +3,7 @@
 # a window: the terminal program then loads none of SDL's many libraries at start.
 include(cmake/glyphs.cmake)
 add_library(mixdesk_window_lib STATIC ${window_sources} ${glyph_table_source})
-target_link_libraries(mixdesk_window_lib PUBLIC mixdesk_lib PkgConfig::SDL2)
-target_compile_definitions(mixdesk_window_lib PUBLIC MIXDESK_HAVE_SDL)
+target_link_libraries(mixdesk_window_lib PUBLIC mixdesk_base PkgConfig::SDL2)
 # Xlib answers how large the window really is when a full-screen request was not granted.
 pkg_check_modules(X11 IMPORTED_TARGET x11)
 if(X11_FOUND)
@@ -13,8 +12,12 @@ if(X11_FOUND)
                               PROPERTIES COMPILE_DEFINITIONS MIXDESK_HAVE_X11)
 endif()
 
-add_executable(mixdesk-window src/programs/commands_main.cpp ${console_program_source})
-target_link_libraries(mixdesk-window PRIVATE mixdesk_window_lib)
+set(window_test_sources
+    src/frontends/frame_test.cpp
+    src/frontends/sdl_front_end_test.cpp
+    src/frontends/shown_frame_test.cpp)
+add_executable(mixdesk-window src/programs/window_main.cpp)
+target_link_libraries(mixdesk-window PRIVATE mixdesk_window_lib mixdesk_screens)
 target_compile_definitions(mixdesk PRIVATE MIXDESK_WINDOW_PROGRAM="mixdesk-window")
 target_compile_definitions(mixdesk-commands PRIVATE MIXDESK_WINDOW_PROGRAM="mixdesk-window")
 add_dependencies(mixdesk mixdesk-window)
