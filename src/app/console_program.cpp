@@ -11,17 +11,15 @@
 #include <string>
 #include <string_view>
 
+#include "app/screen_chain.h"
 #include "cli/i18n.h"
+#include "cli/sibling_program.h"
 #include "flow/program_state.h"
 #include "frontends/display.h"
 #include "frontends/terminal_front_end.h"
-#include "app/screen_chain.h"
 #include "services/console.h"
 #include "services/fatal.h"
 #include "services/file_safety.h"
-#ifdef MIXDESK_HAVE_SDL
-#include "frontends/sdl_front_end.h"
-#endif
 
 namespace mixdesk {
 
@@ -48,43 +46,19 @@ int lockClassFolder(FolderLock& lock) {
   return EXIT_SUCCESS;
 }
 
-#if !defined(MIXDESK_HAVE_SDL) && defined(MIXDESK_WINDOW_PROGRAM)
-// The window is a program of its own beside this one, so that the terminal program
-// loads none of the window's libraries. Replaces this process with it, same arguments;
-// returns only when it cannot be started.
-void startWindowProgram(char** argv) {
-  char self[4096];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return;
-  std::string path(self, static_cast<std::size_t>(length));
-  path = path.substr(0, path.rfind('/') + 1) + MIXDESK_WINDOW_PROGRAM;
-  execv(path.c_str(), argv);
-}
-#endif
-
-std::unique_ptr<FrontEnd> makeWindowFrontEnd([[maybe_unused]] char** argv) {
-#if defined(MIXDESK_HAVE_SDL)
-  return makeSdlFrontEnd();
-#elif defined(MIXDESK_WINDOW_PROGRAM)
-  startWindowProgram(argv);
-  return nullptr;
-#else
-  return nullptr;
-#endif
-}
-
 // The front end to run on, or null after saying on stderr why there is none.
-std::unique_ptr<FrontEnd> chooseFrontEnd(Choice choice, char** argv) {
+std::unique_ptr<FrontEnd> chooseFrontEnd(Choice choice, char** argv, WindowOpener openWindow) {
   if (choice == Choice::Window || (choice == Choice::Automatic && hasDisplay())) {
-    std::unique_ptr<FrontEnd> window = makeWindowFrontEnd(argv);
+    std::unique_ptr<FrontEnd> window = openWindow != nullptr ? openWindow(choice, argv) : nullptr;
     if (window != nullptr) return window;
     if (choice == Choice::Window) {
-#if defined(MIXDESK_HAVE_SDL) || defined(MIXDESK_WINDOW_PROGRAM)
-      std::fputs(tr("mixdesk: cannot open a window\n"), stderr);
-#else
-      std::fputs(tr("mixdesk: this mixdesk was built without the window (SDL2); use --terminal\n"),
-                 stderr);
-#endif
+      if (openWindow != nullptr) {
+        std::fputs(tr("mixdesk: cannot open a window\n"), stderr);
+      } else {
+        std::fputs(
+            tr("mixdesk: this mixdesk was built without the window (SDL2); use --terminal\n"),
+            stderr);
+      }
       return nullptr;
     }
   }
@@ -133,47 +107,20 @@ int runProgram(FrontEnd& frontEnd) {
 
 }  // namespace
 
-namespace {
-
-void pointDirectoryHere(int argc, char** argv) {
-  static char here[] = ".", longHere[] = "--directory=.", shortHere[] = "-C.";
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if ((argument == "-C" || argument == "--directory") && i + 1 < argc) {
-      argv[++i] = here;
-    } else if (argument.starts_with("--directory=")) {
-      argv[i] = longHere;
-    } else if (argument.starts_with("-C")) {
-      argv[i] = shortHere;
-    }
-  }
+std::unique_ptr<FrontEnd> startWindowProgram(Choice choice, char** argv) {
+  // The folder is entered already: the window program needs only the choice.
+  char window[] = "--window";
+  char* windowArgv[] = {argv[0], choice == Choice::Window ? window : nullptr, nullptr};
+  startSiblingProgram("mixdesk-window", windowArgv);
+  return nullptr;
 }
 
-}  // namespace
-
-int enterClassFolder(const std::string& directory, int argc, char** argv) {
-  if (!stepMicrosSettingValid()) {
-    std::fprintf(stderr, "mixdesk: %s\n",
-                 tr("MIXDESK_STEP_US must be a whole number from 0 to 1000000"));
-    return kExitUsage;
-  }
-  if (!directory.empty() && chdir(directory.c_str()) != 0) {
-    const int error = errno;
-    std::fputs("mixdesk: ", stderr);
-    std::fprintf(stderr, tr("cannot change to directory '%s'"), directory.c_str());
-    std::fprintf(stderr, ": %s\n", std::strerror(error));
-    return kExitUsage;
-  }
-  pointDirectoryHere(argc, argv);
-  return 0;
-}
-
-int runConsoleProgram(Choice choice, char** argv) {
+int runConsoleProgram(Choice choice, char** argv, WindowOpener openWindow) {
   // One seat change at a time per class folder: the lock is held for the whole run, and
   // the kernel frees it at any end, a crash included.
   FolderLock folderLock;
   if (const int status = lockClassFolder(folderLock); status != EXIT_SUCCESS) return status;
-  std::unique_ptr<FrontEnd> frontEnd = chooseFrontEnd(choice, argv);
+  std::unique_ptr<FrontEnd> frontEnd = chooseFrontEnd(choice, argv, openWindow);
   if (frontEnd == nullptr) return kExitFailure;
   return runProgram(*frontEnd);
 }

@@ -3,7 +3,10 @@
 // the chain of screens run, and every way the program ends turned into an exit status.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "services/console.h"
 
 namespace mixdesk {
 
@@ -12,15 +15,18 @@ constexpr int kExitUsage = 2;
 
 enum class Choice { Automatic, Terminal, Window };
 
-// What every run does once its command line is read: checks MIXDESK_STEP_US and moves
-// into the class folder (empty: stays), then points the folder's argument at "." so
-// that the window program, started with the same arguments, finds it again from there.
-// Says on stderr what is wrong and gives kExitUsage, else 0.
-int enterClassFolder(const std::string& directory, int argc, char** argv);
+// How a program opens the window: its front end, or null when it cannot (after saying
+// why on stderr, or silently to fall back on the terminal). A program without the
+// window gives none.
+using WindowOpener = std::unique_ptr<FrontEnd> (*)(Choice choice, char** argv);
 
-// Takes the class folder's lock and runs the screens on the chosen front end; returns
-// the exit status. argv is what the window program is started with when the window is
-// a program of its own. Messages (setUpMessages) are set up before.
-int runConsoleProgram(Choice choice, char** argv);
+// The window of the programs that have none of their own: replaces this process with
+// mixdesk-window beside it, given the choice; returns null only when it cannot.
+std::unique_ptr<FrontEnd> startWindowProgram(Choice choice, char** argv);
+
+// Takes the class folder's lock and runs the screens on the chosen front end: the
+// window through openWindow (null: this program has none), else the terminal; returns
+// the exit status. Messages (setUpMessages) are set up before.
+int runConsoleProgram(Choice choice, char** argv, WindowOpener openWindow);
 
 }  // namespace mixdesk

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/i18n.h"
+#include "cli/sibling_program.h"
 
 namespace mixdesk {
 namespace {
@@ -25,9 +26,6 @@ ChartRunner& runnerSlot() {
 // mixdesk-chart beside this program runs the command with the same options, in the
 // folder already chosen. Returns only when it cannot be started.
 int runChartProgram(const ChartOptions& options) {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  const std::string program = (self.parent_path() / kChartProgram).string();
   std::vector<std::string> arguments{kChartProgram, kName};
   auto add = [&](const char* flag, const std::string& value) {
     if (!value.empty()) arguments.insert(arguments.end(), {flag, value});
@@ -41,11 +39,7 @@ int runChartProgram(const ChartOptions& options) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  std::fflush(nullptr);
-  execv(program.c_str(), argv.data());
-  const std::string message =
-      std::string(tr("cannot start ")) + program + ": " + std::strerror(errno);
-  printCommandError(kName, message);
+  printCommandError(kName, startSiblingProgram(kChartProgram, argv.data()));
   return kCommandFailed;
 }
 

@@ -25,7 +25,8 @@ struct ChartOptions {
 // Runs the chart command; returns the exit status.
 using ChartRunner = int (*)(const ChartOptions& options);
 
-// Called once, as the program starts, by the module that does the work.
+// Called by the chart program, before it reads its command line; a program that is
+// given no runner starts mixdesk-chart for the command.
 void provideChartRunner(ChartRunner runner);
 
 Command addChartCommand(CLI::App& app);

@@ -196,8 +196,4 @@ int runChart(const ChartOptions& options) {
   return kCommandOk;
 }
 
-namespace {
-[[maybe_unused]] const bool kRunnerProvided = (provideChartRunner(&runChart), true);
-}  // namespace
-
 }  // namespace mixdesk

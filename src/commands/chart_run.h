@@ -1,7 +1,6 @@
 // The work of `mixdesk chart` in the chart program: the options checked, the seat
 // change's chart read, made into the format the file's name asks for and written whole,
-// then opened when asked. The module gives its runner to the chart command as the
-// program starts.
+// then opened when asked. The chart program hands it to the chart command.
 #pragma once
 
 #include "commands/chart_command.h"

@@ -1,0 +1,124 @@
+#include "commands/command_line.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/plain_line.h"
+#include "cli/i18n.h"
+#include "cli/message_format.h"
+#include "cli/version.h"
+
+namespace mixdesk {
+
+namespace {
+
+constexpr const char* kHelpText = trLater(
+    "Usage: mixdesk [OPTION]... [COMMAND [ARG]...]\n"
+    "Change the seats of a class by lot: the seating layout (MIXDESK.CFG), the class\n"
+    "roster (SEITO.DAT) and the report of every seat change (ZASEKI.DAT) are kept in\n"
+    "the current directory.\n"
+    "\n"
+    "mixdesk opens a window when a display is available (DISPLAY or WAYLAND_DISPLAY is\n"
+    "set), and otherwise runs in the terminal, which must be at least 80x25.\n"
+    "\n"
+    "  -C, --directory DIR  work in the class folder DIR instead of the current one\n"
+    "  --terminal   run in the terminal even when a display is available\n"
+    "  --window     open a window\n"
+    "  --help       display this help and exit\n"
+    "  --version    output version information and exit\n");
+
+struct Options {
+  Choice choice = Choice::Automatic;
+  bool help = false;
+  bool version = false;
+  std::string directory;
+};
+
+// Says what is wrong with the command line the way Linux programs do.
+int reportUsage(const std::string& what, const std::string& helpCommand) {
+  std::fprintf(stderr, "mixdesk: %s\n", what.c_str());
+  std::fprintf(stderr, tr("Try '%s --help' for more information.\n"), helpCommand.c_str());
+  return kExitUsage;
+}
+
+// The help of mixdesk itself, then its commands with what each does.
+void printHelp(const std::vector<Command>& commands) {
+  std::fputs(tr(kHelpText), stdout);
+  if (commands.empty()) return;
+  std::printf("\n%s\n", tr("Commands (mixdesk COMMAND --help for each):"));
+  for (const Command& command : commands) {
+    std::printf("  %-10s %s\n", command.app->get_name().c_str(),
+                command.app->get_description().c_str());
+  }
+}
+
+std::string commandPath(const CLI::App* app) {
+  std::string path;
+  for (; app != nullptr; app = app->get_parent()) {
+    path = path.empty() ? app->get_name() : app->get_name() + " " + path;
+  }
+  return path;
+}
+
+}  // namespace
+
+int runCommandLine(int argc, char** argv, AddCommands addCommands, ConsoleRunner runConsole) {
+  Options options;
+  CLI::App app("", "mixdesk");
+  app.set_help_flag();
+  app.allow_extras();
+  app.add_flag("--help", options.help);
+  app.add_flag("--version", options.version);
+  app.add_flag_callback("--terminal", [&] { options.choice = Choice::Terminal; });
+  app.add_flag_callback("--window", [&] { options.choice = Choice::Window; });
+  app.add_option("-C,--directory", options.directory);
+  std::vector<Command> commands = addCommands(app);
+  localiseHelp(app);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    // A subcommand's --help: the help of the innermost one given ("rules check").
+    for (const Command& command : commands) {
+      if (command.app->parsed()) {
+        const CLI::App* asked = command.app;
+        while (!asked->get_subcommands().empty()) asked = asked->get_subcommands().front();
+        std::fputs(asked->help(commandPath(asked->get_parent())).c_str(), stdout);
+        return EXIT_SUCCESS;
+      }
+    }
+    printHelp(commands);
+    return EXIT_SUCCESS;
+  } catch (const CLI::ParseError& error) {
+    const CLI::App* where = &app;
+    for (const Command& command : commands) {
+      if (command.app->parsed()) where = command.app;
+    }
+    return reportUsage(error.what(), commandPath(where));
+  }
+  if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) {
+    const std::string& argument = extras.front();
+    const char* what =
+        argument.starts_with("-") ? tr("unrecognized option '%s'") : tr("unexpected argument '%s'");
+    return reportUsage(formatMessage(what, argument.c_str()), "mixdesk");
+  }
+  if (options.help) {
+    printHelp(commands);
+    return EXIT_SUCCESS;
+  }
+  if (options.version) {
+    std::fputs(kVersionText, stdout);
+    return EXIT_SUCCESS;
+  }
+  if (const int status = enterClassFolder(options.directory, argc, argv); status != 0) {
+    return status;
+  }
+  for (const Command& command : commands) {
+    if (command.app->parsed()) return command.run();
+  }
+  return runConsole(options.choice, argv);
+}
+
+}  // namespace mixdesk
