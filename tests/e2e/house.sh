@@ -15,7 +15,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 plant() {  # what, file, contents; the fault's line must name the file
   local what=$1 file=$2 contents=$3 status=0
   rm -rf "$work/tree" && mkdir "$work/tree"
-  cp -r "$here/src" "$here/tests" "$here/cmake" "$here/CMakeLists.txt" "$work/tree/"
+  cp -r "$here/src" "$here/tests" "$here/cmake" "$here/bench" "$here/fuzzing" "$here/CMakeLists.txt" "$work/tree/"
   mkdir -p "$(dirname "$work/tree/$file")"
   printf '%s\n' "$contents" >>"$work/tree/$file"
   "$check" --root "$work/tree" >"$work/out" || status=$?
@@ -29,7 +29,7 @@ plant "a header literal not in ASCII" src/seatchange/board.h 'inline constexpr c
 plant "an unlisted source" src/commands/extra.cpp '#include "commands/verify.h"'
 # A test may include from any floor.
 rm -rf "$work/tree" && mkdir "$work/tree"
-cp -r "$here/src" "$here/tests" "$here/cmake" "$here/CMakeLists.txt" "$work/tree/"
+cp -r "$here/src" "$here/tests" "$here/cmake" "$here/bench" "$here/fuzzing" "$here/CMakeLists.txt" "$work/tree/"
 echo '#include "app/screen_chain.h"' >>"$work/tree/src/services/clock_test.cpp"
 "$check" --root "$work/tree" >"$work/out" || fail "a test's include refused: $(cat "$work/out")"
 echo "ok"
