@@ -6,8 +6,9 @@
 namespace mixdesk {
 
 // The catalogue's text of an English message for the current locale (the message
-// itself when the catalogue has none).
-const char* tr(const char* message);
+// itself when the catalogue has none). A message given to printf or formatMessage is
+// checked by the compiler against the arguments, as its own literal would be.
+__attribute__((format_arg(1))) const char* tr(const char* message);
 
 // Marks a message kept in a table or constant for the catalogue; tr() translates it
 // where it is used.
