@@ -11,6 +11,7 @@
 #include "roster/roster_file.h"
 #include "rules/folder_rules.h"
 #include "rules/rules_text.h"
+#include "seatchange/rules_in_force.h"
 #include "services/fatal.h"
 #include "services/number_form.h"
 #include "services/sjis.h"
@@ -34,11 +35,7 @@ bool loadClass(ProgramState& state, LoadedClass& loaded) {
                                             {file, std::to_string(error.code())}));
     return false;
   }
-  loaded.studentCount = toWhole(state.studentCount < 1 ? 0 : floorOf(state.studentCount));
-  for (int seat = 0; seat < kSeatCount; ++seat) {
-    loaded.open[seat] = !isClosedSeat(state, static_cast<float>(seat));
-  }
-  for (int k = 1; k <= loaded.studentCount; ++k) loaded.fullNames.push_back(state.fullName[k]);
+  loaded = loadedClass(state);
   return true;
 }
 

@@ -19,16 +19,6 @@ namespace {
 constexpr int kProblemRows = 14;
 constexpr int kTextWidth = 72;
 
-LoadedClass loadedClass(const ProgramState& state) {
-  LoadedClass loaded;
-  loaded.studentCount = toWhole(loadedStudentCount(state));
-  for (int seat = 0; seat < kSeatCount; ++seat) {
-    loaded.open[seat] = !isClosedSeat(state, static_cast<float>(seat));
-  }
-  for (int k = 1; k <= loaded.studentCount; ++k) loaded.fullNames.push_back(state.fullName[k]);
-  return loaded;
-}
-
 // The Shift-JIS form of a UTF-8 text made by the rules (what has none is left out).
 std::string forScreen(std::string_view utf8) {
   std::string sjis;
@@ -56,6 +46,16 @@ void waitForAnyKey(Console& console) {
 }
 
 }  // namespace
+
+LoadedClass loadedClass(const ProgramState& state) {
+  LoadedClass loaded;
+  loaded.studentCount = toWhole(loadedStudentCount(state));
+  for (int seat = 0; seat < kSeatCount; ++seat) {
+    loaded.open[seat] = !isClosedSeat(state, static_cast<float>(seat));
+  }
+  for (int k = 1; k <= loaded.studentCount; ++k) loaded.fullNames.push_back(state.fullName[k]);
+  return loaded;
+}
 
 SeatChangeRules::SeatChangeRules(const ProgramState& state)
     : folder_(loadFolderRules(loadedClass(state))) {

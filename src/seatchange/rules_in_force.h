@@ -16,6 +16,10 @@
 
 namespace mixdesk {
 
+// The class the rules are judged on, as the state holds it: the students loaded (their
+// full names) and the open seats. `rules check` judges the same class.
+LoadedClass loadedClass(const ProgramState& state);
+
 // Whole general draws made at most before the seat change gives up.
 inline constexpr int kMaxWholeDraws = 100000;
 
