@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "journal/journal_record.h"
-#include "layout/seat_grid.h"
+#include "layout/seat_geometry.h"
 
 namespace mixdesk {
 

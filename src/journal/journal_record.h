@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "layout/seat_geometry.h"
+
 namespace mixdesk {
 
 inline constexpr const char* kJournalFileName = "ZASEKI.JSONL";
@@ -49,7 +51,7 @@ struct JournalRecord {
   // given-up attempt may have seated fewer than its count); the last is frontCount.
   std::vector<int> frontAttemptCounts;
   std::vector<JournalStudent> students;  // by attendance number, 1..studentCount
-  std::array<std::string, 56> labels;    // seatLabel(0..55), Shift-JIS bytes
+  std::array<std::string, kSeatCount> labels;    // seatLabel(0..55), Shift-JIS bytes
   // Seating rules in force (the rules file as JSON text; empty without rules) and the
   // number of whole general draws made until one kept them (1 without rules).
   std::string rules;

@@ -6,21 +6,10 @@
 #include <string_view>
 
 #include "flow/program_state.h"
+#include "layout/seat_geometry.h"
 #include "services/console.h"
 
 namespace mixdesk {
-
-constexpr int kSeatColumns = 7;  // seat columns 0..6, left to right on the screen
-constexpr int kSeatRows = 8;     // seat rows 0..7, from the desk to the back
-constexpr int kSeatCount = kSeatColumns * kSeatRows;  // seat indexes 0..55
-constexpr float kLastSeat = kSeatCount - 1;           // the highest seat index
-
-// The fixed seats as ranges of seat indexes, first and last included.
-struct SeatRange {
-  float first;
-  float last;
-};
-inline constexpr SeatRange kFixedSeatRanges[] = {{2, 4}, {9, 11}, {15, 19}, {22, 26}, {29, 33}};
 
 // The teacher's desk box, three lines of the console's own line-drawing characters:
 // 86B1 ┏, 86A3 ━, 86B5 ┓ / 86A5 ┃ 教　卓 (8BB3 8140 91EC) 86A5 ┃ / 86B9 ┗, 86A3 ━,

@@ -9,15 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "layout/seat_geometry.h"
+
 namespace mixdesk {
 
 inline constexpr const char* kRulesFileName = "MIXDESK.RULES";
 
 // Seats as the rules count them: 56 seat indexes, 7 columns by 8 rows, row 0 nearest the
 // teacher's desk; attendance numbers 1..60.
-inline constexpr int kRuleSeats = 56;
-inline constexpr int kRuleColumns = 7;
-inline constexpr int kRuleRows = 8;
+inline constexpr int kRuleSeats = kSeatCount;
+inline constexpr int kRuleColumns = kSeatColumns;
+inline constexpr int kRuleRows = kSeatRows;
 inline constexpr int kRuleMaxStudents = 60;
 
 enum class RuleKind { Assigned, Front, Back, Apart, Near, Move };
