@@ -13,12 +13,12 @@ namespace mixdesk {
 namespace {
 
 constexpr char kEndOfFile = 0x1A;
-constexpr std::size_t kFieldWidth = 6;
-constexpr std::size_t kGroupWidth = 12;  // a field and 6 blanks
+constexpr std::size_t kFieldWidth = kReportFieldWidth;
+constexpr std::size_t kGroupWidth = kReportFieldWidth + kReportFieldGap;
 constexpr std::size_t kChartLineWidth = kGroupWidth * kSeatColumns;
 constexpr std::size_t kDateWidth = 10;
 constexpr std::size_t kTimeWidth = 8;
-constexpr std::size_t kDeskIndent = 34;
+constexpr std::size_t kDeskIndent = kReportDeskIndent;
 const std::string kEmptySeatLabel = "  \x81\x96  ";  // two blanks, ＊, two blanks
 
 std::string shiftJis(std::string_view utf8) {
@@ -28,12 +28,12 @@ std::string shiftJis(std::string_view utf8) {
 }
 
 // The line numbers (from 1 within a report) of its parts.
-constexpr int kStudentHeading = 3;
-constexpr int kStudentDesk = 5;   // 5, 6, 7
-constexpr int kStudentChart = 9;  // 9..16, seat rows 0..7
-constexpr int kTeacherHeading = 19;
-constexpr int kTeacherChart = 21;  // 21..28, seat rows 7..0
-constexpr int kTeacherDesk = 30;   // 30, 31, 32
+constexpr int kStudentHeading = kReportStudentHeading;
+constexpr int kStudentDesk = kReportStudentDesk;
+constexpr int kStudentChart = kReportStudentChart;
+constexpr int kTeacherHeading = kReportTeacherHeading;
+constexpr int kTeacherChart = kReportTeacherChart;
+constexpr int kTeacherDesk = kReportTeacherDesk;
 
 struct Line {
   std::string_view bytes;
@@ -107,10 +107,13 @@ class ReportParser {
     const Line& l = line(first, n);
     const std::string title = shiftJis(viewName(view));
     const std::string_view bytes = l.bytes;
-    const std::size_t dateAt = title.size() + 47, timeAt = dateAt + kDateWidth + 3;
+    const std::size_t dateAt = title.size() + kReportTitleGap,
+                      timeAt = dateAt + kDateWidth + kReportDateGap;
     const bool shaped = bytes.size() == timeAt + kTimeWidth && bytes.starts_with(title) &&
-                        bytes.substr(title.size(), 47) == std::string(47, ' ') &&
-                        bytes.substr(dateAt + kDateWidth, 3) == "   " &&
+                        bytes.substr(title.size(), kReportTitleGap) ==
+                            std::string(kReportTitleGap, ' ') &&
+                        bytes.substr(dateAt + kDateWidth, kReportDateGap) ==
+                            std::string(kReportDateGap, ' ') &&
                         matches(bytes.substr(dateAt, kDateWidth), "dddd-dd-dd") &&
                         matches(bytes.substr(timeAt, kTimeWidth), "dd:dd:dd");
     if (!shaped) {

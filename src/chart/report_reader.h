@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "chart/chart_model.h"
+#include "seatchange/report_format.h"
 
 namespace mixdesk {
-
-// The lines of one report.
-constexpr int kReportLines = 32;
 
 // The charts of every report in the bytes, in order. A line out of the layout, or a
 // report cut short, is a ChartError naming the file and the line.

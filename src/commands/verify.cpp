@@ -21,6 +21,7 @@
 #include "layout/layout_file.h"
 #include "layout/seat_grid.h"
 #include "roster/roster_file.h"
+#include "seatchange/report_format.h"
 #include "rules/rules_file.h"
 #include "app/screen_chain.h"
 #include "services/clock.h"
@@ -31,9 +32,7 @@ namespace mixdesk {
 namespace {
 
 constexpr const char* kName = "verify";
-constexpr const char* kReportName = "ZASEKI.DAT";
-constexpr std::size_t kReportBytes = 1820;
-constexpr int kReportLines = 32;
+constexpr const char* kReportName = kReportFileName;
 constexpr int kEscape = 999;
 
 std::string printed(const char* format, auto... values) {
@@ -270,10 +269,10 @@ std::vector<std::string> reportLines(const std::string& report) {
 
 // The reports of the report file with the record's date and time: where each starts.
 std::vector<std::size_t> reportsOfTheMoment(const std::string& file, const JournalRecord& record) {
-  std::string heading;
-  utf8ToSjis("生徒用", heading);
-  heading =
-      "\r\n\r\n" + heading + std::string(47, ' ') + record.date + "   " + record.time + "\r\n";
+  // The two blank lines and the heading that open a report.
+  const std::string heading = "\r\n\r\n" + std::string(kStudentViewTitle) +
+                              std::string(kReportTitleGap, ' ') + record.date +
+                              std::string(kReportDateGap, ' ') + record.time + "\r\n";
   std::vector<std::size_t> starts;
   for (std::size_t at = file.find(heading); at != std::string::npos;
        at = file.find(heading, at + 1)) {

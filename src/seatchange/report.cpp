@@ -28,17 +28,17 @@ void printLine(SequentialFile& file, const std::string& text) {
   file.printItems({text}, true);
 }
 
-void printHeading(SequentialFile& file, const char* title, std::string_view date,
+void printHeading(SequentialFile& file, std::string_view title, std::string_view date,
                   std::string_view time) {
-  file.printItems({std::string(title), std::string(47, ' '), std::string(date), std::string(3, ' '),
-                   std::string(time)},
+  file.printItems({std::string(title), std::string(kReportTitleGap, ' '), std::string(date),
+                   std::string(kReportDateGap, ' '), std::string(time)},
                   true);
 }
 
 void printDeskBox(SequentialFile& file) {
   // The desk box lines of the screen, each after 34 blanks.
   for (std::string_view line : kDeskBoxLines)
-    printLine(file, std::string(34, ' ') + std::string(line));
+    printLine(file, std::string(kReportDeskIndent, ' ') + std::string(line));
 }
 
 // The seven seats of seat row r, left to right as the students see them, or right to
@@ -47,7 +47,7 @@ void printChartLine(SequentialFile& file, const ProgramState& state, int row, bo
   for (int c = 0; c < kSeatColumns; ++c) {
     int column = teacherView ? kSeatColumns - 1 - c : c;
     file.printField(state.seatLabel[kSeatColumns * row + column]);
-    file.printItems({std::string(6, ' ')}, false);
+    file.printItems({std::string(kReportFieldGap, ' ')}, false);
   }
   printLine(file, "");
 }
@@ -79,14 +79,14 @@ void appendReport(const ProgramState& state, std::string_view date, std::string_
   SequentialFile file(kReportFileName, "A");
   printLine(file, "");
   printLine(file, "");
-  printHeading(file, "生徒用", date, time);
+  printHeading(file, kStudentViewTitle, date, time);
   printLine(file, "");
   printDeskBox(file);
   printLine(file, "");
   for (int row = 0; row < kSeatRows; ++row) printChartLine(file, state, row, false);
   printLine(file, "");
   printLine(file, "");
-  printHeading(file, "教師用", date, time);
+  printHeading(file, kTeacherViewTitle, date, time);
   printLine(file, "");
   for (int row = kSeatRows - 1; row >= 0; --row) printChartLine(file, state, row, true);
   printLine(file, "");

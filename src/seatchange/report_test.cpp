@@ -7,7 +7,9 @@
 #include "frontends/scripted_front_end.h"
 #include "layout/layout_file.h"
 #include "seatchange/board.h"
+#include "seatchange/report_format.h"
 #include "services/fatal.h"
+#include "services/sequential_file.h"
 #include "support/seat_change_state.h"
 #include "support/utf8.h"
 #include "support/work_directory.h"
@@ -51,6 +53,54 @@ TEST(Report, MatchesTheFixtureByteForByte) {
   std::string report = readBytes(kReportFileName);
   EXPECT_EQ(report.size(), 1820u);
   EXPECT_EQ(report, readBytes(kFixture));
+}
+
+// The readers of the report file (the chart, verify) find a report's parts by
+// report_format.h: the report written must be laid out as it says, line by line.
+TEST(Report, IsLaidOutAsItsReadersExpect) {
+  WorkDirectory directory;
+  ProgramState state = fixtureState();
+  completeSeatLabels(state);
+  appendReport(state, "2024-04-08", "08:30:05");
+  const std::string report = readBytes(kReportFileName);
+  ASSERT_EQ(report.size(), kReportBytes);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < report.size();) {
+    const std::size_t end = report.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << "a line without CR LF after byte " << at;
+    lines.push_back(report.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kReportLines));
+  auto line = [&](int n) { return lines[static_cast<std::size_t>(n - 1)]; };
+  const std::string moment = "2024-04-08" + std::string(kReportDateGap, ' ') + "08:30:05";
+  EXPECT_EQ(line(kReportStudentHeading),
+            std::string(kStudentViewTitle) + std::string(kReportTitleGap, ' ') + moment);
+  EXPECT_EQ(line(kReportTeacherHeading),
+            std::string(kTeacherViewTitle) + std::string(kReportTitleGap, ' ') + moment);
+  for (int k = 0; k < 3; ++k) {
+    for (int first : {kReportStudentDesk, kReportTeacherDesk}) {
+      EXPECT_EQ(line(first + k), std::string(kReportDeskIndent, ' ') + std::string(kDeskBoxLines[k]))
+          << "line " << first + k;
+    }
+  }
+  // Seat row 0's first seat (the students' view, left) is the teacher's view's last.
+  const std::size_t group = kReportFieldWidth + kReportFieldGap;
+  for (int row = 0; row < kSeatRows; ++row) {
+    const std::string students = line(kReportStudentChart + row);
+    const std::string teacher = line(kReportTeacherChart + kSeatRows - 1 - row);
+    ASSERT_EQ(students.size(), group * kSeatColumns) << "row " << row;
+    ASSERT_EQ(teacher.size(), group * kSeatColumns) << "row " << row;
+    for (int c = 0; c < kSeatColumns; ++c) {
+      // The label in its field (fieldOf: 6 bytes, never half a character), then the gap.
+      std::string field = fieldOf(state.seatLabel[kSeatColumns * row + c]);
+      ASSERT_EQ(field.size(), kReportFieldWidth);
+      field.append(kReportFieldGap, ' ');
+      EXPECT_EQ(students.substr(group * c, group), field) << "row " << row << " column " << c;
+      EXPECT_EQ(teacher.substr(group * (kSeatColumns - 1 - c), group), field)
+          << "row " << row << " column " << c;
+    }
+  }
 }
 
 TEST(Report, ASecondReportIsAppendedAfterTheFirst) {
