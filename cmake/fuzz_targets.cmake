@@ -9,6 +9,9 @@ foreach(file ${fuzz_target_files})
   list(APPEND fuzz_targets ${name})
 endforeach()
 list(SORT fuzz_targets)
+# The targets whose code keeps its literals in UTF-8 (the companion commands' folders);
+# the others are built in Shift-JIS, as the console's code is.
+set(fuzz_utf8_targets class_import journal_line report_reader)
 set(fuzz_sources
     src/services/fatal.cpp
     src/services/file_safety.cpp
