@@ -1,11 +1,13 @@
 // mixdesk-chart: `mixdesk chart`, drawn with cairo and pango in a program of its own so
 // that the terminal program loads none of their libraries. mixdesk starts it in its
-// place for a chart's command line; it reads the console program's options and the
-// chart command only, and refuses every other line.
+// place for a chart's command line (plain options, then `chart` and its options); it
+// refuses every other line.
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "app/console_program.h"
+#include "app/plain_line.h"
 #include "cli/i18n.h"
 #include "commands/chart_command.h"
 #include "commands/chart_run.h"
@@ -25,11 +27,21 @@ int refuseConsole(Choice, char**) {
   return kExitUsage;
 }
 
+// The lines mixdesk starts this program for: plain options, then the chart command.
+bool isChartLine(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    PlainLine before;
+    if (std::string_view(argv[i]) == "chart" && readPlainLine(i, argv, before)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 }  // namespace mixdesk
 
 int main(int argc, char** argv) {
   using namespace mixdesk;
   setUpMessages();
+  if (!isChartLine(argc, argv)) return refuseConsole(Choice::Automatic, argv);
   return runCommandLine(argc, argv, &addChart, &refuseConsole);
 }

@@ -16,11 +16,12 @@ refused() {  # program, then its arguments
   [ "$status" = 2 ] && [ -s err ] && [ ! -s out ] ||
     fail "$program $* (status $status): $(cat err)"
 }
-for line in "history" "verify" "roster show" "rules check" "-C . history" "--terminal" ""; do
+for line in "history" "verify" "roster show" "rules check" "-C . history" "--terminal" "" \
+            "--help" "--version" "history chart" "-C chart"; do
   # shellcheck disable=SC2086
   refused mixdesk-chart $line
+  grep -q "^mixdesk-chart: " err || fail "mixdesk-chart's refusal of '$line' names the program: $(cat err)"
 done
-grep -q "mixdesk-chart: " err || fail "mixdesk-chart's refusal names the program: $(cat err)"
 if [ -x "$bin/mixdesk-window" ]; then  # built with SDL2
   for line in "history" "chart" "--help" "--version" "--terminal --terminal" "-C"; do
     # shellcheck disable=SC2086
