@@ -14,6 +14,7 @@
 #include "rules/seat_rules.h"
 #include "seatchange/seat_change.h"
 #include "services/clock.h"
+#include "support/fixed_clock.h"
 #include "support/run_command.h"
 #include "support/work_directory.h"
 
@@ -46,19 +47,20 @@ bool seatChangeEnds() {
 
 TEST(VerifyWithRules, ASeatChangeUnderRulesIsReplayedUnderThem) {
   WorkDirectory directory;
-  setClockForTesting([] { return ClockReading{2026, 4, 8, 10, 15, 42, 0}; });
-  putFiles(3);
-  ASSERT_TRUE(seatChangeEnds());
-  writeBytes(kRulesFileName,
-             "[[fixed]]\nstudent = 1\nrow = 2\ncolumn = 3\n[[apart]]\nstudents = [2, 3, 4, 5]\n"
-             "distance = 2\n[move]\nneighbours = true\n");
   int counter = 4;
-  while (counter < 60) {
-    putFiles(counter);
-    if (seatChangeEnds()) break;
-    ++counter;
+  {
+    const testing::FixedClock clock(ClockReading{2026, 4, 8, 10, 15, 42, 0});
+    putFiles(3);
+    ASSERT_TRUE(seatChangeEnds());
+    writeBytes(kRulesFileName,
+               "[[fixed]]\nstudent = 1\nrow = 2\ncolumn = 3\n[[apart]]\nstudents = [2, 3, 4, 5]\n"
+               "distance = 2\n[move]\nneighbours = true\n");
+    while (counter < 60) {
+      putFiles(counter);
+      if (seatChangeEnds()) break;
+      ++counter;
+    }
   }
-  setClockForTesting({});
   const std::vector<JournalLine> lines = readJournal(kJournalFileName);
   ASSERT_EQ(lines.size(), 2u);
   const JournalRecord& before = *lines[0].record;

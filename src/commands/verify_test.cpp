@@ -37,11 +37,13 @@ struct Made {
 
 // Runs the keys on the files in the current directory with the clock at the moment.
 Made runSeatChange(const std::string& keys, ClockReading moment) {
-  setClockForTesting([moment] { return moment; });
   ScriptedConsole sc;
   auto state = std::make_unique<ProgramState>();
-  const hostile::Outcome outcome = hostile::runChain(sc, *state, keys);
-  setClockForTesting({});
+  hostile::Outcome outcome;
+  {
+    const testing::FixedClock clock(moment);
+    outcome = hostile::runChain(sc, *state, keys);
+  }
   EXPECT_TRUE(outcome.ended) << "code " << outcome.code << "\n" << sc.console.model().dumpText();
   Made made;
   made.keys = keys;

@@ -15,6 +15,7 @@
 #include "services/clock.h"
 #include "services/fatal.h"
 #include "support/class_files.h"
+#include "support/fixed_clock.h"
 #include "support/utf8.h"
 #include "support/work_directory.h"
 
@@ -84,14 +85,9 @@ inline Outcome runChain(ScriptedConsole& sc, ProgramState& state, const std::str
 }
 
 // A clock that always reads the same moment, so that reports are the same every run.
-class FixedClock {
+class FixedClock : public testing::FixedClock {
  public:
-  FixedClock() {
-    setClockForTesting([] { return ClockReading{2024, 4, 8, 10, 15, 42, 0}; });
-  }
-  ~FixedClock() { setClockForTesting({}); }
-  FixedClock(const FixedClock&) = delete;
-  FixedClock& operator=(const FixedClock&) = delete;
+  FixedClock() : testing::FixedClock(ClockReading{2024, 4, 8, 10, 15, 42, 0}) {}
 };
 
 }  // namespace mixdesk::hostile
