@@ -1,7 +1,8 @@
 # The floor plan of the sources holds (src/LAYERS) and the build lists every source;
 # the check itself fails on an include that runs back up, on one that reaches across
-# a floor, on a source in no folder of the plan, on a source the build does not list
-# and on a header literal that differs between the two character sets.
+# a floor, on a source in no folder of the plan, on a source the build does not list,
+# on a header literal that differs between the two character sets, on a command outside
+# commands/ and on a front end chosen by #if outside a program's main.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 check="$here/scripts/check-house"
@@ -27,6 +28,9 @@ plant "an include across a floor" src/layout/seat_grid.cpp '#include "roster/ros
 plant "a source in no folder of the plan" src/extra.h '#pragma once'
 plant "a header literal not in ASCII" src/seatchange/board.h 'inline constexpr char kMark[] = "＊";'
 plant "an unlisted source" src/commands/extra.cpp '#include "commands/verify.h"'
+plant "a command outside commands/" src/journal/journal.cpp '#include "cli/command.h"'
+plant "a front end chosen in shared code" src/app/console_program.cpp '#ifdef MIXDESK_HAVE_SDL
+#endif'
 # A test may include from any floor.
 rm -rf "$work/tree" && mkdir "$work/tree"
 cp -r "$here/src" "$here/tests" "$here/cmake" "$here/bench" "$here/fuzzing" "$here/CMakeLists.txt" "$work/tree/"
