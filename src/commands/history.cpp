@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli/i18n.h"
+#include "cli/message_format.h"
 #include "journal/journal.h"
 #include "commands/journal_command.h"
 #include "services/sjis.h"
@@ -23,10 +24,9 @@ constexpr int kDeskWidth = 8;
 // An open seat nobody got: the board's mark, where the names begin.
 constexpr const char* kEmptySeat = "   ＊";
 
+// formatMessage, for the messages whose format is chosen before they are printed.
 std::string printed(const char* format, auto... values) {
-  char text[1024];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
+  return formatMessage(format, values...);
 }
 
 // The code point of the UTF-8 sequence at text[at], and its length.

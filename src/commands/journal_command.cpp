@@ -6,15 +6,14 @@
 
 #include "cli/command.h"
 #include "cli/i18n.h"
+#include "cli/message_format.h"
 #include "journal/journal.h"
 
 namespace mixdesk {
 namespace {
 
 std::string formatted(const char* format, long a, long b = 0) {
-  char text[512];
-  std::snprintf(text, sizeof text, format, a, b);
-  return text;
+  return formatMessage(format, a, b);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "cli/i18n.h"
+#include "cli/message_format.h"
 #include "flow/program_state.h"
 #include "frontends/scripted_front_end.h"
 #include "journal/journal.h"
@@ -35,10 +36,9 @@ constexpr const char* kName = "verify";
 constexpr const char* kReportName = kReportFileName;
 constexpr int kEscape = 999;
 
+// formatMessage, for the messages whose format is chosen before they are printed.
 std::string printed(const char* format, auto... values) {
-  char text[2048];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
+  return formatMessage(format, values...);
 }
 
 // A fresh folder under TMPDIR made the current directory while the object lives; the

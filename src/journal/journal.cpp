@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "cli/i18n.h"
+#include "cli/message_format.h"
 #include "services/sequential_file.h"
 #include "services/sjis.h"
 
@@ -36,9 +37,7 @@ Json textOfRules(const std::string& rules) {
 }
 
 std::string fieldMessage(const std::string& key, const char* what) {
-  char text[256];
-  std::snprintf(text, sizeof text, tr(what), key.c_str());
-  return text;
+  return formatMessage(tr(what), key.c_str());
 }
 
 const Json& field(const Json& object, const std::string& key) {
