@@ -4,8 +4,8 @@
 set -euo pipefail
 MIXDESK=$(readlink -f "$1")
 bin=$(dirname "$MIXDESK")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work=$(mktemp -d) scratch=$(mktemp -d)
+trap 'rm -rf "$work" "$scratch"' EXIT
 cd "$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -33,5 +33,21 @@ fi
 # What is theirs they still do: the chart's help, from the chart program itself.
 help=$("$bin/mixdesk-chart" chart --help) || fail "mixdesk-chart chart --help"
 grep -q '^Usage: mixdesk chart \[OPTIONS\]' <<<"$help" || fail "mixdesk-chart chart --help: $help"
+
+# The hops: --version is answered by mixdesk itself, a chart is drawn by mixdesk-chart
+# started straight from mixdesk, and the chart program loads none of the terminal's
+# libraries. (LeakSanitizer of a test build cannot run under ptrace; nothing leaks here.)
+execs() {  # the number of programs a command line of mixdesk runs
+  ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=execve -o "$scratch/trace" "$MIXDESK" "$@" \
+    >/dev/null 2>&1 </dev/null || true
+  grep -c 'execve(' "$scratch/trace"
+}
+if command -v strace >/dev/null; then
+  [ "$(execs --version)" = 1 ] || fail "--version ran $(execs --version) programs"
+  [ "$(execs chart --help)" = 2 ] || fail "chart --help ran $(execs chart --help) programs"
+  [ "$(execs -C . chart --help)" = 2 ] || fail "-C . chart --help ran another program between"
+  [ "$(execs history --help)" = 2 ] || fail "history --help ran $(execs history --help) programs"
+fi
+! ldd "$bin/mixdesk-chart" | grep -q 'libncursesw\|libtinfo' || fail "mixdesk-chart loads the terminal's libraries"
 [ -z "$(ls -A | grep -v '^out$\|^err$')" ] || fail "files written"
 echo "ok"
