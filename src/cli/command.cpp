@@ -104,4 +104,8 @@ void printCommandError(const std::string& name, const std::string& message) {
   std::fprintf(stderr, "mixdesk %s: %s\n", name.c_str(), message.c_str());
 }
 
+void printHelpHint(const std::string& command) {
+  std::fprintf(stderr, tr("Try '%s --help' for more information.\n"), command.c_str());
+}
+
 }  // namespace mixdesk

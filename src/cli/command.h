@@ -27,4 +27,8 @@ void localiseHelp(CLI::App& app);
 // Prints "mixdesk NAME: MESSAGE" on standard error, one line.
 void printCommandError(const std::string& name, const std::string& message);
 
+// Prints, after a wrong command line, where its help is: "Try 'COMMAND --help' for more
+// information." on standard error (command: "mixdesk", "mixdesk chart", ...).
+void printHelpHint(const std::string& command);
+
 }  // namespace mixdesk

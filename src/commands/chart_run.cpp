@@ -175,7 +175,7 @@ int runChart(const ChartOptions& options) {
     plan = planOf(options);
   } catch (const UsageError& error) {
     printCommandError(kName, error.what());
-    std::fputs(tr("Try 'mixdesk chart --help' for more information.\n"), stderr);
+    printHelpHint("mixdesk chart");
     return kCommandUsage;
   }
   std::string path = options.output;

@@ -40,7 +40,7 @@ struct Options {
 // Says what is wrong with the command line the way Linux programs do.
 int reportUsage(const std::string& what, const std::string& helpCommand) {
   std::fprintf(stderr, "mixdesk: %s\n", what.c_str());
-  std::fprintf(stderr, tr("Try '%s --help' for more information.\n"), helpCommand.c_str());
+  printHelpHint(helpCommand);
   return kExitUsage;
 }
 

@@ -347,10 +347,7 @@ Command addRosterCommand(CLI::App& app) {
   const auto run = [options, roster, import, exportCommand, show]() {
     const auto usage = [](const CLI::App* command, const std::string& what) {
       std::fprintf(stderr, "mixdesk: %s\n", what.c_str());
-      std::fputs(formatMessage(tr("Try '%s --help' for more information.\n"),
-                               ("mixdesk roster " + command->get_name()).c_str())
-                     .c_str(),
-                 stderr);
+      printHelpHint("mixdesk roster " + command->get_name());
       return kCommandUsage;
     };
     if (options->help != nullptr) {
