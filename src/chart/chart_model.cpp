@@ -48,6 +48,30 @@ std::string readableText(std::string_view sjis) {
   return text;
 }
 
+bool hasGroups(const Chart& chart) {
+  for (const ChartStudent& student : chart.students) {
+    if (student.group > 0) return true;
+  }
+  for (const ChartSeat& seat : chart.seats) {
+    if (seat.group > 0) return true;
+  }
+  return false;
+}
+
+bool hasReadings(const Chart& chart) {
+  for (const ChartStudent& student : chart.students) {
+    if (!student.reading.empty()) return true;
+  }
+  for (const ChartSeat& seat : chart.seats) {
+    if (!seat.reading.empty()) return true;
+  }
+  return false;
+}
+
+std::string chartTitle(const Chart& chart) {
+  return chart.className.empty() ? std::string("座席表") : chart.className + "　座席表";
+}
+
 Chart chartFromRecord(const JournalRecord& record) {
   Chart chart;
   chart.date = readableText(record.date);
@@ -64,8 +88,13 @@ Chart chartFromRecord(const JournalRecord& record) {
   }
   for (const JournalStudent& student : record.students) {
     const bool seated = student.seat >= 0 && student.seat < kChartSeats;
-    ChartStudent line{student.number, readableText(student.fullName),
-                      readableText(student.displayName), seated ? student.seat : -1, student.front};
+    ChartStudent line{student.number,
+                      readableText(student.fullName),
+                      readableText(student.displayName),
+                      seated ? student.seat : -1,
+                      student.front,
+                      {},
+                      0};
     if (seated) {
       ChartSeat& seat = chart.seats[student.seat];
       seat.kind = SeatKind::Taken;
