@@ -6,6 +6,7 @@
 
 #include "classlist/common_forms.h"
 #include "classlist/csv_table.h"
+#include "classlist/workbook_table.h"
 #include "cli/i18n.h"
 #include "cli/message_format.h"
 #include "seatchange/board.h"
@@ -118,6 +119,8 @@ class Importer {
   explicit Importer(ClassImport& result) : result_(result) {}
 
   void run(std::string_view bytes, std::optional<Encoding> encoding);
+  // The checks on the rows, however they were read.
+  void runTable(const CsvTable& table);
 
  private:
   void error(int line, const Column* column, std::string what, std::string todo) {
@@ -415,7 +418,10 @@ void Importer::run(std::string_view bytes, std::optional<Encoding> encoding) {
   }
   result_.separator = detectSeparator(text.utf8);
   result_.understood = true;
-  const CsvTable table = readCsvTable(text.utf8, result_.separator);
+  runTable(readCsvTable(text.utf8, result_.separator));
+}
+
+void Importer::runTable(const CsvTable& table) {
   for (const QuoteFault& fault : table.quoteFaults) {
     const Column column{fault.column - 1, ""};
     if (fault.unclosed) {
@@ -501,14 +507,51 @@ std::string shownInCell(std::string_view sjis) {
   return trimmed(cellText(sjis));
 }
 
-ClassImport importClassList(std::string_view bytes, std::optional<Encoding> encoding) {
-  ClassImport result;
-  Importer(result).run(bytes, encoding);
+namespace {
+
+void finish(ClassImport& result) {
   if (!result.accepted()) result.students.clear();
   std::stable_sort(result.errors.begin(), result.errors.end(),
                    [](const Problem& a, const Problem& b) {
                      return (a.line == 0 ? 1 << 30 : a.line) < (b.line == 0 ? 1 << 30 : b.line);
                    });
+  if (!result.workbook) return;
+  for (std::vector<Problem>* problems : {&result.errors, &result.notes}) {
+    for (Problem& problem : *problems) problem.inSheet = true;
+  }
+}
+
+}  // namespace
+
+ClassImport importClassList(std::string_view bytes, std::optional<Encoding> encoding) {
+  ClassImport result;
+  Importer(result).run(bytes, encoding);
+  finish(result);
+  return result;
+}
+
+ClassImport importClassWorkbook(std::string_view bytes, const std::string& sheet) {
+  ClassImport result;
+  result.workbook = true;
+  if (bytes.size() > kMaxClassListBytes) {
+    result.errors.push_back({0, 0, "",
+                             formatMessage(tr("the file is larger than %zu bytes, more than any "
+                                              "class list"),
+                                           kMaxClassListBytes),
+                             tr("check that this is the class list"), true});
+    return result;
+  }
+  WorkbookTable read = readWorkbookTable(bytes, sheet);
+  if (!read.read) {
+    result.errors.push_back({0, 0, "", read.error,
+                             tr("save the class list again from the spreadsheet as .xlsx"), true});
+    return result;
+  }
+  result.sheet = read.sheet;
+  result.understood = true;
+  result.separator = ',';
+  Importer(result).runTable(read.table);
+  finish(result);
   return result;
 }
 
@@ -521,6 +564,13 @@ void fillRoster(const ClassImport& imported, ProgramState& state) {
 }
 
 std::string describeSource(const ClassImport& imported) {
+  if (imported.workbook) {
+    std::string text = formatMessage(tr("Excel workbook, sheet %s"), imported.sheet.c_str());
+    text += ", ";
+    text += imported.headerLine > 0 ? formatMessage(tr("header row on row %d"), imported.headerLine)
+                                    : std::string(tr("no header row"));
+    return text;
+  }
   std::string text = encodingName(imported.encoding);
   if (imported.byteOrderMark) text += tr(" with a byte order mark");
   text += ", ";
@@ -546,7 +596,14 @@ std::string describeSource(const ClassImport& imported) {
 
 std::string describeProblem(const Problem& problem) {
   std::string place;
-  if (problem.line > 0 && problem.column > 0 && problem.columnName.empty()) {
+  if (problem.inSheet && problem.line > 0 && problem.column > 0) {
+    const std::string cell = cellName(problem.column, problem.line);
+    place = problem.columnName.empty()
+                ? formatMessage(tr("cell %s"), cell.c_str())
+                : formatMessage(tr("cell %s (%s)"), cell.c_str(), problem.columnName.c_str());
+  } else if (problem.inSheet && problem.line > 0) {
+    place = formatMessage(tr("row %d"), problem.line);
+  } else if (problem.line > 0 && problem.column > 0 && problem.columnName.empty()) {
     place = formatMessage(tr("line %d, column %d"), problem.line, problem.column);
   } else if (problem.line > 0 && problem.column > 0) {
     place = formatMessage(tr("line %d, column %d (%s)"), problem.line, problem.column,

@@ -9,6 +9,7 @@
 #include "classlist/class_import.h"
 #include "classlist/csv_table.h"
 #include "classlist/file_output.h"
+#include "classlist/workbook_table.h"
 #include "cli/i18n.h"
 #include "cli/message_format.h"
 #include "roster/roster_file.h"
@@ -171,7 +172,15 @@ int runRosterImport(const RosterImportRequest& request, std::FILE* out, std::FIL
     fail(err, formatMessage(tr("cannot read %s: %s"), request.file.c_str(), reason.c_str()));
     return kCommandFailed;
   }
-  const ClassImport imported = importClassList(bytes, request.encoding);
+  // An Excel workbook is a zip file; anything else is a CSV file or a list of names.
+  const bool workbook = looksLikeZip(bytes);
+  if (!workbook && !request.sheet.empty()) {
+    fail(err, formatMessage(tr("--sheet applies to an Excel workbook (.xlsx); %s is not one"),
+                            request.file.c_str()));
+    return kCommandUsage;
+  }
+  const ClassImport imported = workbook ? importClassWorkbook(bytes, request.sheet)
+                                        : importClassList(bytes, request.encoding);
   if (!imported.accepted()) {
     const std::string problems = imported.errors.size() == 1
                                      ? std::string(tr("1 problem"))
@@ -324,10 +333,15 @@ Command addRosterCommand(CLI::App& app) {
   roster->require_subcommand(0, 1);
 
   CLI::App* import = roster->add_subcommand(
-      "import", tr("write SEITO.DAT from a CSV file or a list of names, one a line"));
+      "import",
+      tr("write SEITO.DAT from a CSV file, an Excel workbook or a list of names, one a line"));
   addHelpFlag(import, *options);
   import->add_option("FILE", options->import.file, tr("the class list (- for standard input)"))
       ->type_name("");
+  import
+      ->add_option("--sheet", options->import.sheet,
+                   tr("the sheet of an Excel workbook to read (default: the first)"))
+      ->type_name(tr("NAME"));
   import->add_flag("--replace", options->import.replace,
                    tr("replace an existing SEITO.DAT, keeping it as SEITO.BAK"));
   import->add_flag("--dry-run", options->import.dryRun,

@@ -20,6 +20,7 @@ struct RosterImportRequest {
   bool replace = false;
   bool dryRun = false;
   std::optional<Encoding> encoding;
+  std::string sheet;  // the sheet of an Excel workbook; empty for the first
 };
 
 // Each gives the command's exit status; the preview and results go to out, failures to

@@ -8,11 +8,13 @@
 #include <map>
 #include <string>
 
+#include "classlist/workbook_table.h"
 #include "frontends/scripted_front_end.h"
 #include "roster/roster_entry.h"
 #include "roster/roster_file.h"
 #include "services/sjis.h"
 #include "support/work_directory.h"
+#include "support/workbook_files.h"
 
 namespace mixdesk {
 namespace {
@@ -67,6 +69,15 @@ class RosterCommandTest : public ::testing::Test {
     sc.frontEnd.type(keys);
     EXPECT_THROW(rosterEntry(sc.console, state), ScriptEnded);  // waits for Space
     return readBytes(kRosterFileName);
+  }
+
+  // Imports a file of these bytes under the name, with the sheet named.
+  int importFile(const std::string& name, const std::string& bytes, const std::string& sheet = "") {
+    writeBytes(name, bytes);
+    RosterImportRequest request;
+    request.file = name;
+    request.sheet = sheet;
+    return runRosterImport(request, out.file(), err.file());
   }
 
   Capture out, err;
@@ -185,6 +196,71 @@ TEST_F(RosterCommandTest, MissingOrDamagedRoster) {
             "mixdesk roster: there is no SEITO.DAT in this folder (import a class list first)\n"
             "mixdesk roster: there is no SEITO.DAT in this folder (import a class list first)\n"
             "mixdesk roster: SEITO.DAT ends before its last student: the file is damaged\n");
+}
+
+const std::string kFixtures = MIXDESK_SOURCE_DIR "/tests/fixtures/";
+
+// The class as LibreOffice Calc saves it as .xlsx from the CSV file (numbers as numbers,
+// texts as shared strings, one text in several runs) gives the roster file of the CSV
+// import byte for byte; the preview says which sheet was read.
+// The fixture was made with LibreOffice 7.4:
+//   soffice --headless --infilter="CSV:44,34,76,1,1/1/2/2/3/2"
+//     --convert-to xlsx:"Calc MS Excel 2007 XML" class_calc.csv
+TEST_F(RosterCommandTest, WorkbookSavedByCalcGivesTheRosterOfItsCsv) {
+  ASSERT_EQ(importFile("class.csv", readBytes(kFixtures + "class_calc.csv")), kCommandOk)
+      << err.text();
+  const std::string fromCsv = readBytes(kRosterFileName);
+  fs::remove(kRosterFileName);
+  ASSERT_EQ(importFile("名簿.xlsx", readBytes(kFixtures + "class_calc.xlsx")), kCommandOk)
+      << err.text();
+  EXPECT_EQ(readBytes(kRosterFileName), fromCsv);
+  EXPECT_NE(out.text().find("名簿.xlsx (Excel workbook, sheet class_calc, header row on row 1): "
+                            "7 students"),
+            std::string::npos)
+      << out.text();
+}
+
+// A damaged workbook, a zip bomb, a sheet without a header row, a name Shift-JIS cannot
+// hold: each refused with its message, the cell named as Excel names it, nothing written.
+TEST_F(RosterCommandTest, RefusedWorkbooksWriteNothing) {
+  const std::string sound = readBytes(kFixtures + "class_calc.xlsx");
+  testing::ZipParts bomb = testing::workbookParts("", "");
+  bomb[2].second = "<sst>" + std::string(kMaxWorkbookPartBytes + 1, ' ') + "</sst>";
+  const std::string row =
+      "<row r=\"3\"><c r=\"A3\"><v>1</v></c><c r=\"B3\" t=\"s\"><v>0</v></c>"
+      "<c r=\"C3\" t=\"s\"><v>1</v></c><c r=\"D3\" t=\"s\"><v>2</v></c></row>";
+  const std::string texts = "<si><t>青木　一郎</t></si><si><t>あおき</t></si><si><t>男</t></si>";
+  const std::string header =
+      "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>番号</t></is></c>"
+      "<c r=\"B2\" t=\"inlineStr\"><is><t>氏名</t></is></c></row>";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string message;
+  } cases[] = {
+      {"damaged", sound.substr(0, sound.size() / 2),
+       "the file is not a readable Excel workbook (.xlsx)"},
+      {"zip bomb", testing::zipOf(bomb), "the workbook unpacks to more than"},
+      {"no header", testing::zipOf(testing::workbookParts(row, texts)),
+       "row 3: 4 columns and no header row to say which is which"},
+      {"bad name",
+       testing::zipOf(testing::workbookParts(
+           header + "<row r=\"3\"><c r=\"A3\"><v>1</v></c><c r=\"B3\" t=\"s\"><v>0</v></c></row>",
+           "<si><t>𠮷田　優奈</t></si>")),
+       "cell B3 (氏名): \"𠮷\" (U+20BB7) is a character Shift-JIS cannot hold"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const std::string before = err.text();
+    EXPECT_EQ(importFile("list.xlsx", test.bytes), kCommandFailed);
+    const std::string said = err.text().substr(before.size());
+    EXPECT_NE(said.find("nothing was written"), std::string::npos) << said;
+    EXPECT_NE(said.find(test.message), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(kRosterFileName));
+  }
+  // --sheet names a sheet of a workbook only.
+  EXPECT_EQ(importFile("list.csv", "青木\n", "名簿"), kCommandUsage);
+  EXPECT_FALSE(fs::exists(kRosterFileName));
 }
 
 }  // namespace
