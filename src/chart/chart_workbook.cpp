@@ -165,6 +165,11 @@ void addListSheet(lxw_workbook* book, const Formats& formats, const Chart& chart
     ++row;
   }
   worksheet_freeze_panes(sheet, 1, 0);
+  // Printed one page wide, as many long as the class needs, the heading on each.
+  worksheet_set_landscape(sheet);
+  worksheet_set_paper(sheet, 9);
+  worksheet_fit_to_pages(sheet, 1, 0);
+  worksheet_repeat_rows(sheet, 0, 0);
 }
 
 }  // namespace
