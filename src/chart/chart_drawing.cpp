@@ -516,22 +516,18 @@ std::string drawSvg(const Chart& chart, const DrawRequest& request, const std::s
   return bytes;
 }
 
-// Whether fontconfig has the family itself (not a stand-in for it).
+// Whether the font map has the family itself (not a stand-in for it). Asked through
+// pango, which reads the font configuration on a thread of its own as its font map is
+// made: the program's other work meanwhile goes on.
 bool hasFamily(const char* family) {
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  PangoFontFamily** families = nullptr;
+  int count = 0;
+  pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &count);
   bool found = false;
-  FcChar8* name = nullptr;
-  for (int i = 0;
-       match != nullptr && FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-    if (strcasecmp(reinterpret_cast<const char*>(name), family) == 0) found = true;
+  for (int i = 0; i < count && !found; ++i) {
+    found = strcasecmp(pango_font_family_get_name(families[i]), family) == 0;
   }
-  if (match != nullptr) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
+  g_free(families);
   return found;
 }
 
@@ -544,6 +540,10 @@ void releaseFontCaches() {
 }
 
 }  // namespace
+
+void prepareChartFonts() {
+  pango_cairo_font_map_get_default();
+}
 
 std::string chartFontFamily() {
   static const std::string family = [] {

@@ -58,6 +58,10 @@ PageLayout layoutPage(const Chart& chart, View view, double width, double height
 // The bytes of the file; a ChartError when no Japanese font is installed or cairo fails.
 std::string drawChart(const Chart& chart, const DrawRequest& request);
 
+// Starts reading the font configuration (on pango's own thread), for a chart that is
+// drawn after other work.
+void prepareChartFonts();
+
 // The family of the chart font: IPAex Gothic, else Noto Sans CJK JP, as fontconfig
 // finds them; a ChartError naming the package to install when neither is there.
 std::string chartFontFamily();

@@ -209,6 +209,9 @@ int runChart(const ChartOptions& options) {
   }
   std::string path = options.output;
   try {
+    const bool drawn =
+        plan.format == Format::Pdf || plan.format == Format::Png || plan.format == Format::Svg;
+    if (drawn) prepareChartFonts();
     Chart chart = loadChart(plan.number);
     chart.className = options.title.empty() ? folderName() : options.title;
     if (path.empty()) path = defaultName(chart);
