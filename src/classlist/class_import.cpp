@@ -544,7 +544,10 @@ ClassImport importClassWorkbook(std::string_view bytes, const std::string& sheet
   WorkbookTable read = readWorkbookTable(bytes, sheet);
   if (!read.read) {
     result.errors.push_back({0, 0, "", read.error,
-                             tr("save the class list again from the spreadsheet as .xlsx"), true});
+                             read.noSuchSheet
+                                 ? tr("give --sheet the name of one of the workbook's sheets")
+                                 : tr("save the class list again from the spreadsheet as .xlsx"),
+                             true});
     return result;
   }
   result.sheet = read.sheet;

@@ -258,6 +258,12 @@ TEST_F(RosterCommandTest, RefusedWorkbooksWriteNothing) {
     EXPECT_NE(said.find(test.message), std::string::npos) << said;
     EXPECT_FALSE(fs::exists(kRosterFileName));
   }
+  // A sheet the workbook does not have: the sheets it has, and what to do.
+  EXPECT_EQ(importFile("list.xlsx", sound, "名簿"), kCommandFailed);
+  EXPECT_NE(err.text().find("the workbook has no sheet named '名簿' (it has: class_calc)\n"
+                            "      give --sheet the name of one of the workbook's sheets"),
+            std::string::npos)
+      << err.text();
   // --sheet names a sheet of a workbook only.
   EXPECT_EQ(importFile("list.csv", "青木\n", "名簿"), kCommandUsage);
   EXPECT_FALSE(fs::exists(kRosterFileName));

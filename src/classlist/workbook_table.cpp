@@ -345,6 +345,7 @@ WorkbookTable readWorkbookTable(std::string_view bytes, const std::string& sheet
         names += (names.empty() ? "" : ", ") + entry.first;
       }
       if (chosen == nullptr) {
+        result.noSuchSheet = true;
         throw Failure{formatMessage(tr("the workbook has no sheet named '%s' (it has: %s)"),
                                     sheet.c_str(), names.c_str())};
       }

@@ -16,10 +16,11 @@ constexpr std::size_t kMaxWorkbookPartBytes = 8 << 20;
 constexpr std::size_t kMaxWorkbookBytes = 24 << 20;
 
 struct WorkbookTable {
-  bool read = false;  // false: error says why
-  std::string error;  // what is wrong, for the user
-  std::string sheet;  // the sheet read
-  CsvTable table;     // row numbers as lines, columns (A = 0) as fields
+  bool read = false;         // false: error says why
+  std::string error;         // what is wrong, for the user
+  bool noSuchSheet = false;  // the workbook is sound but has no sheet of the name given
+  std::string sheet;         // the sheet read
+  CsvTable table;            // row numbers as lines, columns (A = 0) as fields
 };
 
 // Whether the bytes begin as a zip file does.
