@@ -516,21 +516,6 @@ std::string drawSvg(const Chart& chart, const DrawRequest& request, const std::s
   return bytes;
 }
 
-// Whether the font map has the family itself (not a stand-in for it). Asked through
-// pango, which reads the font configuration on a thread of its own as its font map is
-// made: the program's other work meanwhile goes on.
-bool hasFamily(const char* family) {
-  PangoFontFamily** families = nullptr;
-  int count = 0;
-  pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &count);
-  bool found = false;
-  for (int i = 0; i < count && !found; ++i) {
-    found = strcasecmp(pango_font_family_get_name(families[i]), family) == 0;
-  }
-  g_free(families);
-  return found;
-}
-
 // The font caches of pango, cairo and fontconfig, given back as the program ends, so
 // that a leak checker sees only what is really lost.
 void releaseFontCaches() {
@@ -539,15 +524,36 @@ void releaseFontCaches() {
   FcFini();
 }
 
+// Pango's font map, its caches given back as the program ends.
+PangoFontMap* chartFontMap() {
+  static const bool registered = (std::atexit(releaseFontCaches), true);
+  (void)registered;
+  return pango_cairo_font_map_get_default();
+}
+
+// Whether the font map has the family itself (not a stand-in for it). Asked through
+// pango, which reads the font configuration on a thread of its own as its font map is
+// made: the program's other work meanwhile goes on.
+bool hasFamily(const char* family) {
+  PangoFontFamily** families = nullptr;
+  int count = 0;
+  pango_font_map_list_families(chartFontMap(), &families, &count);
+  bool found = false;
+  for (int i = 0; i < count && !found; ++i) {
+    found = strcasecmp(pango_font_family_get_name(families[i]), family) == 0;
+  }
+  g_free(families);
+  return found;
+}
+
 }  // namespace
 
 void prepareChartFonts() {
-  pango_cairo_font_map_get_default();
+  chartFontMap();
 }
 
 std::string chartFontFamily() {
   static const std::string family = [] {
-    std::atexit(releaseFontCaches);
     for (const char* candidate : {"IPAexGothic", "Noto Sans CJK JP"}) {
       if (hasFamily(candidate)) return std::string(candidate);
     }
