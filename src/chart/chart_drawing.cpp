@@ -376,7 +376,7 @@ void drawGroupOutlines(cairo_t* cr, const Chart& chart, View view, const PageLay
     const int group = chart.seats[placed.seat].group;
     if (group <= 0) continue;
     const auto [line, place] = placeOf[placed.seat];
-    const double inset = 0.25 * kCellGapX * page.cellWidth;
+    const double inset = 0;  // on the cell's edge: two groups side by side share one line
     const double left = placed.desk.x - (kCellGapX * page.cellWidth / 2) + inset;
     const double top = placed.desk.y - (kCellGapY * page.cellHeight / 2) + inset;
     const double right = left + page.cellWidth - 2 * inset;
@@ -519,6 +519,12 @@ std::string drawSvg(const Chart& chart, const DrawRequest& request, const std::s
 // The font caches of pango, cairo and fontconfig, given back as the program ends, so
 // that a leak checker sees only what is really lost.
 void releaseFontCaches() {
+  // Pango reads the font configuration on a thread of its own: listing the families
+  // waits for it, so that nothing is read while it is given back.
+  PangoFontFamily** families = nullptr;
+  int count = 0;
+  pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &count);
+  g_free(families);
   pango_cairo_font_map_set_default(nullptr);
   cairo_debug_reset_static_data();
   FcFini();
