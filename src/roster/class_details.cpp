@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "services/fatal.h"
 #include "services/file_safety.h"
 #include "services/sjis.h"
 #include "services/write_all.h"
@@ -325,6 +326,26 @@ AppliedDetails loadDetails(const ProgramState& roster) {
   std::optional<std::string> text = readDetailsText();
   if (!text) return {};
   return applyDetails(parseDetails(*text), roster);
+}
+
+}  // namespace mixdesk
+
+namespace mixdesk {
+
+void readClassDetails(ProgramState& state) {
+  AppliedDetails applied;
+  try {
+    applied = loadDetails(state);
+  } catch (const std::system_error&) {
+    fatalErrorWithDetail(kErrPathAccess, fileLine(kDetailsFileName, "読めません"));
+  }
+  state.anyVacant = false;
+  for (int k = 0; k < kArraySize; ++k) {
+    state.vacant[k] = applied.vacant[k];
+    state.sex[k] = static_cast<unsigned char>(applied.sex[k]);
+    state.reading[k] = applied.reading[k];
+    state.anyVacant = state.anyVacant || applied.vacant[k];
+  }
 }
 
 }  // namespace mixdesk

@@ -83,4 +83,9 @@ void removeDetailsFile();
 // The details file read and applied to the roster in state; nothing applies without one.
 AppliedDetails loadDetails(const ProgramState& roster);
 
+// At the start of a seat change, after the roster file: sets vacant, anyVacant and sex
+// of the state from the details file; all stay false and 0 without one. A file that
+// cannot be read stops the program with error 75 naming it.
+void readClassDetails(ProgramState& state);
+
 }  // namespace mixdesk

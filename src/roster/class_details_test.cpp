@@ -29,9 +29,9 @@ TEST(ClassDetails, SexesAsSchoolsWriteThem) {
     std::optional<Sex> sex;
   };
   const Case cases[] = {
-      {u8"男", Sex::Boy},   {u8"女", Sex::Girl},  {u8"M", Sex::Boy},   {u8"f", Sex::Girl},
-      {u8"1", Sex::Boy},    {u8"2", Sex::Girl},   {u8"男子", Sex::Boy}, {u8"女子", Sex::Girl},
-      {u8"", Sex::None},    {u8"3", std::nullopt}, {u8"男女", std::nullopt},
+      {u8"男", Sex::Boy}, {u8"女", Sex::Girl},   {u8"M", Sex::Boy},        {u8"f", Sex::Girl},
+      {u8"1", Sex::Boy},  {u8"2", Sex::Girl},    {u8"男子", Sex::Boy},     {u8"女子", Sex::Girl},
+      {u8"", Sex::None},  {u8"3", std::nullopt}, {u8"男女", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parseSex(utf8(c.text)), c.sex) << utf8(c.text);
@@ -62,12 +62,13 @@ TEST(ClassDetails, TheFileReadsBackAsWritten) {
 }
 
 TEST(ClassDetails, RowsThatCannotBeReadAreToldAndLeftOut) {
-  const ClassDetails read = parseDetails(utf8(u8"番号,氏名,よみ,性別,欠番\n"
-                                              u8"x,山田,,男,\n"
-                                              u8"1,山田,,男,\n"
-                                              u8"1,佐藤,,女,\n"
-                                              u8"2,佐藤,,?,\n"
-                                              u8"61,鈴木,,,\n"));
+  const ClassDetails read =
+      parseDetails(utf8(u8"番号,氏名,よみ,性別,欠番\n"
+                        u8"x,山田,,男,\n"
+                        u8"1,山田,,男,\n"
+                        u8"1,佐藤,,女,\n"
+                        u8"2,佐藤,,?,\n"
+                        u8"61,鈴木,,,\n"));
   ASSERT_EQ(read.rows.size(), 1u);
   ASSERT_EQ(read.problems.size(), 4u);
   EXPECT_EQ(read.problems[0].rfind("2", 0), 0u);
@@ -77,11 +78,12 @@ TEST(ClassDetails, RowsThatCannotBeReadAreToldAndLeftOut) {
 
 TEST(ClassDetails, ADetailAppliesOnlyToTheNameItBelongsTo) {
   // The roster was retyped: number 2 is now 佐藤花子 where the details know 鈴木一郎.
-  const ClassDetails details = parseDetails(utf8(u8"番号,氏名,よみ,性別,欠番\r\n"
-                                                 u8"1,山田太郎,やまだたろう,男,\r\n"
-                                                 u8"2,鈴木一郎,すずきいちろう,男,\r\n"
-                                                 u8"3,（欠番）,,,欠番\r\n"
-                                                 u8"4,田中,,女,\r\n"));
+  const ClassDetails details =
+      parseDetails(utf8(u8"番号,氏名,よみ,性別,欠番\r\n"
+                        u8"1,山田太郎,やまだたろう,男,\r\n"
+                        u8"2,鈴木一郎,すずきいちろう,男,\r\n"
+                        u8"3,（欠番）,,,欠番\r\n"
+                        u8"4,田中,,女,\r\n"));
   const AppliedDetails applied = applyDetails(details, threeStudents());
   EXPECT_EQ(applied.reading[1], utf8(u8"やまだたろう"));
   EXPECT_EQ(applied.sex[1], Sex::Boy);
@@ -90,9 +92,10 @@ TEST(ClassDetails, ADetailAppliesOnlyToTheNameItBelongsTo) {
   EXPECT_TRUE(applied.vacant[3]);
   EXPECT_EQ(applied.vacantCount(), 1);
   ASSERT_EQ(applied.notes.size(), 2u);
-  EXPECT_EQ(applied.notes[0],
-            utf8(u8"3行目：2 番の氏名が名簿（SEITO.DAT）では「佐藤花子」で、この行の「鈴木一郎」と違う"
-                 u8"ので、この行は使いません。"));
+  EXPECT_EQ(
+      applied.notes[0],
+      utf8(u8"3行目：2 番の氏名が名簿（SEITO.DAT）では「佐藤花子」で、この行の「鈴木一郎」と違う"
+           u8"ので、この行は使いません。"));
   EXPECT_EQ(applied.notes[1],
             utf8(u8"5行目：4 番は名簿（SEITO.DAT）にないので、この行は使いません。"));
 }
