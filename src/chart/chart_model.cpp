@@ -1,5 +1,8 @@
 #include "chart_model.h"
 
+#include <optional>
+
+#include "rules/rules_file.h"
 #include "services/number_form.h"
 #include "services/sjis.h"
 
@@ -62,10 +65,28 @@ Chart chartFromRecord(const JournalRecord& record) {
     chart.seats[closed].kind = SeatKind::Closed;
     chart.seats[closed].field = std::string(kFieldWidth, ' ');
   }
+  // Every seat of a group, empty ones too, belongs to it: the outlines go round them.
+  if (!record.rules.empty()) {
+    std::string error;
+    const std::optional<SeatRules> rules = rulesFromJson(record.rules, error);
+    const int index = rules ? groupsRuleIndex(*rules) : -1;
+    if (index >= 0) {
+      RuleRoom room;
+      for (int seat = 0; seat < kChartSeats; ++seat) {
+        room.open[seat] = chart.seats[seat].kind != SeatKind::Closed;
+      }
+      const SeatGroups groups =
+          seatGroups(room, rules->rules[index].groupRows, rules->rules[index].groupColumns);
+      for (int seat = 0; seat < kChartSeats; ++seat) chart.seats[seat].group = groups.groupOf[seat];
+    }
+  }
   for (const JournalStudent& student : record.students) {
+    if (student.vacant) continue;  // a vacant number has no seat and is nobody to list
     const bool seated = student.seat >= 0 && student.seat < kChartSeats;
     ChartStudent line{student.number, readableText(student.fullName),
                       readableText(student.displayName), seated ? student.seat : -1, student.front};
+    line.reading = student.reading;
+    line.group = student.group;
     if (seated) {
       ChartSeat& seat = chart.seats[student.seat];
       seat.kind = SeatKind::Taken;
@@ -74,6 +95,8 @@ Chart chartFromRecord(const JournalRecord& record) {
       seat.displayName = line.displayName;
       seat.front = student.front;
       seat.field = readableText(reportField(student.displayName));
+      seat.reading = student.reading;
+      seat.group = student.group;
     }
     chart.students.push_back(std::move(line));
   }

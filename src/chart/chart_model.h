@@ -35,6 +35,8 @@ struct ChartSeat {
   std::string displayName;  // UTF-8
   bool front = false;       // the seat came from the front-seat lottery
   std::string field;        // the seat's 6-byte field of the report, in UTF-8
+  std::string reading;      // UTF-8, empty when none
+  int group = 0;            // the group (班), 1-based; 0 none
 };
 
 // One line of the CSV: a student of the journal, or a taken seat of a report.
@@ -44,6 +46,8 @@ struct ChartStudent {
   std::string displayName;
   int seat = -1;  // -1 for a student the seat change left without a seat
   bool front = false;
+  std::string reading{};  // UTF-8, empty when none
+  int group = 0;          // the group (班), 1-based; 0 none
 };
 
 struct Chart {
