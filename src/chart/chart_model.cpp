@@ -1,8 +1,5 @@
 #include "chart_model.h"
 
-#include <optional>
-
-#include "rules/rules_file.h"
 #include "services/number_form.h"
 #include "services/sjis.h"
 
@@ -64,21 +61,6 @@ Chart chartFromRecord(const JournalRecord& record) {
     if (closed < 0 || closed >= kChartSeats) continue;
     chart.seats[closed].kind = SeatKind::Closed;
     chart.seats[closed].field = std::string(kFieldWidth, ' ');
-  }
-  // Every seat of a group, empty ones too, belongs to it: the outlines go round them.
-  if (!record.rules.empty()) {
-    std::string error;
-    const std::optional<SeatRules> rules = rulesFromJson(record.rules, error);
-    const int index = rules ? groupsRuleIndex(*rules) : -1;
-    if (index >= 0) {
-      RuleRoom room;
-      for (int seat = 0; seat < kChartSeats; ++seat) {
-        room.open[seat] = chart.seats[seat].kind != SeatKind::Closed;
-      }
-      const SeatGroups groups =
-          seatGroups(room, rules->rules[index].groupRows, rules->rules[index].groupColumns);
-      for (int seat = 0; seat < kChartSeats; ++seat) chart.seats[seat].group = groups.groupOf[seat];
-    }
   }
   for (const JournalStudent& student : record.students) {
     if (student.vacant) continue;  // a vacant number has no seat and is nobody to list
