@@ -35,6 +35,7 @@ set(class_import_fuzz_sources
     src/cli/i18n.cpp
     src/layout/cell_outline.cpp
     src/layout/seat_grid.cpp
+    src/roster/class_details.cpp
     src/roster/roster_file.cpp
     src/seatchange/board.cpp
     src/services/console.cpp

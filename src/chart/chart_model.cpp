@@ -87,14 +87,15 @@ Chart chartFromRecord(const JournalRecord& record) {
     chart.seats[closed].field = std::string(kFieldWidth, ' ');
   }
   for (const JournalStudent& student : record.students) {
+    if (student.vacant) continue;  // a vacant number has no seat and is nobody to list
     const bool seated = student.seat >= 0 && student.seat < kChartSeats;
     ChartStudent line{student.number,
                       readableText(student.fullName),
                       readableText(student.displayName),
                       seated ? student.seat : -1,
                       student.front,
-                      {},
-                      0};
+                      student.reading,
+                      student.group};
     if (seated) {
       ChartSeat& seat = chart.seats[student.seat];
       seat.kind = SeatKind::Taken;
@@ -103,6 +104,8 @@ Chart chartFromRecord(const JournalRecord& record) {
       seat.displayName = line.displayName;
       seat.front = student.front;
       seat.field = readableText(reportField(student.displayName));
+      seat.reading = student.reading;
+      seat.group = student.group;
     }
     chart.students.push_back(std::move(line));
   }

@@ -10,6 +10,7 @@
 
 #include "classlist/text_decoding.h"
 #include "flow/program_state.h"
+#include "roster/class_details.h"
 #include "seatchange/board.h"
 
 namespace mixdesk {
@@ -38,6 +39,9 @@ struct ImportedStudent {
   bool madeDisplayName = false;
   std::string fullNameSjis;  // the names as the roster file holds them
   std::string displayNameSjis;
+  std::string reading;  // UTF-8, empty when the list has none
+  Sex sex = Sex::None;
+  bool vacant = false;  // a number the list skips: the placeholder 「（欠番）」
 };
 
 struct ClassImport {
@@ -51,11 +55,18 @@ struct ClassImport {
   int numberColumn = -1;    // the columns taken, from 0; -1 when absent
   int fullNameColumn = -1;
   int displayNameColumn = -1;
-  std::vector<ImportedStudent> students;  // by attendance number
+  int readingColumn = -1;
+  int sexColumn = -1;
+  std::vector<ImportedStudent> students;  // by attendance number, vacant ones included
   std::vector<Problem> errors;
   std::vector<Problem> notes;
   bool accepted() const { return errors.empty(); }
+  // True when a student has a reading or a sex, or a number is vacant.
+  bool hasDetails() const;
 };
+
+// The class's details the import gives (readings, sexes, vacant numbers), by number.
+std::vector<ClassDetail> detailsOf(const ClassImport& imported);
 
 // Reads a class list: CSV (comma, tab or semicolon) or a plain list of full names, in
 // UTF-8 or CP932 (detected unless given). The students are only usable when accepted().
