@@ -25,7 +25,7 @@ set(fuzz_sources
 
 # What a target needs besides: <name>_fuzz_sources and <name>_fuzz_libraries.
 # The class list import: its folder, the roster file, the board's cell text (with what
-# the board draws through) and libcsv.
+# the board draws through), libcsv, and libzip and expat for workbooks.
 set(class_import_fuzz_sources
     src/classlist/class_import.cpp
     src/classlist/common_forms.cpp
@@ -33,15 +33,17 @@ set(class_import_fuzz_sources
     src/classlist/file_output.cpp
     src/commands/roster_command.cpp
     src/classlist/text_decoding.cpp
+    src/classlist/workbook_table.cpp
     src/cli/command.cpp
     src/cli/i18n.cpp
     src/layout/cell_outline.cpp
     src/layout/seat_grid.cpp
+    src/roster/class_details.cpp
     src/roster/roster_file.cpp
     src/seatchange/board.cpp
     src/services/console.cpp
     src/services/screen_model.cpp)
-set(class_import_fuzz_libraries -l:libcsv.a)
+set(class_import_fuzz_libraries -l:libcsv.a -lzip -lexpat)
 # The typed-key decoder of the terminal, built with the terminal front end and ncursesw.
 set(key_decoder_fuzz_sources
     src/frontends/end_signals.cpp
@@ -57,6 +59,9 @@ set(report_reader_fuzz_sources
     src/chart/chart_model.cpp
     src/chart/report_reader.cpp
     src/cli/i18n.cpp)
+# The class list import of Excel workbooks: the class list import, libzip and expat.
+set(workbook_import_fuzz_sources ${class_import_fuzz_sources})
+set(workbook_import_fuzz_libraries -l:libcsv.a -lzip -lexpat)
 # The journal's line reader and writer (nlohmann-json is header only).
 set(journal_line_fuzz_sources src/cli/i18n.cpp src/journal/journal.cpp)
 

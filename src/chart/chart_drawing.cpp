@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "cli/i18n.h"
@@ -17,9 +18,8 @@
 namespace mixdesk {
 namespace {
 
-// A4 landscape in points.
-constexpr double kA4Width = 841.8898;
-constexpr double kA4Height = 595.2756;
+// The papers, landscape, in points.
+constexpr double kA4HeightPoints = 595.2756;
 
 // The page's parts in shares of its height (margins, heading, desk box) and of a cell.
 constexpr double kMargin = 0.045;
@@ -31,30 +31,42 @@ constexpr double kDeskGap = 0.03;   // between the desk box and the seats
 constexpr double kLineWidth = 0.0025;
 constexpr double kCellGapX = 0.06;  // around a desk, in cell widths
 constexpr double kCellGapY = 0.10;  // in cell heights
-constexpr double kNameSize = 0.44;  // in desk heights
-constexpr double kNameBaseline = 0.75;
-constexpr double kUnnumberedBaseline = 0.64;
-constexpr double kNumberSize = 0.22;
-constexpr double kPadding = 0.10;  // inside a desk, in desk heights
+// A cell is at most this many times as wide as it is high, and never higher than wide:
+// a small room does not stretch its desks into strips.
+constexpr double kMaxCellAspect = 3.2;
+constexpr double kPadding = 0.08;      // inside a desk, in desk heights
+constexpr double kNumberSize = 0.2;    // in desk heights
+constexpr double kReadingSize = 0.15;  // in desk heights
+constexpr double kOneLineSize = 0.5;   // a name on one line at most, in desk heights
+constexpr double kLineHeight = 1.18;   // in type sizes
+// No name is set smaller than 9 points on paper (read at arm's length on A4), or the
+// same share of a picture's height.
+constexpr double kMinNamePoints = 9;
+constexpr double kMeasureSize = 100;  // names are measured once at this size and scaled
 
-struct Box {
-  double x, y, width, height;
-};
+// Unhinted, unrounded metrics: a text measured at one size scales to any other.
+void setUpContext(PangoContext* context) {
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+  pango_context_set_round_glyph_positions(context, FALSE);
+  pango_context_set_language(context, pango_language_from_string("ja"));
+}
 
 // One line of text in the chart font, measured and shown at a baseline.
 class TextLine {
  public:
-  TextLine(cairo_t* cr, const std::string& family)
-      : cr_(cr), layout_(pango_cairo_create_layout(cr)), font_(pango_font_description_new()) {
-    PangoContext* context = pango_layout_get_context(layout_);
-    // Unhinted, unrounded metrics: a text shrunk to a width keeps to it at every scale.
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
-    pango_context_set_round_glyph_positions(context, FALSE);
-    pango_context_set_language(context, pango_language_from_string("ja"));
+  // On a cairo context to draw; without one, to measure only.
+  TextLine(cairo_t* cr, const std::string& family) : cr_(cr), font_(pango_font_description_new()) {
+    if (cr != nullptr) {
+      layout_ = pango_cairo_create_layout(cr);
+    } else {
+      context_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
+      layout_ = pango_layout_new(context_);
+    }
+    setUpContext(pango_layout_get_context(layout_));
     pango_layout_context_changed(layout_);
     pango_layout_set_single_paragraph_mode(layout_, TRUE);
     pango_font_description_set_family(font_, family.c_str());
@@ -62,6 +74,7 @@ class TextLine {
   ~TextLine() {
     pango_font_description_free(font_);
     g_object_unref(layout_);
+    if (context_ != nullptr) g_object_unref(context_);
   }
   TextLine(const TextLine&) = delete;
   TextLine& operator=(const TextLine&) = delete;
@@ -78,18 +91,19 @@ class TextLine {
     return static_cast<double>(logical.width) / PANGO_SCALE;
   }
 
+  // Where the character at a byte of the text set begins, from the line's left.
+  double xAt(int index) const {
+    PangoRectangle position;
+    pango_layout_index_to_pos(layout_, index, &position);
+    return static_cast<double>(position.x) / PANGO_SCALE;
+  }
+
   // The largest size up to `size` at which the text fits the width: shrunk, never cut.
   double fit(const std::string& text, double size, double maxWidth) {
     set(text, size);
     const double natural = width();
     if (natural <= maxWidth || natural <= 0) return size;
-    size *= maxWidth / natural;
-    set(text, size);
-    while (width() > maxWidth && size > 0.1) {
-      size *= 0.98;
-      set(text, size);
-    }
-    return size;
+    return size * maxWidth / natural;
   }
 
   void show(double x, double baseline) {
@@ -100,9 +114,201 @@ class TextLine {
 
  private:
   cairo_t* cr_;
-  PangoLayout* layout_;
+  PangoContext* context_ = nullptr;
+  PangoLayout* layout_ = nullptr;
   PangoFontDescription* font_;
 };
+
+// A name measured at size 1: on one line, and split on two where it splits best.
+struct NameMeasure {
+  double width = 0;
+  bool splits = false;
+  std::string first, second;
+  double firstWidth = 0, secondWidth = 0;
+};
+
+bool isBlankAt(const std::string& text, std::size_t at, std::size_t& length) {
+  if (text.compare(at, 1, " ") == 0) {
+    length = 1;
+  } else if (text.compare(at, 3, "　") == 0) {
+    length = 3;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Measures with one layout: the break goes at the blank (family name, given name) that
+// balances the lines best, else at the character boundary nearest the middle.
+NameMeasure measureName(TextLine& text, const std::string& name) {
+  NameMeasure measure;
+  text.set(name, kMeasureSize);
+  measure.width = text.width() / kMeasureSize;
+  double best = measure.width;
+  bool atBlank = false;
+  for (std::size_t at = 0; at < name.size();) {
+    std::size_t blank = 0;
+    const bool isBlank = isBlankAt(name, at, blank);
+    const std::size_t next =
+        isBlank ? at + blank
+                : static_cast<std::size_t>(g_utf8_next_char(name.data() + at) - name.data());
+    if (at > 0 && (isBlank || !atBlank) && next < name.size()) {
+      const double left = text.xAt(static_cast<int>(at)) / kMeasureSize;
+      const std::size_t rest = isBlank ? next : at;
+      const double right = measure.width - text.xAt(static_cast<int>(rest)) / kMeasureSize;
+      const double longer = std::max(left, right);
+      // A blank wins over any character boundary.
+      if ((isBlank && !atBlank) || longer < best) {
+        best = longer;
+        measure.splits = true;
+        measure.first = name.substr(0, at);
+        measure.second = name.substr(rest);
+        measure.firstWidth = left;
+        measure.secondWidth = right;
+        atBlank = atBlank || isBlank;
+      }
+    }
+    at = next;
+  }
+  return measure;
+}
+
+using Measures = std::map<std::string, NameMeasure>;
+
+const std::string& nameOf(const ChartSeat& seat) {
+  return seat.fullName.empty() ? seat.displayName : seat.fullName;
+}
+
+Measures measureNames(const Chart& chart, const std::string& family) {
+  TextLine text(nullptr, family);
+  Measures measures;
+  for (const ChartSeat& seat : chart.seats) {
+    if (seat.kind != SeatKind::Taken) continue;
+    const std::string& name = nameOf(seat);
+    if (measures.count(name) == 0) measures.emplace(name, measureName(text, name));
+  }
+  return measures;
+}
+
+// The desk's zones from the top: the number and group, the reading, the name.
+struct DeskZones {
+  double pad = 0, numberSize = 0, readingSize = 0, nameTop = 0, nameHeight = 0;
+};
+
+DeskZones zonesOf(const Box& desk, bool numbered, bool readings) {
+  DeskZones zones;
+  zones.pad = kPadding * std::min(desk.height, desk.width / 2);
+  zones.numberSize = std::min(kNumberSize * desk.height, 0.14 * desk.width);
+  zones.readingSize = std::min(kReadingSize * desk.height, 0.12 * desk.width);
+  double top = zones.pad + (numbered ? zones.numberSize * 1.05 : 0);
+  if (readings) top += zones.readingSize * 1.15;
+  zones.nameTop = top;
+  zones.nameHeight = desk.height - top - zones.pad;
+  return zones;
+}
+
+// The desk at a line and place of the view, inside its cell.
+Box deskBox(const PageLayout& page, int line, int place) {
+  return {page.grid.x + (place - page.firstPlace) * page.cellWidth + kCellGapX * page.cellWidth / 2,
+          page.grid.y + (line - page.firstLine) * page.cellHeight + kCellGapY * page.cellHeight / 2,
+          page.cellWidth * (1 - kCellGapX), page.cellHeight * (1 - kCellGapY)};
+}
+
+PageLayout layoutWith(const Chart& chart, View view, double width, double height,
+                      const DrawRequest& request, const Measures& measures) {
+  PageLayout page;
+  const double margin = kMargin * height;
+  const double headingSize = kHeadingSize * height;
+  page.headingBottom = margin + headingSize * (1 + kHeadingGap);
+  const double deskHeight = kDeskHeight * height;
+  const double deskSpace = deskHeight + kDeskGap * height;
+  // The room's open rows and columns as the view shows them.
+  int firstLine = kSeatRows, lastLine = -1, firstPlace = kSeatColumns, lastPlace = -1;
+  for (int line = 0; line < kSeatRows; ++line) {
+    for (int place = 0; place < kSeatColumns; ++place) {
+      if (chart.seats[seatAt(view, line, place)].kind == SeatKind::Closed) continue;
+      firstLine = std::min(firstLine, line);
+      lastLine = std::max(lastLine, line);
+      firstPlace = std::min(firstPlace, place);
+      lastPlace = std::max(lastPlace, place);
+    }
+  }
+  if (lastLine < 0)
+    firstLine = firstPlace = 0, lastLine = kSeatRows - 1, lastPlace = kSeatColumns - 1;
+  page.firstLine = firstLine;
+  page.firstPlace = firstPlace;
+  const int lines = lastLine - firstLine + 1, places = lastPlace - firstPlace + 1;
+  const double spaceWidth = width - 2 * margin;
+  const double spaceHeight = height - margin - page.headingBottom - deskSpace;
+  page.cellWidth = spaceWidth / places;
+  page.cellHeight = spaceHeight / lines;
+  page.cellWidth = std::min(page.cellWidth, kMaxCellAspect * page.cellHeight);
+  page.cellHeight = std::min(page.cellHeight, page.cellWidth);
+  page.grid.width = page.cellWidth * places;
+  page.grid.height = page.cellHeight * lines;
+  page.grid.x = (width - page.grid.width) / 2;
+  const double spaceTop = page.headingBottom + (view == View::Student ? deskSpace : 0);
+  page.grid.y = spaceTop + (spaceHeight - page.grid.height) / 2;
+  const double deskWidth = std::min(kDeskWidth * page.cellWidth, 0.3 * spaceWidth);
+  page.teacherDesk = {(width - deskWidth) / 2,
+                      view == View::Student ? page.grid.y - deskSpace
+                                            : page.grid.y + page.grid.height + kDeskGap * height,
+                      deskWidth, deskHeight};
+
+  const bool numbered = chart.fromJournal || hasGroups(chart);
+  const bool readings = request.readings && hasReadings(chart);
+  const double points = request.format == DrawnFormat::Pdf ? 1.0 : height / kA4HeightPoints;
+  page.minNameSize = kMinNamePoints * points;
+  struct Fit {
+    double one = 0, two = 0;  // the largest size on one line, on two
+  };
+  std::vector<Fit> fits;
+  double oneCap = 0, twoCap = 0, maxWidth = 0;
+  for (int line = firstLine; line <= lastLine; ++line) {
+    for (int place = firstPlace; place <= lastPlace; ++place) {
+      const int seat = seatAt(view, line, place);
+      const ChartSeat& chartSeat = chart.seats[seat];
+      if (chartSeat.kind != SeatKind::Taken) continue;
+      PlacedName placed;
+      placed.seat = seat;
+      placed.desk = deskBox(page, line, place);
+      const DeskZones zones = zonesOf(placed.desk, numbered, readings);
+      oneCap = std::min(kOneLineSize * placed.desk.height, zones.nameHeight / kLineHeight);
+      twoCap = zones.nameHeight / (2 * kLineHeight);
+      maxWidth = placed.desk.width - 2 * zones.pad;
+      const NameMeasure& measure = measures.at(nameOf(chartSeat));
+      Fit fit;
+      fit.one = measure.width > 0 ? std::min(oneCap, maxWidth / measure.width) : oneCap;
+      if (measure.splits) {
+        fit.two = std::min(twoCap, maxWidth / std::max(measure.firstWidth, measure.secondWidth));
+      }
+      fits.push_back(fit);
+      page.names.push_back(std::move(placed));
+    }
+  }
+  // The page's size: the largest at which every name fits on one line or two, but not
+  // below what a name on two lines fills; a name that does not fit even then is shrunk
+  // on its own.
+  double size = oneCap;
+  for (const Fit& fit : fits) size = std::min(size, std::max(fit.one, fit.two));
+  size = std::max(size, std::max(twoCap, page.minNameSize));
+  page.nameSize = size;
+  for (std::size_t k = 0; k < page.names.size(); ++k) {
+    PlacedName& placed = page.names[k];
+    const NameMeasure& measure = measures.at(nameOf(chart.seats[placed.seat]));
+    const Fit& fit = fits[k];
+    const bool oneLine = fit.one >= size || fit.one >= fit.two;
+    placed.size = std::min(size, oneLine ? fit.one : fit.two);
+    placed.size = std::max(placed.size, page.minNameSize);
+    placed.shrunk = placed.size < size;
+    if (oneLine) {
+      placed.lines = {nameOf(chart.seats[placed.seat])};
+    } else {
+      placed.lines = {measure.first, measure.second};
+    }
+  }
+  return page;
+}
 
 void strokeBox(cairo_t* cr, const Box& box, double lineWidth) {
   cairo_set_line_width(cr, lineWidth);
@@ -110,34 +316,87 @@ void strokeBox(cairo_t* cr, const Box& box, double lineWidth) {
   cairo_stroke(cr);
 }
 
-// A student's desk: a solid box, the attendance number small in its corner and the
-// name large, shrunk to the desk's width; an open seat nobody got: a dashed box.
-void drawDesk(cairo_t* cr, TextLine& text, const ChartSeat& seat, const Box& desk, double lineWidth,
-              bool numbered) {
-  if (seat.kind != SeatKind::Taken) {
-    const double dash = 4 * lineWidth;
-    cairo_set_dash(cr, &dash, 1, 0);
-    strokeBox(cr, desk, lineWidth * 0.7);
-    cairo_set_dash(cr, nullptr, 0, 0);
-    return;
-  }
+// A student's desk: a solid box, the attendance number small in its top left corner,
+// the group at its top right, the reading small above the name, and the name large,
+// on one line or two; an open seat nobody got: a dashed box.
+void drawName(cairo_t* cr, TextLine& text, const ChartSeat& seat, const PlacedName& placed,
+              const Measures& measures, double lineWidth, bool numbered, bool readings) {
+  const Box& desk = placed.desk;
   strokeBox(cr, desk, lineWidth * 1.4);
-  const double pad = kPadding * desk.height;
+  const DeskZones zones = zonesOf(desk, numbered, readings);
+  const double numberBaseline = desk.y + zones.pad + 0.88 * zones.numberSize;
   if (seat.number > 0) {
-    text.set(std::to_string(seat.number), kNumberSize * desk.height);
-    text.show(desk.x + pad, desk.y + pad + 0.88 * kNumberSize * desk.height);
+    text.set(std::to_string(seat.number), zones.numberSize);
+    text.show(desk.x + zones.pad, numberBaseline);
   }
-  const std::string& name = seat.fullName.empty() ? seat.displayName : seat.fullName;
-  const double maxWidth = desk.width - 2 * pad;
-  text.set(name, text.fit(name, kNameSize * desk.height, maxWidth));
-  // One baseline for every name of a row, below the number when there are numbers.
-  const double baseline = numbered ? kNameBaseline : kUnnumberedBaseline;
-  text.show(desk.x + (desk.width - text.width()) / 2, desk.y + baseline * desk.height);
+  if (seat.group > 0) {
+    const std::string group = std::to_string(seat.group) + "班";
+    text.set(group, zones.numberSize);
+    text.show(desk.x + desk.width - zones.pad - text.width(), numberBaseline);
+  }
+  const double maxWidth = desk.width - 2 * zones.pad;
+  if (readings && !seat.reading.empty()) {
+    text.set(seat.reading, text.fit(seat.reading, zones.readingSize, maxWidth));
+    text.show(desk.x + (desk.width - text.width()) / 2,
+              desk.y + zones.nameTop - 0.15 * zones.readingSize - 0.12 * zones.readingSize);
+  }
+  // The lines as one block in the middle of the name's zone: names of one size on one
+  // line share a row's baseline.
+  const NameMeasure& measure = measures.at(nameOf(seat));
+  const double lineHeight = kLineHeight * placed.size;
+  const double block = lineHeight * static_cast<double>(placed.lines.size());
+  double baseline = desk.y + zones.nameTop + (zones.nameHeight - block) / 2 + 0.5 * lineHeight +
+                    0.38 * placed.size;
+  for (std::size_t k = 0; k < placed.lines.size(); ++k) {
+    const double unitWidth = placed.lines.size() == 1 ? measure.width
+                             : k == 0                 ? measure.firstWidth
+                                                      : measure.secondWidth;
+    text.set(placed.lines[k], placed.size);
+    text.show(desk.x + (desk.width - unitWidth * placed.size) / 2, baseline);
+    baseline += lineHeight;
+  }
+}
+
+// A group's outline: along every side of a cell whose neighbour there is not of the
+// same group, so that the desks of a group standing together share one outline.
+void drawGroupOutlines(cairo_t* cr, const Chart& chart, View view, const PageLayout& page,
+                       double lineWidth) {
+  std::map<int, std::pair<int, int>> placeOf;  // seat -> line, place of the view
+  for (int line = 0; line < kSeatRows; ++line) {
+    for (int place = 0; place < kSeatColumns; ++place)
+      placeOf[seatAt(view, line, place)] = {line, place};
+  }
+  auto groupAt = [&](int line, int place) {
+    if (line < 0 || line >= kSeatRows || place < 0 || place >= kSeatColumns) return 0;
+    const ChartSeat& seat = chart.seats[seatAt(view, line, place)];
+    return seat.kind == SeatKind::Taken ? seat.group : 0;
+  };
+  cairo_set_line_width(cr, 2.5 * lineWidth);
+  for (const PlacedName& placed : page.names) {
+    const int group = chart.seats[placed.seat].group;
+    if (group <= 0) continue;
+    const auto [line, place] = placeOf[placed.seat];
+    const double inset = 0;  // on the cell's edge: two groups side by side share one line
+    const double left = placed.desk.x - (kCellGapX * page.cellWidth / 2) + inset;
+    const double top = placed.desk.y - (kCellGapY * page.cellHeight / 2) + inset;
+    const double right = left + page.cellWidth - 2 * inset;
+    const double bottom = top + page.cellHeight - 2 * inset;
+    auto edge = [&](double x0, double y0, double x1, double y1) {
+      cairo_move_to(cr, x0, y0);
+      cairo_line_to(cr, x1, y1);
+    };
+    if (groupAt(line - 1, place) != group) edge(left, top, right, top);
+    if (groupAt(line + 1, place) != group) edge(left, bottom, right, bottom);
+    if (groupAt(line, place - 1) != group) edge(left, top, left, bottom);
+    if (groupAt(line, place + 1) != group) edge(right, top, right, bottom);
+  }
+  cairo_stroke(cr);
 }
 
 // One view on a page of the given size, in the page's units.
 void drawView(cairo_t* cr, const Chart& chart, View view, double width, double height,
-              const std::string& family) {
+              const std::string& family, const DrawRequest& request, const Measures& measures) {
+  const PageLayout page = layoutWith(chart, view, width, height, request, measures);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
@@ -145,40 +404,44 @@ void drawView(cairo_t* cr, const Chart& chart, View view, double width, double h
   const double margin = kMargin * height;
   const double lineWidth = std::max(1.0, kLineWidth * height);
 
+  // The heading: the class and 座席表 with the view at the left, the date at the right.
   const double headingSize = kHeadingSize * height;
   const double headingBaseline = margin + 0.88 * headingSize;
-  text.set(viewName(view), headingSize);
+  const std::string when = chart.date + "  " + chart.time;
+  text.set(when, headingSize);
+  const double whenWidth = text.width();
+  text.show(width - margin - whenWidth, headingBaseline);
+  const std::string title = chartTitle(chart) + "　" + viewName(view);
+  text.set(title, text.fit(title, headingSize, width - 2 * margin - whenWidth - 2 * headingSize));
   text.show(margin, headingBaseline);
-  text.set(chart.date + "  " + chart.time, headingSize);
-  text.show(width - margin - text.width(), headingBaseline);
 
-  const double top = margin + headingSize * (1 + kHeadingGap);
-  const double deskHeight = kDeskHeight * height;
-  const double deskSpace = deskHeight + kDeskGap * height;
-  const Box grid{margin, view == View::Student ? top + deskSpace : top, width - 2 * margin,
-                 height - margin - top - deskSpace};
-  const double cellWidth = grid.width / kSeatColumns, cellHeight = grid.height / kSeatRows;
-
-  const double deskWidth = kDeskWidth * cellWidth;
-  const Box teacherDesk{(width - deskWidth) / 2,
-                        view == View::Student ? top : height - margin - deskHeight, deskWidth,
-                        deskHeight};
-  strokeBox(cr, teacherDesk, 2 * lineWidth);
-  const double deskTextSize = text.fit("教　卓", 0.5 * deskHeight, 0.8 * deskWidth);
+  const Box& desk = page.teacherDesk;
+  strokeBox(cr, desk, 2 * lineWidth);
+  const double deskTextSize = text.fit("教　卓", 0.5 * desk.height, 0.8 * desk.width);
   text.set("教　卓", deskTextSize);
-  text.show(teacherDesk.x + (deskWidth - text.width()) / 2,
-            teacherDesk.y + (deskHeight + 0.7 * deskTextSize) / 2);
+  text.show(desk.x + (desk.width - text.width()) / 2,
+            desk.y + (desk.height + 0.7 * deskTextSize) / 2);
 
+  // The open seats nobody got: dashed boxes.
+  const double dash = 4 * lineWidth;
+  cairo_set_dash(cr, &dash, 1, 0);
+  cairo_set_line_width(cr, lineWidth * 0.7);
   for (int line = 0; line < kSeatRows; ++line) {
     for (int place = 0; place < kSeatColumns; ++place) {
-      const ChartSeat& seat = chart.seats[seatAt(view, line, place)];
-      if (seat.kind == SeatKind::Closed) continue;
-      const Box desk{grid.x + place * cellWidth + kCellGapX * cellWidth / 2,
-                     grid.y + line * cellHeight + kCellGapY * cellHeight / 2,
-                     cellWidth * (1 - kCellGapX), cellHeight * (1 - kCellGapY)};
-      drawDesk(cr, text, seat, desk, lineWidth, chart.fromJournal);
+      if (chart.seats[seatAt(view, line, place)].kind != SeatKind::Empty) continue;
+      const Box box = deskBox(page, line, place);
+      cairo_rectangle(cr, box.x, box.y, box.width, box.height);
     }
   }
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+
+  const bool numbered = chart.fromJournal || hasGroups(chart);
+  const bool readings = request.readings && hasReadings(chart);
+  for (const PlacedName& placed : page.names) {
+    drawName(cr, text, chart.seats[placed.seat], placed, measures, lineWidth, numbered, readings);
+  }
+  if (hasGroups(chart)) drawGroupOutlines(cr, chart, view, page, lineWidth);
 }
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
@@ -199,84 +462,104 @@ void check(cairo_status_t status) {
 }
 
 void drawOn(cairo_surface_t* surface, const Chart& chart, View view, double width, double height,
-            const std::string& family, bool showPage) {
+            const std::string& family, const DrawRequest& request, const Measures& measures,
+            bool showPage) {
   cairo_t* cr = cairo_create(surface);
-  drawView(cr, chart, view, width, height, family);
+  drawView(cr, chart, view, width, height, family, request, measures);
   if (showPage) cairo_show_page(cr);
   const cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
   check(status);
 }
 
-std::string drawPdf(const Chart& chart, const DrawRequest& request, const std::string& family) {
+std::string drawPdf(const Chart& chart, const DrawRequest& request, const std::string& family,
+                    const Measures& measures) {
+  double width = 0, height = 0;
+  paperSize(request.paper, width, height);
   std::string bytes;
-  Surface surface(cairo_pdf_surface_create_for_stream(appendBytes, &bytes, kA4Width, kA4Height));
+  Surface surface(cairo_pdf_surface_create_for_stream(appendBytes, &bytes, width, height));
   check(cairo_surface_status(surface.get()));
-  const std::string title = "座席表 " + chart.date + " " + chart.time;
+  const std::string title = chartTitle(chart) + " " + chart.date + " " + chart.time;
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "mixdesk");
   for (View view : request.views) {
-    drawOn(surface.get(), chart, view, kA4Width, kA4Height, family, true);
+    drawOn(surface.get(), chart, view, width, height, family, request, measures, true);
   }
   cairo_surface_finish(surface.get());
   check(cairo_surface_status(surface.get()));
   return bytes;
 }
 
-std::string drawPng(const Chart& chart, const DrawRequest& request, const std::string& family) {
+std::string drawPng(const Chart& chart, const DrawRequest& request, const std::string& family,
+                    const Measures& measures) {
   Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, request.width, request.height));
   check(cairo_surface_status(surface.get()));
-  drawOn(surface.get(), chart, request.views.front(), request.width, request.height, family, false);
+  drawOn(surface.get(), chart, request.views.front(), request.width, request.height, family,
+         request, measures, false);
   cairo_surface_flush(surface.get());
   std::string bytes;
   check(cairo_surface_write_to_png_stream(surface.get(), appendBytes, &bytes));
   return bytes;
 }
 
-std::string drawSvg(const Chart& chart, const DrawRequest& request, const std::string& family) {
+std::string drawSvg(const Chart& chart, const DrawRequest& request, const std::string& family,
+                    const Measures& measures) {
   std::string bytes;
   Surface surface(
       cairo_svg_surface_create_for_stream(appendBytes, &bytes, request.width, request.height));
   check(cairo_surface_status(surface.get()));
   cairo_svg_surface_set_document_unit(surface.get(), CAIRO_SVG_UNIT_PX);
-  drawOn(surface.get(), chart, request.views.front(), request.width, request.height, family, false);
+  drawOn(surface.get(), chart, request.views.front(), request.width, request.height, family,
+         request, measures, false);
   cairo_surface_finish(surface.get());
   check(cairo_surface_status(surface.get()));
   return bytes;
 }
 
-// Whether fontconfig has the family itself (not a stand-in for it).
-bool hasFamily(const char* family) {
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  bool found = false;
-  FcChar8* name = nullptr;
-  for (int i = 0;
-       match != nullptr && FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-    if (strcasecmp(reinterpret_cast<const char*>(name), family) == 0) found = true;
-  }
-  if (match != nullptr) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
-  return found;
-}
-
 // The font caches of pango, cairo and fontconfig, given back as the program ends, so
 // that a leak checker sees only what is really lost.
 void releaseFontCaches() {
+  // Pango reads the font configuration on a thread of its own: listing the families
+  // waits for it, so that nothing is read while it is given back.
+  PangoFontFamily** families = nullptr;
+  int count = 0;
+  pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &count);
+  g_free(families);
   pango_cairo_font_map_set_default(nullptr);
   cairo_debug_reset_static_data();
   FcFini();
 }
 
+// Pango's font map, its caches given back as the program ends.
+PangoFontMap* chartFontMap() {
+  static const bool registered = (std::atexit(releaseFontCaches), true);
+  (void)registered;
+  return pango_cairo_font_map_get_default();
+}
+
+// Whether the font map has the family itself (not a stand-in for it). Asked through
+// pango, which reads the font configuration on a thread of its own as its font map is
+// made: the program's other work meanwhile goes on.
+bool hasFamily(const char* family) {
+  PangoFontFamily** families = nullptr;
+  int count = 0;
+  pango_font_map_list_families(chartFontMap(), &families, &count);
+  bool found = false;
+  for (int i = 0; i < count && !found; ++i) {
+    found = strcasecmp(pango_font_family_get_name(families[i]), family) == 0;
+  }
+  g_free(families);
+  return found;
+}
+
 }  // namespace
+
+void prepareChartFonts() {
+  chartFontMap();
+}
 
 std::string chartFontFamily() {
   static const std::string family = [] {
-    std::atexit(releaseFontCaches);
     for (const char* candidate : {"IPAexGothic", "Noto Sans CJK JP"}) {
       if (hasFamily(candidate)) return std::string(candidate);
     }
@@ -288,15 +571,30 @@ std::string chartFontFamily() {
   return family;
 }
 
+void paperSize(Paper paper, double& width, double& height) {
+  constexpr double kPointsPerMillimetre = 72 / 25.4;
+  const double sides[][2] = {{297, 210}, {364, 257}, {420, 297}};
+  const auto index = static_cast<std::size_t>(paper);
+  width = sides[index][0] * kPointsPerMillimetre;
+  height = sides[index][1] * kPointsPerMillimetre;
+}
+
+PageLayout layoutPage(const Chart& chart, View view, double width, double height,
+                      const DrawRequest& request) {
+  return layoutWith(chart, view, width, height, request, measureNames(chart, chartFontFamily()));
+}
+
 std::string drawChart(const Chart& chart, const DrawRequest& request) {
   const std::string family = chartFontFamily();
+  // Each name is measured once for all the pages.
+  const Measures measures = measureNames(chart, family);
   switch (request.format) {
     case DrawnFormat::Pdf:
-      return drawPdf(chart, request, family);
+      return drawPdf(chart, request, family, measures);
     case DrawnFormat::Png:
-      return drawPng(chart, request, family);
+      return drawPng(chart, request, family, measures);
     case DrawnFormat::Svg:
-      return drawSvg(chart, request, family);
+      return drawSvg(chart, request, family, measures);
   }
   return {};
 }

@@ -1,5 +1,6 @@
 // The chart drawn with cairo and pango in a Japanese font found through fontconfig: a
-// PDF of A4 landscape pages, one per view, or one view as a PNG or an SVG picture.
+// PDF of landscape pages (A4, B4 or A3), one per view, or one view as a PNG or an SVG
+// picture. The room's open seats fill the page; every name of a page has one size.
 #pragma once
 
 #include <string>
@@ -11,15 +12,55 @@ namespace mixdesk {
 
 enum class DrawnFormat { Pdf, Png, Svg };
 
+enum class Paper { A4, B4, A3 };  // landscape; B4 is the Japanese (JIS) B4
+
 struct DrawRequest {
   DrawnFormat format = DrawnFormat::Pdf;
   std::vector<View> views{View::Student, View::Teacher};  // pages; PNG and SVG draw the first
   int width = 1920;                                       // PNG and SVG, in pixels
   int height = 1080;
+  Paper paper = Paper::A4;  // PDF
+  bool readings = true;     // the readings above the names, when the chart has any
 };
+
+// A page's width and height in points, landscape.
+void paperSize(Paper paper, double& width, double& height);
+
+struct Box {
+  double x, y, width, height;
+};
+
+// A student's name as a page sets it.
+struct PlacedName {
+  int seat = 0;
+  Box desk{};
+  double size = 0;                 // the type size
+  std::vector<std::string> lines;  // one, or two: family and given name
+  bool shrunk = false;             // smaller than the page's size: it fits no other way
+};
+
+// Where things stand on one page of the given size (points for a PDF, pixels for a
+// picture).
+struct PageLayout {
+  double headingBottom = 0;  // the space under the heading starts here
+  Box grid{};                // the cells of the room's open rows and columns
+  Box teacherDesk{};
+  double cellWidth = 0, cellHeight = 0;
+  double nameSize = 0;     // the one size of the page's names
+  double minNameSize = 0;  // no name is set smaller
+  std::vector<PlacedName> names;
+  int firstLine = 0, firstPlace = 0;  // the view's line and place of the grid's first cell
+};
+
+PageLayout layoutPage(const Chart& chart, View view, double width, double height,
+                      const DrawRequest& request);
 
 // The bytes of the file; a ChartError when no Japanese font is installed or cairo fails.
 std::string drawChart(const Chart& chart, const DrawRequest& request);
+
+// Starts reading the font configuration (on pango's own thread), for a chart that is
+// drawn after other work.
+void prepareChartFonts();
 
 // The family of the chart font: IPAex Gothic, else Noto Sans CJK JP, as fontconfig
 // finds them; a ChartError naming the package to install when neither is there.

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -58,14 +59,29 @@ std::vector<std::vector<std::string>> namesByLine(const std::string& text, const
   return lines;
 }
 
-// The names of the view's lines as the chart holds them, in the order of the view.
+DrawRequest pdfOf(std::vector<View> views) {
+  DrawRequest request;
+  request.views = std::move(views);
+  return request;
+}
+
+// The names of the view's lines as the chart holds them, in the order of the view: those
+// the A4 page sets on one line (pdftotext makes two words of a name on two lines).
 std::vector<std::vector<std::string>> expectedNames(const Chart& chart, View view) {
+  double width = 0, height = 0;
+  paperSize(Paper::A4, width, height);
+  std::map<int, bool> oneLine;
+  for (const PlacedName& name : layoutPage(chart, view, width, height, pdfOf({view})).names) {
+    oneLine[name.seat] = name.lines.size() == 1;
+  }
   std::vector<std::vector<std::string>> lines;
   for (int line = 0; line < kSeatRows; ++line) {
     std::vector<std::string> names;
     for (int place = 0; place < kSeatColumns; ++place) {
-      const ChartSeat& seat = chart.seats[seatAt(view, line, place)];
-      if (seat.kind == SeatKind::Taken) names.push_back(seat.fullName);
+      const int seat = seatAt(view, line, place);
+      if (chart.seats[seat].kind == SeatKind::Taken && oneLine[seat]) {
+        names.push_back(chart.seats[seat].fullName);
+      }
     }
     if (!names.empty()) lines.push_back(names);
   }
@@ -78,12 +94,6 @@ std::string pdfInfo(const std::string& info, const std::string& field) {
   if (at == std::string::npos) return "";
   const std::size_t begin = info.find_first_not_of(' ', at + 1 + field.size());
   return info.substr(begin, info.find('\n', begin) - begin);
-}
-
-DrawRequest pdfOf(std::vector<View> views) {
-  DrawRequest request;
-  request.views = std::move(views);
-  return request;
 }
 
 TEST(ChartDrawing, PdfShowsTheFullNamesRowByRowInTheOrderOfEachView) {
@@ -99,7 +109,8 @@ TEST(ChartDrawing, PdfShowsTheFullNamesRowByRowInTheOrderOfEachView) {
     const std::string text = output("pdftotext -layout -f " + std::to_string(page) + " -l " +
                                     std::to_string(page) + " chart.pdf -");
     const std::vector<std::string> heading = words(text.substr(0, text.find('\n')));
-    EXPECT_EQ(heading, (std::vector<std::string>{viewName(view), "2025-04-08", "08:30:05"}));
+    EXPECT_EQ(heading,
+              (std::vector<std::string>{"座席表", viewName(view), "2025-04-08", "08:30:05"}));
     EXPECT_EQ(namesByLine(text, chart), expectedNames(chart, view)) << text;
     // The desk stands above the seats in the student view and below them for the teacher.
     const std::size_t desk = text.find("卓"), firstName = text.find("青木一郎");
@@ -137,24 +148,41 @@ TEST(ChartDrawing, PdfEmbedsOneJapaneseFont) {
   EXPECT_TRUE(japanese);
 }
 
-// A name far longer than its desk is drawn whole, shrunk to the desk's width.
-TEST(ChartDrawing, LongNameIsShrunkToItsDeskNeverCut) {
+// A name far longer than its desk is set whole on two lines, broken at a character
+// boundary where it has no blank, both lines inside the desk, one below the other.
+TEST(ChartDrawing, LongNameIsSetOnTwoLinesInsideItsDeskNeverCut) {
   WorkDirectory work;
   const Chart chart = chartFromRecord(testing::fixtureRecord());
   writeBytes("chart.pdf", drawChart(chart, pdfOf({View::Student})));
   const std::string boxes = output("pdftotext -bbox chart.pdf -");
-  const std::string name = "マクシミリアン・シュナイダー";
-  const std::size_t word = boxes.find(">" + name + "<");
-  ASSERT_NE(word, std::string::npos) << boxes;
-  const std::size_t tag = boxes.rfind("<word", word);
-  double xMin = 0, xMax = 0;
-  ASSERT_EQ(std::sscanf(boxes.c_str() + tag, "<word xMin=\"%lf\" yMin=\"%*f\" xMax=\"%lf\"", &xMin,
-                        &xMax),
-            2);
+  double width = 0, height = 0;
+  paperSize(Paper::A4, width, height);
+  const PageLayout page = layoutPage(chart, View::Student, width, height, pdfOf({View::Student}));
+  const auto placed = std::find_if(page.names.begin(), page.names.end(),
+                                   [](const PlacedName& name) { return name.seat == 25; });
+  ASSERT_NE(placed, page.names.end());
+  ASSERT_EQ(placed->lines, (std::vector<std::string>{"マクシミリアン", "・シュナイダー"}));
   // Seat 25 is the fifth desk from the left in the student view.
-  const double margin = 0.045 * 595.2756, cell = (841.8898 - 2 * margin) / kSeatColumns;
-  EXPECT_GE(xMin, margin + 4 * cell);
-  EXPECT_LE(xMax, margin + 5 * cell);
+  const double cell = page.cellWidth;
+  EXPECT_GE(placed->desk.x, page.grid.x + 4 * cell);
+  EXPECT_LE(placed->desk.x + placed->desk.width, page.grid.x + 5 * cell);
+  double lastY = 0;
+  for (const std::string& line : placed->lines) {
+    const std::size_t word = boxes.find(">" + line + "<");
+    ASSERT_NE(word, std::string::npos) << boxes;
+    const std::size_t tag = boxes.rfind("<word", word);
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    ASSERT_EQ(std::sscanf(boxes.c_str() + tag,
+                          "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &xMin, &yMin,
+                          &xMax, &yMax),
+              4);
+    EXPECT_GE(xMin, placed->desk.x);
+    EXPECT_LE(xMax, placed->desk.x + placed->desk.width);
+    EXPECT_GE(yMin, placed->desk.y);
+    EXPECT_LE(yMax, placed->desk.y + placed->desk.height);
+    EXPECT_GT(yMin, lastY);
+    lastY = yMax - 0.5;
+  }
 }
 
 // The pixels of a PNG, 0xRRGGBB each.
@@ -216,6 +244,123 @@ TEST(ChartDrawing, SvgHasTheSizeAsked) {
   const std::string svg = drawChart(chartFromRecord(testing::fixtureRecord()), request);
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
   EXPECT_NE(svg.find("width=\"1280px\" height=\"720px\""), std::string::npos) << svg.substr(0, 300);
+}
+
+}  // namespace
+}  // namespace mixdesk
+
+namespace mixdesk {
+namespace {
+
+struct RoomCase {
+  const char* name;
+  int students, lines, firstPlace, places;
+};
+// The full room, a 6x5 room with the left column and the back rows closed, a small room.
+const RoomCase kRooms[] = {{"40", 40, 8, 0, 7}, {"30", 30, 5, 1, 6}, {"12", 12, 3, 2, 4}};
+
+struct PageCase {
+  const char* name;
+  DrawnFormat format;
+  Paper paper;
+  int width, height;
+};
+const PageCase kPages[] = {{"a4", DrawnFormat::Pdf, Paper::A4, 0, 0},
+                           {"b4", DrawnFormat::Pdf, Paper::B4, 0, 0},
+                           {"1920", DrawnFormat::Png, Paper::A4, 1920, 1080},
+                           {"1280", DrawnFormat::Png, Paper::A4, 1280, 720}};
+
+// Every name of a page has the page's one size, but for one that fits no other way
+// (never below the least size); the room's cells fill at least 80 % of the height
+// under the heading; a name too long for one line breaks at a blank.
+TEST(ChartDrawing, NamesShareOneSizeAndTheRoomFillsThePage) {
+  const char* pictures = std::getenv("MIXDESK_CHART_PICTURES");
+  for (const RoomCase& room : kRooms) {
+    const Chart chart = testing::roomChart(room.students, room.lines, room.firstPlace, room.places);
+    for (const PageCase& paper : kPages) {
+      SCOPED_TRACE(std::string(room.name) + " on " + paper.name);
+      DrawRequest request;
+      request.format = paper.format;
+      request.paper = paper.paper;
+      request.width = paper.width;
+      request.height = paper.height;
+      double width = paper.width, height = paper.height;
+      if (paper.format == DrawnFormat::Pdf) paperSize(paper.paper, width, height);
+      for (View view : {View::Student, View::Teacher}) {
+        const PageLayout page = layoutPage(chart, view, width, height, request);
+        ASSERT_EQ(page.names.size(), static_cast<std::size_t>(room.students));
+        const double margin = 0.045 * height;
+        EXPECT_GE(page.grid.height, 0.8 * (height - margin - page.headingBottom));
+        EXPECT_GE(page.nameSize, page.minNameSize);
+        for (const PlacedName& name : page.names) {
+          if (name.shrunk) {
+            EXPECT_LT(name.size, page.nameSize);
+            EXPECT_GE(name.size, page.minNameSize);
+          } else {
+            EXPECT_DOUBLE_EQ(name.size, page.nameSize) << name.lines[0];
+          }
+          EXPECT_GE(name.desk.y, page.headingBottom);
+          EXPECT_LE(name.desk.y + name.desk.height, height - margin + 1e-6);
+          const std::string& full = chart.seats[name.seat].fullName;
+          if (name.lines.size() == 2 && full.find("　") != std::string::npos) {
+            EXPECT_EQ(name.lines[0] + "　" + name.lines[1], full);
+          }
+        }
+      }
+      if (pictures != nullptr) {
+        const std::string base = std::string(pictures) + "/" + room.name + "-" + paper.name;
+        writeBytes(base + (paper.format == DrawnFormat::Pdf ? ".pdf" : ".png"),
+                   drawChart(chart, request));
+      }
+    }
+  }
+}
+
+// The PDF sets the names at the sizes the layout gives: the one-line names of a page
+// are one height in pdftotext's boxes, and the heading names the class and 座席表.
+TEST(ChartDrawing, PdfSetsTheLayoutsSizesAndTheClassInTheHeading) {
+  WorkDirectory work;
+  const Chart chart = testing::roomChart(40, 8, 0, 7);
+  DrawRequest request = pdfOf({View::Student, View::Teacher});
+  writeBytes("chart.pdf", drawChart(chart, request));
+  for (int page = 1; page <= 2; ++page) {
+    const std::string text = output("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                                    std::to_string(page) + " chart.pdf -");
+    const std::string heading = text.substr(0, text.find('\n'));
+    EXPECT_NE(heading.find("2年1組"), std::string::npos) << heading;
+    EXPECT_NE(heading.find("座席表"), std::string::npos) << heading;
+  }
+  double width = 0, height = 0;
+  paperSize(Paper::A4, width, height);
+  const PageLayout page = layoutPage(chart, View::Student, width, height, request);
+  const std::string boxes = output("pdftotext -bbox -f 1 -l 1 chart.pdf -");
+  std::map<std::string, double> heights;
+  for (std::size_t at = boxes.find("<word"); at != std::string::npos;
+       at = boxes.find("<word", at + 1)) {
+    double yMin = 0, yMax = 0;
+    char word[256] = {};
+    if (std::sscanf(boxes.c_str() + at,
+                    "<word xMin=\"%*f\" yMin=\"%lf\" xMax=\"%*f\" yMax=\"%lf\">%255[^<]", &yMin,
+                    &yMax, word) == 3) {
+      heights[word] = yMax - yMin;
+    }
+  }
+  int compared = 0;
+  double first = 0;
+  for (const PlacedName& name : page.names) {
+    if (name.shrunk) continue;
+    for (const std::string& line : name.lines) {
+      // pdftotext makes words of the parts between blanks.
+      for (std::size_t begin = 0, end = 0; begin <= line.size(); begin = end + 3) {
+        end = std::min(line.find("　", begin), line.size());
+        const std::string part = line.substr(begin, end - begin);
+        if (heights.count(part) == 0) continue;
+        if (compared++ == 0) first = heights[part];
+        EXPECT_NEAR(heights[part], first, 0.01) << part;
+      }
+    }
+  }
+  EXPECT_GE(compared, 10);
 }
 
 }  // namespace

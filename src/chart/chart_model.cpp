@@ -48,6 +48,30 @@ std::string readableText(std::string_view sjis) {
   return text;
 }
 
+bool hasGroups(const Chart& chart) {
+  for (const ChartStudent& student : chart.students) {
+    if (student.group > 0) return true;
+  }
+  for (const ChartSeat& seat : chart.seats) {
+    if (seat.group > 0) return true;
+  }
+  return false;
+}
+
+bool hasReadings(const Chart& chart) {
+  for (const ChartStudent& student : chart.students) {
+    if (!student.reading.empty()) return true;
+  }
+  for (const ChartSeat& seat : chart.seats) {
+    if (!seat.reading.empty()) return true;
+  }
+  return false;
+}
+
+std::string chartTitle(const Chart& chart) {
+  return chart.className.empty() ? std::string("座席表") : chart.className + "　座席表";
+}
+
 Chart chartFromRecord(const JournalRecord& record) {
   Chart chart;
   chart.date = readableText(record.date);
@@ -63,9 +87,15 @@ Chart chartFromRecord(const JournalRecord& record) {
     chart.seats[closed].field = std::string(kFieldWidth, ' ');
   }
   for (const JournalStudent& student : record.students) {
+    if (student.vacant) continue;  // a vacant number has no seat and is nobody to list
     const bool seated = student.seat >= 0 && student.seat < kChartSeats;
-    ChartStudent line{student.number, readableText(student.fullName),
-                      readableText(student.displayName), seated ? student.seat : -1, student.front};
+    ChartStudent line{student.number,
+                      readableText(student.fullName),
+                      readableText(student.displayName),
+                      seated ? student.seat : -1,
+                      student.front,
+                      student.reading,
+                      student.group};
     if (seated) {
       ChartSeat& seat = chart.seats[student.seat];
       seat.kind = SeatKind::Taken;
@@ -74,6 +104,8 @@ Chart chartFromRecord(const JournalRecord& record) {
       seat.displayName = line.displayName;
       seat.front = student.front;
       seat.field = readableText(reportField(student.displayName));
+      seat.reading = student.reading;
+      seat.group = student.group;
     }
     chart.students.push_back(std::move(line));
   }

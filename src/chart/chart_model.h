@@ -35,6 +35,8 @@ struct ChartSeat {
   std::string displayName;  // UTF-8
   bool front = false;       // the seat came from the front-seat lottery
   std::string field;        // the seat's 6-byte field of the report, in UTF-8
+  std::string reading;      // UTF-8, how the name is read; empty when none is known
+  int group = 0;            // the student's group (班), from 1; 0 for none
 };
 
 // One line of the CSV: a student of the journal, or a taken seat of a report.
@@ -44,11 +46,14 @@ struct ChartStudent {
   std::string displayName;
   int seat = -1;  // -1 for a student the seat change left without a seat
   bool front = false;
+  std::string reading;  // UTF-8; empty when none is known
+  int group = 0;        // from 1; 0 for none
 };
 
 struct Chart {
-  std::string date;  // "YYYY-MM-DD"
-  std::string time;  // "HH:MM:SS"
+  std::string className;  // UTF-8, for the heading; empty when not known
+  std::string date;       // "YYYY-MM-DD"
+  std::string time;       // "HH:MM:SS"
   std::array<ChartSeat, kChartSeats> seats;
   // The journal tells attendance numbers, full names and front seats; a report does not.
   bool fromJournal = false;
@@ -75,6 +80,13 @@ inline int rowFromFront(int seat) {
 inline int columnFromLeft(int seat) {
   return seat % kSeatColumns + 1;
 }
+
+// Whether any seat or student belongs to a group, or has a reading.
+bool hasGroups(const Chart& chart);
+bool hasReadings(const Chart& chart);
+
+// The heading's title: "2年1組　座席表", or "座席表" alone when the class is not known.
+std::string chartTitle(const Chart& chart);
 
 // The 6-byte field in which the report writes a seat's label: shorter labels padded
 // with blanks, longer ones cut at 6 bytes, or at 5 and a blank where the 6th byte

@@ -8,6 +8,7 @@
 #include "cli/i18n.h"
 #include "cli/message_format.h"
 #include "journal/journal.h"
+#include "rules/rules_file.h"
 #include "seatchange/report.h"
 
 namespace mixdesk {
@@ -16,6 +17,22 @@ namespace {
 bool exists(const char* path) {
   struct stat status;
   return lstat(path, &status) == 0;
+}
+
+// Every seat of a group, empty ones too, belongs to it: the outlines go round them.
+void addGroupSeats(Chart& chart, const JournalRecord& record) {
+  if (record.rules.empty()) return;
+  std::string error;
+  const std::optional<SeatRules> rules = rulesFromJson(record.rules, error);
+  const int index = rules ? groupsRuleIndex(*rules) : -1;
+  if (index < 0) return;
+  RuleRoom room;
+  for (int seat = 0; seat < kChartSeats; ++seat) {
+    room.open[seat] = chart.seats[seat].kind != SeatKind::Closed;
+  }
+  const SeatGroups groups =
+      seatGroups(room, rules->rules[index].groupRows, rules->rules[index].groupColumns);
+  for (int seat = 0; seat < kChartSeats; ++seat) chart.seats[seat].group = groups.groupOf[seat];
 }
 
 }  // namespace
@@ -41,7 +58,9 @@ Chart loadChart(int number) {
         throw ChartError(
             formatMessage("%s:%d: %s", kJournalFileName, line.lineNumber, line.error.c_str()));
       }
-      return chartFromRecord(*line.record);
+      Chart chart = chartFromRecord(*line.record);
+      addGroupSeats(chart, *line.record);
+      return chart;
     }
   }
   if (!exists(kReportFileName)) {

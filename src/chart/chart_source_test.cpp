@@ -7,6 +7,7 @@
 #include "support/chart_testing.h"
 #include "flow/program_state.h"
 #include "journal/journal.h"
+#include "rules/rules_file.h"
 #include "seatchange/report.h"
 #include "support/work_directory.h"
 
@@ -85,6 +86,31 @@ TEST(ChartSource, ReportFileServesWithoutAJournal) {
             "no seat change to chart here: ZASEKI.JSONL holds none and there is no ZASEKI.DAT");
   writeBytes(kReportFileName, "");
   EXPECT_EQ(messageOf(-1), "ZASEKI.DAT holds no seat change");
+}
+
+// Under a groups rule every open seat of the journal's chart has its group, empty seats
+// too; students carry their group and reading; a vacant number is no line of the chart.
+TEST(ChartSource, TheJournalsGroupsReachEverySeat) {
+  WorkDirectory work;
+  JournalRecord record = testing::fixtureRecord();
+  record.closedSeats.clear();
+  record.rules = rulesToJson(parseRules("[groups]\nrows = 2\ncolumns = 3\n").rules);
+  record.students[0].group = 1;
+  record.students[0].reading = "あ";
+  record.students[1].vacant = true;
+  record.students[1].seat = -1;
+  appendJournalRecord(record);
+  const Chart chart = loadChart(1);
+  // Three blocks a row of blocks: columns 1-3, 4-6 and the seventh alone.
+  EXPECT_EQ(chart.seats[0].group, 1);
+  EXPECT_EQ(chart.seats[10].group, 2);
+  EXPECT_EQ(chart.seats[6].group, 3);
+  EXPECT_EQ(chart.seats[14].group, 4);
+  EXPECT_EQ(chart.seats[55].group, 12);
+  ASSERT_EQ(chart.students.size(), record.students.size() - 1);
+  EXPECT_EQ(chart.students[0].group, 1);
+  EXPECT_EQ(chart.students[0].reading, "あ");
+  EXPECT_EQ(chart.students[1].number, 3);
 }
 
 }  // namespace

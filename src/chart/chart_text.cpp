@@ -62,16 +62,26 @@ std::string chartAsText(const Chart& chart, const std::vector<View>& views) {
   return text;
 }
 
+const char* seatIndexHeading() {
+  return "座席番号(前の左端を0として横に数える)";
+}
+
 std::string chartAsCsv(const Chart& chart) {
+  const bool readings = hasReadings(chart), groups = hasGroups(chart);
   std::string csv = kByteOrderMark;
-  csv += "出席番号,氏名,表示名,前から何列目,左から何番目,座席番号,前の席の抽選\r\n";
+  csv += "前から何列目,左から何番目,出席番号,氏名,表示名,";
+  if (readings) csv += "読み,";
+  if (groups) csv += "班,";
+  csv += std::string("前の席の抽選,") + seatIndexHeading() + "\r\n";
   for (const ChartStudent& student : chart.students) {
     const bool seated = student.seat >= 0;
-    csv += number(student.number) + "," + quoted(student.fullName) + "," +
-           quoted(student.displayName) + "," + (seated ? number(rowFromFront(student.seat)) : "") +
-           "," + (seated ? number(columnFromLeft(student.seat)) : "") + "," +
-           (seated ? std::to_string(student.seat) : "") + "," +
-           (chart.fromJournal ? (student.front ? "はい" : "いいえ") : "") + "\r\n";
+    csv += (seated ? number(rowFromFront(student.seat)) : "") + "," +
+           (seated ? number(columnFromLeft(student.seat)) : "") + "," + number(student.number) +
+           "," + quoted(student.fullName) + "," + quoted(student.displayName) + ",";
+    if (readings) csv += quoted(student.reading) + ",";
+    if (groups) csv += number(student.group) + ",";
+    csv += std::string(chart.fromJournal ? (student.front ? "はい" : "いいえ") : "") + "," +
+           (seated ? std::to_string(student.seat) : "") + "\r\n";
   }
   return csv;
 }

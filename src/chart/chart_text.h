@@ -15,10 +15,14 @@ namespace mixdesk {
 std::string chartAsText(const Chart& chart, const std::vector<View>& views);
 
 // UTF-8 with a byte-order mark, lines ended by CR LF: a heading line, then one line per
-// student (by attendance number; from a report, per taken seat): 出席番号, 氏名, 表示名,
-// the row from the front, the column from the left as the students see the room, the
-// seat index, and whether the seat came from the front-seat lottery. What the source
-// does not tell stays empty.
+// student (by attendance number; from a report, per taken seat): the row from the front
+// and the column from the left as the students see the room, 出席番号, 氏名, 表示名, the
+// reading and the group when any student has one, whether the seat came from the
+// front-seat lottery, and last the seat index (0 at the front left, counted along the
+// rows). What the source does not tell stays empty.
 std::string chartAsCsv(const Chart& chart);
+
+// The heading of the seat index column, which says what it counts.
+const char* seatIndexHeading();
 
 }  // namespace mixdesk

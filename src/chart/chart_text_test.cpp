@@ -64,9 +64,28 @@ TEST(ChartText, CsvOfAReportLeavesWhatItDoesNotTellEmpty) {
   appendReport(state, "2025-04-08", "08:30:05");
   EXPECT_EQ(chartAsCsv(readReportFile(kReportFileName).at(0)),
             "\xEF\xBB\xBF"
-            "出席番号,氏名,表示名,前から何列目,左から何番目,座席番号,前の席の抽選\r\n"
-            ",\"\",\"山田\",2,2,8,\r\n"
-            ",\"\",\"\"\"A,B\"\"\",8,3,51,\r\n");
+            "前から何列目,左から何番目,出席番号,氏名,表示名,前の席の抽選,"
+            "座席番号(前の左端を0として横に数える)\r\n"
+            "2,2,,\"\",\"山田\",,8\r\n"
+            "8,3,,\"\",\"\"\"A,B\"\"\",,51\r\n");
+}
+
+// Readings and groups add their columns, between the names and the front-seat lottery;
+// a student without either leaves the cell empty.
+TEST(ChartText, CsvHasReadingAndGroupColumnsOnlyWhenAnyStudentHasThem) {
+  Chart chart = chartFromRecord(testing::fixtureRecord());
+  chart.students.resize(2);
+  const std::string plain = chartAsCsv(chart);
+  EXPECT_EQ(plain.find("読み"), std::string::npos);
+  EXPECT_EQ(plain.find("班"), std::string::npos);
+  chart.students[0].reading = "あおき いちろう";
+  chart.students[1].group = 3;
+  EXPECT_EQ(chartAsCsv(chart),
+            "\xEF\xBB\xBF"
+            "前から何列目,左から何番目,出席番号,氏名,表示名,読み,班,前の席の抽選,"
+            "座席番号(前の左端を0として横に数える)\r\n"
+            "2,6,1,\"青木一郎\",\"青木\",\"あおき いちろう\",,いいえ,12\r\n"
+            "2,3,2,\"石田花子\",\"石田\",\"\",3,いいえ,9\r\n");
 }
 
 }  // namespace

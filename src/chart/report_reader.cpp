@@ -206,7 +206,7 @@ class ReportParser {
         const std::size_t end = field[s].find_last_not_of(' ');
         seat.fullName = readableText(field[s].substr(begin, end - begin + 1));
         seat.displayName = seat.fullName;
-        chart.students.push_back({0, "", seat.displayName, s, false});
+        chart.students.push_back({0, "", seat.displayName, s, false, {}, 0});
       }
     }
     return chart;

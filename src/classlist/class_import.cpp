@@ -6,8 +6,10 @@
 
 #include "classlist/common_forms.h"
 #include "classlist/csv_table.h"
+#include "classlist/workbook_table.h"
 #include "cli/i18n.h"
 #include "cli/message_format.h"
+#include "roster/roster_file.h"
 #include "seatchange/board.h"
 #include "services/sequential_file.h"
 #include "services/sjis.h"
@@ -16,7 +18,7 @@ namespace mixdesk {
 
 namespace {
 
-enum class Role { Number, FullName, DisplayName };
+enum class Role { Number, FullName, DisplayName, Reading, Sex };
 
 constexpr char32_t kIdeographicSpace = U'\u3000';
 
@@ -38,6 +40,18 @@ constexpr HeaderName kHeaderNames[] = {
     {"略称", Role::DisplayName},
     {"shortname", Role::DisplayName},
     {"displayname", Role::DisplayName},
+    {"ふりがな", Role::Reading},
+    {"フリガナ", Role::Reading},
+    {"よみ", Role::Reading},
+    {"よみがな", Role::Reading},
+    {"読み", Role::Reading},
+    {"カナ", Role::Reading},
+    {"reading", Role::Reading},
+    {"furigana", Role::Reading},
+    {"性別", Role::Sex},
+    {"男女", Role::Sex},
+    {"sex", Role::Sex},
+    {"gender", Role::Sex},
 };
 
 // A header cell as compared: full-width ASCII made half-width, letters in lower case,
@@ -118,6 +132,8 @@ class Importer {
   explicit Importer(ClassImport& result) : result_(result) {}
 
   void run(std::string_view bytes, std::optional<Encoding> encoding);
+  // The checks on the rows, however they were read.
+  void runTable(const CsvTable& table);
 
  private:
   void error(int line, const Column* column, std::string what, std::string todo) {
@@ -144,16 +160,21 @@ class Importer {
   void makeDisplayNames();
   void addDisplayNotes();
 
+  void addVacantNumbers();
+
   ClassImport& result_;
-  Column number_, fullName_, displayName_;
+  Column number_, fullName_, displayName_, reading_, sex_;
   std::vector<CsvRow> rows_;  // the students' rows
   bool decodingFailed_ = false;
+  std::vector<int> numbers_;  // the attendance numbers of the rows, when they pass
 };
 
 bool Importer::findColumns(const std::vector<CsvRow>& rows) {
   number_.name = tr("attendance number");
   fullName_.name = tr("full name");
   displayName_.name = tr("display name");
+  reading_.name = tr("reading");
+  sex_.name = tr("sex");
   const CsvRow& first = rows.front();
   bool header = false;
   for (const std::string& cell : first.fields) header = header || headerRole(cell).has_value();
@@ -162,9 +183,11 @@ bool Importer::findColumns(const std::vector<CsvRow>& rows) {
     for (std::size_t i = 0; i < first.fields.size(); ++i) {
       const std::optional<Role> role = headerRole(first.fields[i]);
       if (!role) continue;
-      Column& column = *role == Role::Number     ? number_
-                       : *role == Role::FullName ? fullName_
-                                                 : displayName_;
+      Column& column = *role == Role::Number        ? number_
+                       : *role == Role::FullName    ? fullName_
+                       : *role == Role::DisplayName ? displayName_
+                       : *role == Role::Reading     ? reading_
+                                                    : sex_;
       const Column here{static_cast<int>(i), utf8Of(cleanField(first.fields[i]))};
       if (column.index >= 0) {
         error(first.line, &here,
@@ -283,11 +306,11 @@ void Importer::checkNumbers(const std::vector<std::optional<int>>& numbers) {
       continue;
     }
     const int value = *numbers[k];
-    if (value < 1 || value > count) {
-      error(line, &number_,
-            formatMessage(tr("attendance number %d is outside 1 to %d (the list has %d students)"),
-                          value, count, count),
-            formatMessage(tr("number the students 1 to %d"), count));
+    if (value < 1 || value > kMaxStudents) {
+      error(
+          line, &number_,
+          formatMessage(tr("attendance number %d is outside 1 to %d"), value, kMaxStudents),
+          formatMessage(tr("number the students from 1; a class holds at most %d"), kMaxStudents));
       broken = true;
     } else if (const auto seen = firstLine.find(value); seen != firstLine.end()) {
       error(line, &number_,
@@ -299,27 +322,46 @@ void Importer::checkNumbers(const std::vector<std::optional<int>>& numbers) {
       firstLine.emplace(value, line);
     }
   }
-  std::string missing;
-  int missingCount = 0;
-  for (int value = 1; value <= count; ++value) {
-    if (firstLine.count(value) != 0) continue;
-    if (missingCount++ > 0) missing += ", ";
-    missing += std::to_string(value);
-  }
-  if (missingCount > 0) {
-    error(0, nullptr, formatMessage(tr("attendance numbers missing: %s"), missing.c_str()),
-          formatMessage(tr("number the students 1 to %d, each once"), count));
-    broken = true;
-  }
   if (broken) return;
-  // Every number is there once: the rows must stand in their order.
+  // Every number is there once, with gaps allowed: the rows must stand in their order.
+  std::vector<int> sorted;
+  for (const auto& entry : firstLine) sorted.push_back(entry.first);
   for (int k = 0; k < count; ++k) {
-    if (*numbers[k] != k + 1) {
-      error(rows_[k].line, &number_,
-            formatMessage(tr("attendance number %d stands where %d belongs"), *numbers[k], k + 1),
-            tr("sort the rows by attendance number"));
+    if (*numbers[k] != sorted[k]) {
+      error(
+          rows_[k].line, &number_,
+          formatMessage(tr("attendance number %d stands where %d belongs"), *numbers[k], sorted[k]),
+          tr("sort the rows by attendance number"));
     }
   }
+  if (result_.accepted()) numbers_ = sorted;
+}
+
+// A number the list skips (a student who left) becomes a vacant number: the roster file
+// holds 「（欠番）」 there, and the details mark it vacant.
+void Importer::addVacantNumbers() {
+  if (numbers_.empty() || numbers_.back() == static_cast<int>(numbers_.size())) return;
+  std::vector<ImportedStudent> students;
+  std::string vacant;
+  std::size_t next = 0;
+  for (int k = 1; k <= numbers_.back(); ++k) {
+    if (next < numbers_.size() && numbers_[next] == k) {
+      students.push_back(std::move(result_.students[next++]));
+      continue;
+    }
+    ImportedStudent placeholder;
+    placeholder.vacant = true;
+    placeholder.fullNameSjis = kVacantNameSjis;
+    placeholder.displayNameSjis = kVacantNameSjis;
+    placeholder.fullName = sjisToUtf8(kVacantNameSjis);
+    placeholder.displayName = placeholder.fullName;
+    students.push_back(std::move(placeholder));
+    vacant += (vacant.empty() ? "" : ", ") + std::to_string(k);
+  }
+  result_.students = std::move(students);
+  note(0, &number_, formatMessage(tr("the list has no student at number %s"), vacant.c_str()),
+       formatMessage(tr("%s holds %s there, and %s marks the number vacant: it gets no seat"),
+                     kRosterFileName, sjisToUtf8(kVacantNameSjis).c_str(), kDetailsFileName));
 }
 
 // The family name (before the first blank) of each student without a display name; when
@@ -369,6 +411,7 @@ void Importer::addDisplayNotes() {
   std::map<std::string, std::size_t> firstWith;
   for (std::size_t k = 0; k < result_.students.size(); ++k) {
     const ImportedStudent& student = result_.students[k];
+    if (student.vacant) continue;
     const Column* column = student.madeDisplayName ? nullptr : &displayName_;
     if (student.displayNameSjis.size() > kCellBytes) {
       const std::string inCell = sjisToUtf8(shownInCell(student.displayNameSjis));
@@ -415,7 +458,10 @@ void Importer::run(std::string_view bytes, std::optional<Encoding> encoding) {
   }
   result_.separator = detectSeparator(text.utf8);
   result_.understood = true;
-  const CsvTable table = readCsvTable(text.utf8, result_.separator);
+  runTable(readCsvTable(text.utf8, result_.separator));
+}
+
+void Importer::runTable(const CsvTable& table) {
   for (const QuoteFault& fault : table.quoteFaults) {
     const Column column{fault.column - 1, ""};
     if (fault.unclosed) {
@@ -438,6 +484,8 @@ void Importer::run(std::string_view bytes, std::optional<Encoding> encoding) {
   result_.numberColumn = number_.index;
   result_.fullNameColumn = fullName_.index;
   result_.displayNameColumn = displayName_.index;
+  result_.readingColumn = reading_.index;
+  result_.sexColumn = sex_.index;
   if (rows_.empty()) {
     error(0, nullptr, tr("the file lists no students, only a header row"),
           tr("add a row for each student below the header"));
@@ -471,6 +519,15 @@ void Importer::run(std::string_view bytes, std::optional<Encoding> encoding) {
       checkName(full, row.line, fullName_, student.fullNameSjis);
     }
     if (!display.empty()) checkName(display, row.line, displayName_, student.displayNameSjis);
+    student.reading = utf8Of(field(row, reading_));
+    const std::u32string sex = field(row, sex_);
+    if (const std::optional<Sex> read = parseSex(utf8Of(sex))) {
+      student.sex = *read;
+    } else {
+      error(row.line, &sex_,
+            formatMessage(tr("\"%s\" is not a sex the list can give"), utf8Of(sex).c_str()),
+            tr("write 男 or 女 (or M/F, 1/2), or leave it empty"));
+    }
     const std::u32string number = field(row, number_);
     anyNumber = anyNumber || !number.empty();
     numbers.push_back(numberOf(number));
@@ -493,6 +550,7 @@ void Importer::run(std::string_view bytes, std::optional<Encoding> encoding) {
   if (!result_.accepted()) return;
   makeDisplayNames();
   addDisplayNotes();
+  addVacantNumbers();
 }
 
 }  // namespace
@@ -501,15 +559,78 @@ std::string shownInCell(std::string_view sjis) {
   return trimmed(cellText(sjis));
 }
 
-ClassImport importClassList(std::string_view bytes, std::optional<Encoding> encoding) {
-  ClassImport result;
-  Importer(result).run(bytes, encoding);
+namespace {
+
+void finish(ClassImport& result) {
   if (!result.accepted()) result.students.clear();
   std::stable_sort(result.errors.begin(), result.errors.end(),
                    [](const Problem& a, const Problem& b) {
                      return (a.line == 0 ? 1 << 30 : a.line) < (b.line == 0 ? 1 << 30 : b.line);
                    });
+  if (!result.workbook) return;
+  for (std::vector<Problem>* problems : {&result.errors, &result.notes}) {
+    for (Problem& problem : *problems) problem.inSheet = true;
+  }
+}
+
+}  // namespace
+
+ClassImport importClassList(std::string_view bytes, std::optional<Encoding> encoding) {
+  ClassImport result;
+  Importer(result).run(bytes, encoding);
+  finish(result);
   return result;
+}
+
+ClassImport importClassWorkbook(std::string_view bytes, const std::string& sheet) {
+  ClassImport result;
+  result.workbook = true;
+  if (bytes.size() > kMaxClassListBytes) {
+    result.errors.push_back({0, 0, "",
+                             formatMessage(tr("the file is larger than %zu bytes, more than any "
+                                              "class list"),
+                                           kMaxClassListBytes),
+                             tr("check that this is the class list"), true});
+    return result;
+  }
+  WorkbookTable read = readWorkbookTable(bytes, sheet);
+  if (!read.read) {
+    result.errors.push_back({0, 0, "", read.error,
+                             read.noSuchSheet
+                                 ? tr("give --sheet the name of one of the workbook's sheets")
+                                 : tr("save the class list again from the spreadsheet as .xlsx"),
+                             true});
+    return result;
+  }
+  result.sheet = read.sheet;
+  result.understood = true;
+  result.separator = ',';
+  Importer(result).runTable(read.table);
+  finish(result);
+  return result;
+}
+
+bool ClassImport::hasDetails() const {
+  for (const ImportedStudent& student : students) {
+    if (student.vacant || student.sex != Sex::None || !student.reading.empty()) return true;
+  }
+  return false;
+}
+
+std::vector<ClassDetail> detailsOf(const ClassImport& imported) {
+  std::vector<ClassDetail> rows;
+  for (std::size_t k = 0; k < imported.students.size(); ++k) {
+    const ImportedStudent& student = imported.students[k];
+    if (!student.vacant && student.sex == Sex::None && student.reading.empty()) continue;
+    ClassDetail row;
+    row.number = static_cast<int>(k + 1);
+    row.fullName = student.fullName;
+    row.reading = student.reading;
+    row.sex = student.sex;
+    row.vacant = student.vacant;
+    rows.push_back(std::move(row));
+  }
+  return rows;
 }
 
 void fillRoster(const ClassImport& imported, ProgramState& state) {
@@ -521,6 +642,13 @@ void fillRoster(const ClassImport& imported, ProgramState& state) {
 }
 
 std::string describeSource(const ClassImport& imported) {
+  if (imported.workbook) {
+    std::string text = formatMessage(tr("Excel workbook, sheet %s"), imported.sheet.c_str());
+    text += ", ";
+    text += imported.headerLine > 0 ? formatMessage(tr("header row on row %d"), imported.headerLine)
+                                    : std::string(tr("no header row"));
+    return text;
+  }
   std::string text = encodingName(imported.encoding);
   if (imported.byteOrderMark) text += tr(" with a byte order mark");
   text += ", ";
@@ -546,7 +674,14 @@ std::string describeSource(const ClassImport& imported) {
 
 std::string describeProblem(const Problem& problem) {
   std::string place;
-  if (problem.line > 0 && problem.column > 0 && problem.columnName.empty()) {
+  if (problem.inSheet && problem.line > 0 && problem.column > 0) {
+    const std::string cell = cellName(problem.column, problem.line);
+    place = problem.columnName.empty()
+                ? formatMessage(tr("cell %s"), cell.c_str())
+                : formatMessage(tr("cell %s (%s)"), cell.c_str(), problem.columnName.c_str());
+  } else if (problem.inSheet && problem.line > 0) {
+    place = formatMessage(tr("row %d"), problem.line);
+  } else if (problem.line > 0 && problem.column > 0 && problem.columnName.empty()) {
     place = formatMessage(tr("line %d, column %d"), problem.line, problem.column);
   } else if (problem.line > 0 && problem.column > 0) {
     place = formatMessage(tr("line %d, column %d (%s)"), problem.line, problem.column,

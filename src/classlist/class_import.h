@@ -10,6 +10,7 @@
 
 #include "classlist/text_decoding.h"
 #include "flow/program_state.h"
+#include "roster/class_details.h"
 #include "seatchange/board.h"
 
 namespace mixdesk {
@@ -28,6 +29,7 @@ struct Problem {
   std::string columnName;  // the column's header, or its role without a header
   std::string what;        // what is wrong
   std::string todo;        // what to do about it
+  bool inSheet = false;    // line and column are a worksheet's row and column
 };
 
 struct ImportedStudent {
@@ -37,6 +39,9 @@ struct ImportedStudent {
   bool madeDisplayName = false;
   std::string fullNameSjis;  // the names as the roster file holds them
   std::string displayNameSjis;
+  std::string reading;  // UTF-8, empty when the list has none
+  Sex sex = Sex::None;
+  bool vacant = false;  // a number the list skips: the placeholder 「（欠番）」
 };
 
 struct ClassImport {
@@ -44,19 +49,32 @@ struct ClassImport {
   bool byteOrderMark = false;
   char separator = ',';     // see csv_table.h; kNoSeparator for a plain list
   bool understood = false;  // the encoding and the separator are known
+  bool workbook = false;    // read from an Excel workbook: lines are its rows
+  std::string sheet;        // the workbook's sheet read
   int headerLine = 0;       // 0 when the list has no header row
   int numberColumn = -1;    // the columns taken, from 0; -1 when absent
   int fullNameColumn = -1;
   int displayNameColumn = -1;
-  std::vector<ImportedStudent> students;  // by attendance number
+  int readingColumn = -1;
+  int sexColumn = -1;
+  std::vector<ImportedStudent> students;  // by attendance number, vacant ones included
   std::vector<Problem> errors;
   std::vector<Problem> notes;
   bool accepted() const { return errors.empty(); }
+  // True when a student has a reading or a sex, or a number is vacant.
+  bool hasDetails() const;
 };
+
+// The class's details the import gives (readings, sexes, vacant numbers), by number.
+std::vector<ClassDetail> detailsOf(const ClassImport& imported);
 
 // Reads a class list: CSV (comma, tab or semicolon) or a plain list of full names, in
 // UTF-8 or CP932 (detected unless given). The students are only usable when accepted().
 ClassImport importClassList(std::string_view bytes, std::optional<Encoding> encoding);
+
+// Reads a sheet of an Excel workbook (.xlsx), the first unless named, as a CSV file's
+// rows; the same checks, each problem naming its cell as Excel does ("C12").
+ClassImport importClassWorkbook(std::string_view bytes, const std::string& sheet);
 
 // Puts an accepted class into the state as the roster entry would have typed it.
 void fillRoster(const ClassImport& imported, ProgramState& state);

@@ -269,8 +269,9 @@ TEST(ClassImport, RefusesWithEachFailure) {
        "the name takes 256 bytes in Shift-JIS; a name holds at most 255", "shorten the name"},
       {"display name over 255 bytes", "青木," + longName(130) + "\n", std::nullopt, 1, 2,
        "the name takes 260 bytes in Shift-JIS; a name holds at most 255", ""},
-      {"number missing", "1,青木,\n3,伊藤,\n", std::nullopt, 2, 1,
-       "attendance number 3 is outside 1 to 2 (the list has 2 students)", ""},
+      {"number above a class", "1,青木,\n61,伊藤,\n", std::nullopt, 2, 1,
+       "attendance number 61 is outside 1 to 60",
+       "number the students from 1; a class holds at most 60"},
       {"number doubled", "1,青木,\n1,伊藤,\n", std::nullopt, 2, 1,
        "attendance number 1 is given twice (also on line 1)",
        "give each student a number of their own"},
@@ -320,7 +321,7 @@ TEST(ClassImport, RefusesWithEachFailure) {
 // Every check runs: one list with many faults gets them all, in the order of the lines.
 TEST(ClassImport, ListsEveryFailureAtOnce) {
   const ClassImport imported = importClassList(
-      "出席番号,氏名,表示名\n1,,アオキ\n2,𠮷田 一,\"ヨシ\"\"ダ\"\n2,伊藤,\n5,上田,\n",
+      "出席番号,氏名,表示名\n1,,アオキ\n2,𠮷田 一,\"ヨシ\"\"ダ\"\n2,伊藤,\n61,上田,\n",
       std::nullopt);
   EXPECT_EQ(errorsOf(imported),
             "line 2, column 2 (氏名): the full name is empty\n"
@@ -332,11 +333,8 @@ TEST(ClassImport, ListsEveryFailureAtOnce) {
             "    remove the double quote, or write it as a full-width quote (”)\n"
             "line 4, column 1 (出席番号): attendance number 2 is given twice (also on line 3)\n"
             "    give each student a number of their own\n"
-            "line 5, column 1 (出席番号): attendance number 5 is outside 1 to 4 (the list has 4 "
-            "students)\n"
-            "    number the students 1 to 4\n"
-            "the list: attendance numbers missing: 3, 4\n"
-            "    number the students 1 to 4, each once\n");
+            "line 5, column 1 (出席番号): attendance number 61 is outside 1 to 60\n"
+            "    number the students from 1; a class holds at most 60\n");
 }
 
 // A display name longer than a seat's cell is taken, with a note of how it will show;

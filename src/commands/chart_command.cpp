@@ -33,6 +33,9 @@ int runChartProgram(const ChartOptions& options) {
   add("--output", options.output);
   add("--view", options.view);
   add("--size", options.size);
+  add("--paper", options.paper);
+  add("--title", options.title);
+  if (options.noReading) arguments.emplace_back("--no-reading");
   if (options.force) arguments.emplace_back("--force");
   if (options.open) arguments.emplace_back("--open");
   if (!options.number.empty()) arguments.insert(arguments.end(), {"--", options.number});
@@ -52,7 +55,7 @@ void provideChartRunner(ChartRunner runner) {
 Command addChartCommand(CLI::App& app) {
   auto options = std::make_shared<ChartOptions>();
   CLI::App* command = app.add_subcommand(
-      kName, tr("Write the seating chart of a seat change as PDF, PNG, SVG, text or CSV"));
+      kName, tr("Write the seating chart of a seat change as PDF, PNG, SVG, text, CSV or Excel"));
   command->set_help_flag("-h,--help", tr("display this help and exit"));
   command->allow_extras(false);
   command
@@ -61,7 +64,7 @@ Command addChartCommand(CLI::App& app) {
       ->type_name("");
   command
       ->add_option("-o,--output", options->output,
-                   tr("the file to write; its extension (.pdf, .png, .svg, .txt, .csv) "
+                   tr("the file to write; its extension (.pdf, .png, .svg, .txt, .csv, .xlsx) "
                       "gives the format (default: 座席表-YYYYMMDD-HHMMSS.pdf)"))
       ->type_name("FILE");
   command
@@ -73,6 +76,16 @@ Command addChartCommand(CLI::App& app) {
       ->add_option("--size", options->size,
                    tr("the size of a PNG or SVG picture, WIDTHxHEIGHT (default 1920x1080)"))
       ->type_name(tr("WxH"));
+  command
+      ->add_option("--paper", options->paper,
+                   tr("the paper of a PDF, landscape: a4, b4 or a3 (default a4)"))
+      ->type_name(tr("PAPER"));
+  command
+      ->add_option("--title", options->title,
+                   tr("the class's name in the heading (default: the folder's name)"))
+      ->type_name(tr("TEXT"));
+  command->add_flag("--no-reading", options->noReading,
+                    tr("leave out the readings above the names"));
   command->add_flag("--open", options->open, tr("open the written file with xdg-open"));
   command->add_flag("--force", options->force, tr("replace the file if it exists"));
   return {command, [options] {

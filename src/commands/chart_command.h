@@ -1,5 +1,5 @@
 // `mixdesk chart`: the seating chart of a seat change of the current folder written as a
-// PDF to print, a PNG to project, an SVG, a text file or a CSV for spreadsheets. The
+// PDF to print, a PNG to project, an SVG, a text file, a CSV or an Excel workbook. The
 // command line is read here; the work is done by the chart program mixdesk-chart, which
 // mixdesk starts in its place, so that the terminal program links none of the chart's
 // libraries (the tests link the work in and run it in their own process).
@@ -18,6 +18,9 @@ struct ChartOptions {
   std::string output;  // empty for the default name
   std::string view;    // "student", "teacher", "both" or empty
   std::string size;    // "WIDTHxHEIGHT" or empty
+  std::string paper;   // "a4", "b4", "a3" or empty
+  std::string title;   // the class's name for the heading; empty: the folder's name
+  bool noReading = false;
   bool open = false;
   bool force = false;
 };

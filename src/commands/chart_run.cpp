@@ -15,6 +15,7 @@
 #include "chart/chart_file.h"
 #include "chart/chart_source.h"
 #include "chart/chart_text.h"
+#include "chart/chart_workbook.h"
 #include "cli/i18n.h"
 #include "cli/message_format.h"
 
@@ -27,7 +28,7 @@ constexpr const char* kName = "chart";
 constexpr int kMinSide = 16;
 constexpr int kMaxSide = 8192;
 
-enum class Format { Pdf, Png, Svg, Text, Csv };
+enum class Format { Pdf, Png, Svg, Text, Csv, Xlsx };
 
 // What the options ask for, checked.
 struct ChartPlan {
@@ -35,6 +36,7 @@ struct ChartPlan {
   Format format = Format::Pdf;
   std::vector<View> views;
   int width = 1920, height = 1080;
+  Paper paper = Paper::A4;
 };
 
 class UsageError : public std::runtime_error {
@@ -67,6 +69,7 @@ std::optional<Format> formatOf(const std::string& path) {
   if (extension == ".svg") return Format::Svg;
   if (extension == ".txt") return Format::Text;
   if (extension == ".csv") return Format::Csv;
+  if (extension == ".xlsx") return Format::Xlsx;
   return std::nullopt;
 }
 
@@ -77,7 +80,7 @@ ChartPlan planOf(const ChartOptions& options) {
     const std::optional<Format> format = formatOf(options.output);
     if (!format) {
       throw UsageError(formatMessage(
-          tr("cannot tell the format of '%s': name it .pdf, .png, .svg, .txt or .csv"),
+          tr("cannot tell the format of '%s': name it .pdf, .png, .svg, .txt, .csv or .xlsx"),
           options.output.c_str()));
     }
     plan.format = *format;
@@ -112,6 +115,22 @@ ChartPlan planOf(const ChartOptions& options) {
     plan.width = width;
     plan.height = height;
   }
+  if (!options.paper.empty()) {
+    if (plan.format != Format::Pdf) throw UsageError(tr("--paper applies to .pdf files only"));
+    std::string paper = options.paper;
+    std::transform(paper.begin(), paper.end(), paper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (paper == "a4") {
+      plan.paper = Paper::A4;
+    } else if (paper == "b4") {
+      plan.paper = Paper::B4;
+    } else if (paper == "a3") {
+      plan.paper = Paper::A3;
+    } else {
+      throw UsageError(
+          formatMessage(tr("unknown paper '%s': give a4, b4 or a3"), options.paper.c_str()));
+    }
+  }
   return plan;
 }
 
@@ -128,12 +147,14 @@ std::string defaultName(const Chart& chart) {
   return "座席表-" + digits(chart.date) + "-" + digits(chart.time) + ".pdf";
 }
 
-std::string render(const Chart& chart, const ChartPlan& plan) {
+std::string render(const Chart& chart, const ChartPlan& plan, bool readings) {
   switch (plan.format) {
     case Format::Text:
       return chartAsText(chart, plan.views);
     case Format::Csv:
       return chartAsCsv(chart);
+    case Format::Xlsx:
+      return chartAsWorkbook(chart, plan.views, readings);
     case Format::Pdf:
     case Format::Png:
     case Format::Svg:
@@ -142,7 +163,15 @@ std::string render(const Chart& chart, const ChartPlan& plan) {
   const DrawnFormat format = plan.format == Format::Pdf   ? DrawnFormat::Pdf
                              : plan.format == Format::Png ? DrawnFormat::Png
                                                           : DrawnFormat::Svg;
-  return drawChart(chart, DrawRequest{format, plan.views, plan.width, plan.height});
+  return drawChart(chart,
+                   DrawRequest{format, plan.views, plan.width, plan.height, plan.paper, readings});
+}
+
+// The class folder's name: the class, as the launcher named it.
+std::string folderName() {
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  return error ? std::string() : here.filename().string();
 }
 
 // Runs xdg-open on the file and waits for it.
@@ -180,13 +209,17 @@ int runChart(const ChartOptions& options) {
   }
   std::string path = options.output;
   try {
-    const Chart chart = loadChart(plan.number);
+    const bool drawn =
+        plan.format == Format::Pdf || plan.format == Format::Png || plan.format == Format::Svg;
+    if (drawn) prepareChartFonts();
+    Chart chart = loadChart(plan.number);
+    chart.className = options.title.empty() ? folderName() : options.title;
     if (path.empty()) path = defaultName(chart);
     if (!options.force && fileExists(path)) {
       throw ChartError(
           formatMessage(tr("%s exists already: give --force to replace it"), path.c_str()));
     }
-    writeWholeFile(path, render(chart, plan), options.force);
+    writeWholeFile(path, render(chart, plan, !options.noReading), options.force);
   } catch (const std::exception& error) {
     printCommandError(kName, error.what());
     return kCommandFailed;

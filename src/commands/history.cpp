@@ -194,7 +194,29 @@ std::string seatChangeCharts(const JournalRecord& record, int number) {
               record.time.c_str(), counterText(record.counter, record.counterValue).c_str(),
               static_cast<int>(record.students.size())) +
       "\n" + tr("Front requesters: ") + frontText(record) + "\n\n";
-  return text + chartText(record, false) + "\n\n" + chartText(record, true);
+  text += chartText(record, false) + "\n\n" + chartText(record, true);
+  // The class's details: vacant numbers, and the groups each student sat in.
+  std::string vacant;
+  int groups = 0;
+  for (const JournalStudent& student : record.students) {
+    if (student.vacant) vacant += (vacant.empty() ? "" : ", ") + std::to_string(student.number);
+    groups = std::max(groups, student.group);
+  }
+  if (!vacant.empty()) text += "\n" + std::string(tr("Vacant numbers: ")) + vacant + "\n";
+  if (groups > 0) {
+    text += "\n" + std::string(tr("Groups (班):")) + "\n";
+    for (int g = 1; g <= groups; ++g) {
+      std::string members;
+      for (const JournalStudent& student : record.students) {
+        if (student.group != g) continue;
+        members += (members.empty() ? "" : ", ") + std::to_string(student.number) + " " +
+                   sjisToUtf8(student.fullName);
+      }
+      text +=
+          printed("  %d班  ", g) + (members.empty() ? std::string(tr("nobody")) : members) + "\n";
+    }
+  }
+  return text;
 }
 
 Command addHistoryCommand(CLI::App& app) {

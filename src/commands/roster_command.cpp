@@ -4,13 +4,16 @@
 
 #include <cmath>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "classlist/class_import.h"
 #include "classlist/csv_table.h"
 #include "classlist/file_output.h"
+#include "classlist/workbook_table.h"
 #include "cli/i18n.h"
 #include "cli/message_format.h"
+#include "roster/class_details.h"
 #include "roster/roster_file.h"
 #include "services/fatal.h"
 #include "services/sjis.h"
@@ -29,6 +32,9 @@ struct TableRow {
   std::string fullName;     // UTF-8
   std::string displaySjis;  // as the roster file holds it
   bool made = false;
+  std::string reading{};  // UTF-8
+  Sex sex = Sex::None;
+  bool vacant = false;
 };
 
 // "1 student", "40 students".
@@ -72,17 +78,40 @@ void printTable(std::FILE* out, const std::vector<TableRow>& rows) {
   const std::string numberHeading = tr("No.");
   const std::string fullHeading = tr("Full name");
   const std::string displayHeading = tr("Display name (as on the board)");
-  std::size_t numberWidth = widthOf(numberHeading), fullWidth = widthOf(fullHeading);
-  for (const TableRow& row : rows) fullWidth = std::max(fullWidth, widthOf(row.fullName));
+  const std::string readingHeading = tr("Reading");
+  const std::string sexHeading = tr("Sex");
+  // The columns of the class's details only when some student has them.
+  bool readings = false, sexes = false;
+  for (const TableRow& row : rows) {
+    readings = readings || !row.reading.empty();
+    sexes = sexes || row.sex != Sex::None;
+  }
+  std::size_t numberWidth = widthOf(numberHeading), fullWidth = widthOf(fullHeading),
+              readingWidth = widthOf(readingHeading), sexWidth = widthOf(sexHeading);
+  for (const TableRow& row : rows) {
+    fullWidth = std::max(fullWidth, widthOf(row.fullName));
+    readingWidth = std::max(readingWidth, widthOf(row.reading));
+  }
   numberWidth = std::max<std::size_t>(numberWidth, 2);
-  std::fprintf(out, "%s  %s  %s\n", padded(numberHeading, numberWidth).c_str(),
-               padded(fullHeading, fullWidth).c_str(), displayHeading.c_str());
+  std::string heading = padded(numberHeading, numberWidth) + "  " + padded(fullHeading, fullWidth);
+  if (readings) heading += "  " + padded(readingHeading, readingWidth);
+  if (sexes) heading += "  " + padded(sexHeading, sexWidth);
+  heading += "  " + displayHeading;
+  std::fprintf(out, "%s\n", heading.c_str());
   bool anyMade = false;
   for (const TableRow& row : rows) {
     const std::string number = std::to_string(row.number);
-    std::fprintf(out, "%s%s  %s  %s%s\n", std::string(numberWidth - number.size(), ' ').c_str(),
-                 number.c_str(), padded(row.fullName, fullWidth).c_str(),
-                 asOnBoard(row.displaySjis).c_str(), row.made ? " *" : "");
+    std::string line = std::string(numberWidth - number.size(), ' ') + number + "  " +
+                       padded(row.fullName, fullWidth);
+    if (readings) line += "  " + padded(row.reading, readingWidth);
+    if (sexes) line += "  " + padded(sexText(row.sex), sexWidth);
+    if (row.vacant) {
+      line += "  " + std::string(tr("(vacant: no seat)"));
+    } else {
+      line += "  " + asOnBoard(row.displaySjis) + (row.made ? " *" : "");
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    std::fprintf(out, "%s\n", line.c_str());
     anyMade = anyMade || row.made;
   }
   if (anyMade) std::fprintf(out, "%s\n", tr("* display name made from the full name"));
@@ -137,17 +166,41 @@ int studentsIn(const ProgramState& state) {
   return state.studentCount >= 1 ? static_cast<int>(std::floor(state.studentCount)) : 0;
 }
 
-std::vector<TableRow> rowsOf(const ProgramState& state) {
+std::vector<TableRow> rowsOf(const ProgramState& state, const AppliedDetails& details) {
   std::vector<TableRow> rows;
   for (int k = 1; k <= studentsIn(state); ++k) {
-    rows.push_back({k, sjisToUtf8(state.fullName[k]), state.displayName[k], false});
+    rows.push_back({k, sjisToUtf8(state.fullName[k]), state.displayName[k], false,
+                    details.reading[k], details.sex[k], details.vacant[k]});
   }
   return rows;
+}
+
+// The class's details for the roster in state; false after saying why they cannot be read.
+bool readDetails(const ProgramState& state, AppliedDetails& details, std::FILE* err) {
+  try {
+    details = loadDetails(state);
+    return true;
+  } catch (const std::system_error& error) {
+    fail(err,
+         formatMessage(tr("cannot read %s: %s"), kDetailsFileName, error.code().message().c_str()));
+    return false;
+  }
+}
+
+void printDetailNotes(std::FILE* out, const AppliedDetails& details) {
+  if (details.notes.empty()) return;
+  std::fprintf(out, "%s\n", formatMessage(tr("Notes on %s:"), kDetailsFileName).c_str());
+  for (const std::string& note : details.notes) std::fprintf(out, "  %s\n", note.c_str());
 }
 
 }  // namespace
 
 std::string exportClassList(const ProgramState& state, Encoding encoding) {
+  return exportClassList(state, AppliedDetails{}, encoding);
+}
+
+std::string exportClassList(const ProgramState& state, const AppliedDetails& details,
+                            Encoding encoding) {
   const auto text = [encoding](const std::string& sjis) {
     return encoding == Encoding::Utf8 ? sjisToUtf8(sjis) : sjis;
   };
@@ -158,9 +211,30 @@ std::string exportClassList(const ProgramState& state, Encoding encoding) {
     utf8ToSjis(heading, sjis);
     header.push_back(encoding == Encoding::Utf8 ? std::string(heading) : sjis);
   }
+  // The details' columns only when the class has details, so that a class without them
+  // exports as it always has; a vacant number is left out, a gap the import keeps.
+  const bool withDetails = details.any();
+  if (withDetails) {
+    for (std::string_view heading : {std::string_view("ふりがな"), std::string_view("性別")}) {
+      std::string sjis;
+      utf8ToSjis(heading, sjis);
+      header.push_back(encoding == Encoding::Utf8 ? std::string(heading) : sjis);
+    }
+  }
   csv += csvLine(header);
+  const auto inEncoding = [encoding](const std::string& utf8) {
+    std::string sjis;
+    return encoding == Encoding::Utf8 || !utf8ToSjis(utf8, sjis) ? utf8 : sjis;
+  };
   for (int k = 1; k <= studentsIn(state); ++k) {
-    csv += csvLine({std::to_string(k), text(state.fullName[k]), text(state.displayName[k])});
+    if (details.vacant[k]) continue;
+    std::vector<std::string> fields = {std::to_string(k), text(state.fullName[k]),
+                                       text(state.displayName[k])};
+    if (withDetails) {
+      fields.push_back(inEncoding(details.reading[k]));
+      fields.push_back(inEncoding(sexText(details.sex[k])));
+    }
+    csv += csvLine(fields);
   }
   return csv;
 }
@@ -171,7 +245,15 @@ int runRosterImport(const RosterImportRequest& request, std::FILE* out, std::FIL
     fail(err, formatMessage(tr("cannot read %s: %s"), request.file.c_str(), reason.c_str()));
     return kCommandFailed;
   }
-  const ClassImport imported = importClassList(bytes, request.encoding);
+  // An Excel workbook is a zip file; anything else is a CSV file or a list of names.
+  const bool workbook = looksLikeZip(bytes);
+  if (!workbook && !request.sheet.empty()) {
+    fail(err, formatMessage(tr("--sheet applies to an Excel workbook (.xlsx); %s is not one"),
+                            request.file.c_str()));
+    return kCommandUsage;
+  }
+  const ClassImport imported = workbook ? importClassWorkbook(bytes, request.sheet)
+                                        : importClassList(bytes, request.encoding);
   if (!imported.accepted()) {
     const std::string problems = imported.errors.size() == 1
                                      ? std::string(tr("1 problem"))
@@ -192,7 +274,7 @@ int runRosterImport(const RosterImportRequest& request, std::FILE* out, std::FIL
   for (std::size_t k = 0; k < imported.students.size(); ++k) {
     const ImportedStudent& student = imported.students[k];
     rows.push_back({static_cast<int>(k + 1), student.fullName, student.displayNameSjis,
-                    student.madeDisplayName});
+                    student.madeDisplayName, student.reading, student.sex, student.vacant});
   }
   printTable(out, rows);
   if (!imported.notes.empty()) {
@@ -228,6 +310,21 @@ int runRosterImport(const RosterImportRequest& request, std::FILE* out, std::FIL
                             sjisToUtf8(error.what()).c_str()));
     return kCommandFailed;
   }
+  // The details go beside it when the list gives any; a list without them leaves the
+  // details file as it is (a detail applies only while its name stands at its number).
+  if (imported.hasDetails()) {
+    try {
+      writeDetailsText(formatDetails(detailsOf(imported)));
+    } catch (const std::system_error& error) {
+      fail(err, formatMessage(tr("cannot write %s: %s; %s is written without it"), kDetailsFileName,
+                              error.code().message().c_str(), kRosterFileName));
+      return kCommandFailed;
+    }
+    std::fprintf(out, "%s\n",
+                 formatMessage(tr("%s written with the readings, sexes and vacant numbers."),
+                               kDetailsFileName)
+                     .c_str());
+  }
   if (replacing) {
     std::fprintf(
         out, "%s\n",
@@ -257,7 +354,9 @@ int runRosterExport(const std::string& file, Encoding encoding, std::FILE* out, 
       }
     }
   }
-  const std::string csv = exportClassList(*state, encoding);
+  AppliedDetails details;
+  if (!readDetails(*state, details, err)) return kCommandFailed;
+  const std::string csv = exportClassList(*state, details, encoding);
   if (file == "-") {
     std::fwrite(csv.data(), 1, csv.size(), out);
     return std::fflush(out) == 0 ? kCommandOk : kCommandFailed;
@@ -283,7 +382,10 @@ int runRosterShow(std::FILE* out, std::FILE* err) {
       out, "%s\n",
       formatMessage(tr("%s: %s"), kRosterFileName, studentsText(studentsIn(*state)).c_str())
           .c_str());
-  printTable(out, rowsOf(*state));
+  AppliedDetails details;
+  if (!readDetails(*state, details, err)) return kCommandFailed;
+  printTable(out, rowsOf(*state, details));
+  printDetailNotes(out, details);
   return kCommandOk;
 }
 
@@ -324,10 +426,15 @@ Command addRosterCommand(CLI::App& app) {
   roster->require_subcommand(0, 1);
 
   CLI::App* import = roster->add_subcommand(
-      "import", tr("write SEITO.DAT from a CSV file or a list of names, one a line"));
+      "import",
+      tr("write SEITO.DAT from a CSV file, an Excel workbook or a list of names, one a line"));
   addHelpFlag(import, *options);
   import->add_option("FILE", options->import.file, tr("the class list (- for standard input)"))
       ->type_name("");
+  import
+      ->add_option("--sheet", options->import.sheet,
+                   tr("the sheet of an Excel workbook to read (default: the first)"))
+      ->type_name(tr("NAME"));
   import->add_flag("--replace", options->import.replace,
                    tr("replace an existing SEITO.DAT, keeping it as SEITO.BAK"));
   import->add_flag("--dry-run", options->import.dryRun,

@@ -8,11 +8,14 @@
 #include <map>
 #include <string>
 
+#include "classlist/workbook_table.h"
 #include "frontends/scripted_front_end.h"
+#include "roster/class_details.h"
 #include "roster/roster_entry.h"
 #include "roster/roster_file.h"
 #include "services/sjis.h"
 #include "support/work_directory.h"
+#include "support/workbook_files.h"
 
 namespace mixdesk {
 namespace {
@@ -67,6 +70,15 @@ class RosterCommandTest : public ::testing::Test {
     sc.frontEnd.type(keys);
     EXPECT_THROW(rosterEntry(sc.console, state), ScriptEnded);  // waits for Space
     return readBytes(kRosterFileName);
+  }
+
+  // Imports a file of these bytes under the name, with the sheet named.
+  int importFile(const std::string& name, const std::string& bytes, const std::string& sheet = "") {
+    writeBytes(name, bytes);
+    RosterImportRequest request;
+    request.file = name;
+    request.sheet = sheet;
+    return runRosterImport(request, out.file(), err.file());
   }
 
   Capture out, err;
@@ -185,6 +197,159 @@ TEST_F(RosterCommandTest, MissingOrDamagedRoster) {
             "mixdesk roster: there is no SEITO.DAT in this folder (import a class list first)\n"
             "mixdesk roster: there is no SEITO.DAT in this folder (import a class list first)\n"
             "mixdesk roster: SEITO.DAT ends before its last student: the file is damaged\n");
+}
+
+const std::string kFixtures = MIXDESK_SOURCE_DIR "/tests/fixtures/";
+
+// The class as LibreOffice Calc saves it as .xlsx from the CSV file (numbers as numbers,
+// texts as shared strings, one text in several runs) gives the roster file of the CSV
+// import byte for byte; the preview says which sheet was read.
+// The fixture was made with LibreOffice 7.4:
+//   soffice --headless --infilter="CSV:44,34,76,1,1/1/2/2/3/2"
+//     --convert-to xlsx:"Calc MS Excel 2007 XML" class_calc.csv
+TEST_F(RosterCommandTest, WorkbookSavedByCalcGivesTheRosterOfItsCsv) {
+  ASSERT_EQ(importFile("class.csv", readBytes(kFixtures + "class_calc.csv")), kCommandOk)
+      << err.text();
+  const std::string fromCsv = readBytes(kRosterFileName);
+  fs::remove(kRosterFileName);
+  ASSERT_EQ(importFile("名簿.xlsx", readBytes(kFixtures + "class_calc.xlsx")), kCommandOk)
+      << err.text();
+  EXPECT_EQ(readBytes(kRosterFileName), fromCsv);
+  EXPECT_NE(out.text().find("名簿.xlsx (Excel workbook, sheet class_calc, header row on row 1): "
+                            "7 students"),
+            std::string::npos)
+      << out.text();
+}
+
+// A damaged workbook, a zip bomb, a sheet without a header row, a name Shift-JIS cannot
+// hold: each refused with its message, the cell named as Excel names it, nothing written.
+TEST_F(RosterCommandTest, RefusedWorkbooksWriteNothing) {
+  const std::string sound = readBytes(kFixtures + "class_calc.xlsx");
+  testing::ZipParts bomb = testing::workbookParts("", "");
+  bomb[2].second = "<sst>" + std::string(kMaxWorkbookPartBytes + 1, ' ') + "</sst>";
+  const std::string row =
+      "<row r=\"3\"><c r=\"A3\"><v>1</v></c><c r=\"B3\" t=\"s\"><v>0</v></c>"
+      "<c r=\"C3\" t=\"s\"><v>1</v></c><c r=\"D3\" t=\"s\"><v>2</v></c></row>";
+  const std::string texts = "<si><t>青木　一郎</t></si><si><t>あおき</t></si><si><t>男</t></si>";
+  const std::string header =
+      "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>番号</t></is></c>"
+      "<c r=\"B2\" t=\"inlineStr\"><is><t>氏名</t></is></c></row>";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string message;
+  } cases[] = {
+      {"damaged", sound.substr(0, sound.size() / 2),
+       "the file is not a readable Excel workbook (.xlsx)"},
+      {"zip bomb", testing::zipOf(bomb), "the workbook unpacks to more than"},
+      {"no header", testing::zipOf(testing::workbookParts(row, texts)),
+       "row 3: 4 columns and no header row to say which is which"},
+      {"bad name",
+       testing::zipOf(testing::workbookParts(
+           header + "<row r=\"3\"><c r=\"A3\"><v>1</v></c><c r=\"B3\" t=\"s\"><v>0</v></c></row>",
+           "<si><t>𠮷田　優奈</t></si>")),
+       "cell B3 (氏名): \"𠮷\" (U+20BB7) is a character Shift-JIS cannot hold"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const std::string before = err.text();
+    EXPECT_EQ(importFile("list.xlsx", test.bytes), kCommandFailed);
+    const std::string said = err.text().substr(before.size());
+    EXPECT_NE(said.find("nothing was written"), std::string::npos) << said;
+    EXPECT_NE(said.find(test.message), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(kRosterFileName));
+  }
+  // A sheet the workbook does not have: the sheets it has, and what to do.
+  EXPECT_EQ(importFile("list.xlsx", sound, "名簿"), kCommandFailed);
+  EXPECT_NE(err.text().find("the workbook has no sheet named '名簿' (it has: class_calc)\n"
+                            "      give --sheet the name of one of the workbook's sheets"),
+            std::string::npos)
+      << err.text();
+  // --sheet names a sheet of a workbook only.
+  EXPECT_EQ(importFile("list.csv", "青木\n", "名簿"), kCommandUsage);
+  EXPECT_FALSE(fs::exists(kRosterFileName));
+}
+
+// A class list as a school writes it: CP932, 出席番号,氏名,ふりがな,性別, number 17 gone
+// after a transfer. SEITO.DAT is what the roster entry writes with 「（欠番）」 at 17, the
+// details file keeps the readings, the sexes and the vacancy, and the export gives the
+// same columns back, which import again into the same two files.
+TEST_F(RosterCommandTest, AClassListWithReadingsSexesAndAVacantNumber) {
+  const char* families[] = {"青木", "伊藤", "上田", "江藤", "大野", "加藤", "木村", "工藤", "小林",
+                            "佐藤", "清水", "鈴木", "関",   "高橋", "田中", "中村", "",     "西田"};
+  const char* readings[] = {"あおき", "いとう",   "うえだ",   "えとう",   "おおの", "かとう",
+                            "きむら", "くどう",   "こばやし", "さとう",   "しみず", "すずき",
+                            "せき",   "たかはし", "たなか",   "なかむら", "",       "にしだ"};
+  std::string list = "出席番号,氏名,ふりがな,性別\r\n";
+  std::string details = "番号,氏名,よみ,性別,欠番\r\n";
+  std::vector<std::pair<std::string, std::string>> typed;
+  for (int k = 1; k <= 18; ++k) {
+    if (k == 17) {
+      typed.emplace_back("（欠番）", "（欠番）");
+      details += "17,（欠番）,,,欠番\r\n";
+      continue;
+    }
+    const bool boy = k % 2 == 1;
+    const std::string name = std::string(families[k - 1]) + " " + (boy ? "太郎" : "花子");
+    const std::string reading = std::string(readings[k - 1]) + (boy ? " たろう" : " はなこ");
+    // Student 5's sex is not recorded; 2 is written as schools' codes write it.
+    const std::string sex = k == 5 ? "" : k == 2 ? "2" : boy ? "男" : "女";
+    list += std::to_string(k) + "," + name + "," + reading + "," + sex + "\r\n";
+    details += std::to_string(k) + "," + name + "," + reading + "," +
+               (k == 5 ? ""
+                : boy  ? "男"
+                       : "女") +
+               ",\r\n";
+    typed.emplace_back(name, families[k - 1]);
+  }
+  const std::string expectedRoster = typedRoster(typed);
+  fs::remove(kRosterFileName);
+  ASSERT_EQ(import(sjis(list)), kCommandOk) << err.text();
+  EXPECT_EQ(readBytes(kRosterFileName), expectedRoster);
+  EXPECT_EQ(readBytes(kDetailsFileName), details);
+  EXPECT_NE(out.text().find("the list has no student at number 17"), std::string::npos)
+      << out.text();
+
+  Capture shown;
+  ASSERT_EQ(runRosterShow(shown.file(), err.file()), kCommandOk);
+  EXPECT_NE(shown.text().find(" 5  大野 太郎  おおの たろう         大野\n"), std::string::npos)
+      << shown.text();
+  EXPECT_NE(shown.text().find("17  （欠番）                         (vacant: no seat)\n"),
+            std::string::npos)
+      << shown.text();
+  EXPECT_NE(shown.text().find("18  西田 花子  にしだ はなこ    女   西田\n"), std::string::npos);
+
+  ASSERT_EQ(runRosterExport("class.csv", Encoding::Cp932, out.file(), err.file()), kCommandOk);
+  const std::string exported = readBytes("class.csv");
+  EXPECT_EQ(exported.substr(0, exported.find("\r\n") + 2),
+            sjis("出席番号,氏名,表示名,ふりがな,性別\r\n"));
+  EXPECT_NE(exported.find(sjis("16,中村 花子,中村,なかむら はなこ,女\r\n18,西田")),
+            std::string::npos);
+  // Imported again into an empty folder: the same two files.
+  fs::remove(kRosterFileName);
+  fs::remove(kDetailsFileName);
+  ASSERT_EQ(import(exported), kCommandOk) << err.text();
+  EXPECT_EQ(readBytes(kRosterFileName), expectedRoster);
+  EXPECT_EQ(readBytes(kDetailsFileName), details);
+}
+
+// A roster retyped at the console no longer holds the names the details belong to: those
+// details are set aside with a note, the others still apply.
+TEST_F(RosterCommandTest, ADetailOfAnotherNameIsSetAside) {
+  ASSERT_EQ(import("番号,氏名,性別\r\n1,青木 太郎,男\r\n2,伊藤 花子,女\r\n"), kCommandOk);
+  writeBytes(kRosterFileName, "2\r\n\"" + sjis("青木 太郎") + "\",\"" + sjis("青木") + "\"\r\n\"" +
+                                  sjis("井上 咲") + "\",\"" + sjis("井上") + "\"\r\n");
+  Capture shown;
+  ASSERT_EQ(runRosterShow(shown.file(), err.file()), kCommandOk);
+  EXPECT_EQ(
+      shown.text(),
+      "SEITO.DAT: 2 students\n"
+      "No.  Full name  Sex  Display name (as on the board)\n"
+      "  1  青木 太郎  男   青木\n"
+      "  2  井上 咲         井上\n"
+      "Notes on SEITO.CSV:\n"
+      "  3行目：2 番の氏名が名簿（SEITO.DAT）では「井上 咲」で、この行の「伊藤 花子」と違うので、"
+      "この行は使いません。\n");
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ bool loadClass(ProgramState& state, LoadedClass& loaded) {
     return false;
   }
   loaded = loadedClass(state);
+  loaded.students = readRuleStudents(loaded);
   return true;
 }
 

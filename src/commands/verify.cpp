@@ -21,6 +21,7 @@
 #include "commands/journal_command.h"
 #include "layout/layout_file.h"
 #include "layout/seat_grid.h"
+#include "roster/class_details.h"
 #include "roster/roster_file.h"
 #include "seatchange/report_format.h"
 #include "rules/rules_file.h"
@@ -187,6 +188,19 @@ void putClassFolder(const JournalRecord& record) {
     state->displayName[student.number] = student.displayName;
   }
   writeRosterFile(*state);
+  // The class's details the seat change had: vacant numbers and sexes change the draw.
+  std::vector<ClassDetail> details;
+  for (const JournalStudent& student : record.students) {
+    if (!student.vacant && student.sex.empty() && student.reading.empty()) continue;
+    ClassDetail row;
+    row.number = student.number;
+    row.fullName = sjisToUtf8(student.fullName);
+    row.reading = student.reading;
+    row.sex = parseSex(student.sex).value_or(Sex::None);
+    row.vacant = student.vacant;
+    details.push_back(std::move(row));
+  }
+  if (!details.empty()) writeDetailsText(formatDetails(details));
 }
 
 std::string readFile(const char* name) {

@@ -19,14 +19,15 @@ expect_error() { grep -qF -- "$1" err || fail "no '$1' in: $(cat err)"; }
 listing() { ls -A | grep -vxE 'out|err' || true; }
 
 # The seat change of the fixtures as a report file alone.
-mkdir report && cd report
+mkdir r && cd r
 cp "$FIXTURES/seatchange_worked_report.dat" ZASEKI.DAT
 run_chart
 expect_status 0
 [ "$(cat out)" = "座席表-20240408-101543.pdf" ] || fail "printed: $(cat out)"
 pdfinfo 座席表-20240408-101543.pdf | grep -qE '^Pages: +2$' || fail "not two pages"
-pdftotext -layout 座席表-20240408-101543.pdf - | grep -qE '^生徒用 +2024-04-08 10:15:43$' ||
-  fail "no student heading"
+# The heading names the class by its folder, then 座席表 and the view.
+pdftotext -layout 座席表-20240408-101543.pdf - | grep -qE '^r  +座席表 +生徒用 +2024-04-08 10:15:43$' ||
+  fail "no student heading: $(pdftotext -layout 座席表-20240408-101543.pdf - | head -1)"
 cp 座席表-20240408-101543.pdf first.pdf
 run_chart
 expect_status 1
@@ -58,7 +59,18 @@ size_of() { python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); pr
 "$MIXDESK" -C class chart -o chart.svg || fail "svg not written"
 head -c 200 class/chart.svg | grep -q '<svg' || fail "not an svg"
 "$MIXDESK" -C class chart -o chart.pdf || fail "pdf not written"
-pdftotext -layout class/chart.pdf - | grep -q "マクシミリアン・シュナイダー" || fail "full name not in the pdf"
+# The long full name is set on two lines.
+pdftotext -layout class/chart.pdf - | grep -q "マクシミリアン" || fail "full name not in the pdf"
+pdftotext -layout class/chart.pdf - | grep -q "・シュナイダー" || fail "full name not in the pdf"
+# --title names the class in every page's heading; --paper sets the page.
+"$MIXDESK" -C class chart -o b4.pdf --paper b4 --title "2年1組" || fail "b4 pdf not written"
+pdfinfo class/b4.pdf | grep -qE '^Page size: +1031.81 x 728.5' || fail "not B4: $(pdfinfo class/b4.pdf)"
+[ "$(pdftotext -layout class/b4.pdf - | grep -c '2年1組  *座席表 ')" = 2 ] || fail "no title on both pages"
+"$MIXDESK" -C class chart -o a3.pdf --paper A3 || fail "a3 pdf not written"
+pdfinfo class/a3.pdf | grep -qE '^Page size: +1190.55 x 841.89' || fail "not A3: $(pdfinfo class/a3.pdf)"
+# The workbook: a zip file holding the two views and 名簿.
+"$MIXDESK" -C class chart -o 座席表.xlsx || fail "xlsx not written"
+head -c 2 class/座席表.xlsx | grep -q PK || fail "not a zip file"
 cmp -s "$FIXTURES/chart_fixture.jsonl" class/ZASEKI.JSONL || fail "journal changed"
 # The default name takes only the digits of a journal's date and time.
 mkdir odd
@@ -73,7 +85,8 @@ cd class
 before=$(listing)
 for args in "-o chart.doc" "-o chart.png --view both" "-o chart.pdf --size 640x480" \
             "-o chart.png --size 640" "-o chart.png --size 8x8" "-o chart.csv --view student" \
-            "--view side -o x.pdf" "0 -o x.pdf" "x -o x.pdf" "--bogus" "1 2" "-o"; do
+            "--view side -o x.pdf" "0 -o x.pdf" "x -o x.pdf" "--bogus" "1 2" "-o" \
+            "--paper a5 -o x.pdf" "--paper a4 -o x.png" "-o x.xls"; do
   # shellcheck disable=SC2086
   run_chart $args
   expect_status 2
@@ -105,10 +118,10 @@ cd ..
 mkdir bin
 printf '#!/bin/sh\necho "$@" >"%s/opened"\n' "$E2E_DIR" >bin/xdg-open
 chmod +x bin/xdg-open
-(cd report && PATH="$E2E_DIR/bin:$PATH" "$MIXDESK" chart -o open.pdf --open) || fail "--open failed"
-[ "$(cat opened)" = "$E2E_DIR/report/open.pdf" ] || fail "opened: $(cat opened)"
+(cd r && PATH="$E2E_DIR/bin:$PATH" "$MIXDESK" chart -o open.pdf --open) || fail "--open failed"
+[ "$(cat opened)" = "$E2E_DIR/r/open.pdf" ] || fail "opened: $(cat opened)"
 printf '#!/bin/sh\nexit 3\n' >bin/xdg-open
-cd report
+cd r
 PATH="$E2E_DIR/bin:$PATH" run_chart -o open2.pdf --open
 expect_status 1
 expect_error "xdg-open could not open open2.pdf"
@@ -119,7 +132,7 @@ cd ..
 printf '<?xml version="1.0"?>\n<fontconfig><dir>%s/nofonts</dir><cachedir>%s/cache</cachedir></fontconfig>\n' \
   "$E2E_DIR" "$E2E_DIR" >fonts.conf
 mkdir nofonts
-cd report
+cd r
 before=$(listing)
 FONTCONFIG_FILE="$E2E_DIR/fonts.conf" run_chart -o nofont.pdf
 expect_status 1

@@ -29,7 +29,7 @@ LC_ALL=C grep -av $'\x86' ZASEKI.DAT | tr -d '\r' | iconv -f CP932 -t UTF-8 >rep
 cmp journal.lines report.lines || fail "the journal's text chart is not the report"
 "$MIXDESK" chart -o journal.csv || fail "no csv"
 for k in 1 3; do
-  grep -q "^$k,.*,はい"$'\r'"\$" journal.csv || fail "student $k not a front seat: $(cat journal.csv)"
+  grep -q "^[0-9]*,[0-9]*,$k,.*,はい,[0-9]*"$'\r'"\$" journal.csv || fail "student $k not a front seat: $(cat journal.csv)"
 done
 [ "$(grep -c ',いいえ' journal.csv)" = 4 ] || fail "not four general seats: $(cat journal.csv)"
 "$MIXDESK" chart -o chart.pdf || fail "no pdf"

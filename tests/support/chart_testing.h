@@ -111,4 +111,43 @@ inline JournalRecord fixtureRecord() {
   return record;
 }
 
+// A class of `students` in a room whose open seats are the student view's lines
+// [0, lines) and places [firstPlace, firstPlace + places), taken in order, the rest of
+// the room's seats empty: long names with and without blanks, readings and groups on
+// some students.
+inline Chart roomChart(int students, int lines, int firstPlace, int places) {
+  static const char* const kNames[] = {
+      "青木　一郎",     "グエン　ヴァン　アン", "マクシミリアン・シュナイダー",
+      "佐々木　蓮",     "長谷川　陽翔",         "林　杏",
+      "武者小路　実篤", "小野寺　日葵",         "山田　花子",
+      "森　結菜"};
+  Chart chart;
+  chart.className = "2年1組";
+  chart.date = "2025-04-08";
+  chart.time = "08:30:05";
+  chart.fromJournal = true;
+  int number = 0;
+  for (int line = 0; line < kSeatRows; ++line) {
+    for (int place = 0; place < kSeatColumns; ++place) {
+      const int seat = seatAt(View::Student, line, place);
+      ChartSeat& chartSeat = chart.seats[seat];
+      const bool open = line < lines && place >= firstPlace && place < firstPlace + places;
+      chartSeat.kind = !open               ? SeatKind::Closed
+                       : number < students ? SeatKind::Taken
+                                           : SeatKind::Empty;
+      if (chartSeat.kind != SeatKind::Taken) continue;
+      ++number;
+      chartSeat.number = number;
+      chartSeat.fullName = kNames[number % 10];
+      if (number % 10 > 2) chartSeat.fullName += std::to_string(number);
+      chartSeat.displayName = chartSeat.fullName.substr(0, 6);
+      if (number % 3 == 0) chartSeat.reading = "よみがな";
+      chartSeat.group = (number - 1) / 6 + 1;
+      chart.students.push_back({number, chartSeat.fullName, chartSeat.displayName, seat, false,
+                                chartSeat.reading, chartSeat.group});
+    }
+  }
+  return chart;
+}
+
 }  // namespace mixdesk::testing
