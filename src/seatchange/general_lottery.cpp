@@ -7,6 +7,7 @@
 #include "layout/seat_grid.h"
 #include "seatchange/board.h"
 #include "seatchange/reveal.h"
+#include "seatchange/taken_seats.h"
 #include "services/number_form.h"
 #include "services/random.h"
 
@@ -55,25 +56,12 @@ float wholeDrawSeed(const ProgramState& state, std::uint32_t n) {
 
 // A drawn seat is refused when it is closed (any layout entry names it), a front
 // requester's, or held by a student already drawn.
-bool isTakenSeat(const ProgramState& state, float r) {
-  for (int j = 0; j < kSeatCount; ++j) {
-    if (state.layoutMap[j] == r) return true;
-  }
-  for (float j = 1; j <= state.frontCount; ++j) {
-    if (state.frontSeat[toWhole(j)] == r) return true;
-  }
-  for (float j = 1; j <= state.studentCount; ++j) {
-    if (state.seatOf[toWhole(j)] == r) return true;
-  }
-  return false;
-}
-
-float drawSeat(ProgramState& state, float seed) {
+float drawSeat(ProgramState& state, const TakenSeats& taken, float seed) {
   float r;
   do {
     reseed(state.generator, seed);
     r = floorOf(nextRandom(state.generator) * kDrawRange);
-  } while (r > kLastSeat || isTakenSeat(state, r));
+  } while (r > kLastSeat || taken.has(r));
   return r;
 }
 
@@ -122,10 +110,14 @@ void endReveal(Console& console, const ProgramState& state, bool anyRevealed) {
 }
 
 void drawGeneralSeats(ProgramState& state, const LotteryRules& rules, float seed) {
+  TakenSeats taken(state);
   float count = state.studentCount;
   for (float k = 1; k <= count; ++k) {
     if (isFrontStudent(state, k) || rules.hasGivenSeat(k)) continue;
-    state.seatOf[toWhole(k)] = drawSeat(state, seed);
+    float& seat = state.seatOf[toWhole(k)];
+    const float drawn = drawSeat(state, taken, seed);
+    taken.move(seat, drawn);
+    seat = drawn;
   }
 }
 

@@ -1,0 +1,27 @@
+#include "seatchange/taken_seats.h"
+
+#include "services/number_form.h"
+
+namespace mixdesk {
+
+TakenSeats::TakenSeats(const ProgramState& state) {
+  for (int j = 0; j < kSeatCount; ++j) add(state.layoutMap[j]);
+  for (float j = 1; j <= state.frontCount; ++j) add(state.frontSeat[toWhole(j)]);
+  for (float j = 1; j <= state.studentCount; ++j) add(state.seatOf[toWhole(j)]);
+}
+
+void TakenSeats::add(float seat) {
+  const int index = seatIndex(seat);
+  if (index < 0) return;
+  ++holders_[index];
+  mask_ |= std::uint64_t{1} << index;
+}
+
+void TakenSeats::move(float from, float to) {
+  if (const int index = seatIndex(from); index >= 0 && holders_[index] > 0) {
+    if (--holders_[index] == 0) mask_ &= ~(std::uint64_t{1} << index);
+  }
+  add(to);
+}
+
+}  // namespace mixdesk
