@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +19,7 @@
 
 #include "frontends/end_signals.h"
 #include "frontends/key_decoder.h"
+#include "frontends/shown_cells.h"
 #include "frontends/special_keys.h"
 #include "frontends/terminal_cells.h"
 #include "services/clock.h"
@@ -141,6 +143,8 @@ class TerminalFrontEnd : public FrontEnd {
   void render(ScreenModel& model) override;
   void waitForKeys(ScreenModel& model, long timeoutMicros) override;
   void idle(ScreenModel& model, long micros) override;
+  // The terminal blinks by itself: nothing is due while the program waits for a key.
+  bool waitsUntilKey() const override { return true; }
   void beep() override {
     if (active_) ::beep();
   }
@@ -161,9 +165,10 @@ class TerminalFrontEnd : public FrontEnd {
   void endCurses();
   bool fitsTerminal() const { return LINES >= kTextRows && COLS >= kTextColumns; }
   void showTooSmall();
-  void drawModel(const ScreenModel& model);
+  void drawModel(ScreenModel& model);
   void drawCell(int row, int column, const TerminalCell& cell);
-  void placeCursor(const ScreenModel& model);
+  void placeCursor(const ScreenModel& model, bool whole);
+  void findOverlays(std::uint32_t rows);
   void writeOverlays() const;
   bool readKeys(ScreenModel& model);
   void waitForInput(long micros);
@@ -180,6 +185,8 @@ class TerminalFrontEnd : public FrontEnd {
   std::uint64_t shownVersion_ = 0;
   int cursorRow_ = 0;
   int cursorColumn_ = 0;
+  int cursorShown_ = -1;             // the visibility curs_set last set (-1: none yet)
+  std::optional<ShownCells> shown_;  // what stdscr holds, from the first render
   std::vector<Overlay> overlays_;
   KeyDecoder decoder_;  // the bytes of a key cut across reads wait here for the rest
   EndSignals endSignals_;
@@ -190,6 +197,7 @@ void TerminalFrontEnd::setUp(ScreenModel& model) {
   endSignals_.install();
   std::string typedAhead;
   ambiguousWide_ = detectAmbiguousWide(typedAhead);
+  shown_.emplace(RenderOptions{ambiguousWide_, true});
   startCurses();
   queueTypedAhead(model, typedAhead);
   render(model);
@@ -225,6 +233,13 @@ void TerminalFrontEnd::startCurses() {
   ::meta(stdscr, TRUE);
   ::set_escdelay(kEscapeDelayMillis);
   ::curs_set(0);
+  cursorShown_ = 0;
+  // A resize is held back like the signals to end, so that one coming between the
+  // reading of keys and the wait still ends the wait (ncurses' handler notes it).
+  sigset_t resize;
+  sigemptyset(&resize);
+  sigaddset(&resize, SIGWINCH);
+  sigprocmask(SIG_BLOCK, &resize, nullptr);
   alternateScreen_ = hasCapability("rmcup");
   colours_ = ::has_colors();
   if (colours_) {
@@ -274,6 +289,7 @@ void TerminalFrontEnd::showTooSmall() {
   ::mvwaddstr(stdscr, 2, 0,
               reinterpret_cast<const char*>(u8"ウィンドウを 80x25 以上に広げてください。"));
   ::curs_set(0);
+  cursorShown_ = 0;
   ::wrefresh(stdscr);
   tooSmallShown_ = true;
 }
@@ -285,10 +301,15 @@ void TerminalFrontEnd::render(ScreenModel& model) {
     return;
   }
   if (!redrawNeeded_ && model.version() == shownVersion_) return;
-  if (tooSmallShown_) ::werase(stdscr);
+  if (tooSmallShown_) {
+    ::werase(stdscr);
+    redrawNeeded_ = true;
+  }
   tooSmallShown_ = false;
+  const bool whole = redrawNeeded_;
+  if (whole) shown_->invalidate();
   drawModel(model);
-  placeCursor(model);
+  placeCursor(model, whole);
   ::wnoutrefresh(stdscr);
   ::doupdate();
   writeOverlays();
@@ -297,17 +318,33 @@ void TerminalFrontEnd::render(ScreenModel& model) {
   model.markSeen();
 }
 
-void TerminalFrontEnd::drawModel(const ScreenModel& model) {
-  overlays_.clear();
-  const std::vector<TerminalRow> rows = renderCells(model, {ambiguousWide_, true});
+// Draws the cells that changed since the last render into stdscr; ncurses sends the
+// terminal what differs from what it shows.
+void TerminalFrontEnd::drawModel(ScreenModel& model) {
+  for (const CellChange& change : shown_->update(model)) {
+    drawCell(change.row, change.column, *change.cell);
+  }
+  findOverlays(shown_->renderedRows());
+}
+
+// Keeps the overlays of the rows not rendered again and finds those of the others.
+void TerminalFrontEnd::findOverlays(std::uint32_t rows) {
+  if (!ambiguousWide_ && overlays_.empty()) return;
+  std::erase_if(overlays_,
+                [rows](const Overlay& overlay) { return (rows & (1u << overlay.row)) != 0; });
+  const std::vector<TerminalRow>& shown = shown_->rows();
   for (int row = 0; row < kTextRows; ++row) {
+    if ((rows & (1u << row)) == 0) continue;
     for (int column = 0; column < kTextColumns; ++column) {
-      const TerminalCell& cell = rows[row][column];
-      if (cell.glyph.empty()) continue;  // the right half of a wide glyph
-      drawCell(row, column, cell);
-      if (cell.wide) ++column;
+      const TerminalCell& cell = shown[row][column];
+      if (!cell.wide) continue;
+      const wchar_t character = static_cast<wchar_t>(firstCodePoint(cell.glyph));
+      if (::wcwidth(character) != 2) overlays_.push_back({row, column, cell});
     }
   }
+  std::sort(overlays_.begin(), overlays_.end(), [](const Overlay& a, const Overlay& b) {
+    return a.row != b.row ? a.row < b.row : a.column < b.column;
+  });
 }
 
 void TerminalFrontEnd::drawCell(int row, int column, const TerminalCell& cell) {
@@ -316,8 +353,7 @@ void TerminalFrontEnd::drawCell(int row, int column, const TerminalCell& cell) {
   const short pair = colours_ ? pairOf(cell.colour) : 0;
   const int width = ::wcwidth(text[0]);
   if (cell.wide && width != 2) {
-    // Drawn two columns wide by the terminal, one by ncurses' count.
-    overlays_.push_back({row, column, cell});
+    // Drawn two columns wide by the terminal, one by ncurses' count: an overlay.
     text[0] = L' ';
     attributes |= A_INVIS;
   } else if (!cell.wide && width != 1) {
@@ -329,17 +365,26 @@ void TerminalFrontEnd::drawCell(int row, int column, const TerminalCell& cell) {
   if (cell.wide && width != 2) ::mvwadd_wch(stdscr, row, column + 1, &character);
 }
 
-void TerminalFrontEnd::placeCursor(const ScreenModel& model) {
+void TerminalFrontEnd::placeCursor(const ScreenModel& model, bool whole) {
   int row = model.cursorRow();
   int column = model.cursorColumn();
   if (model.wrapPending() && row < kTextRows) {
     ++row;
     column = 1;
   }
+  const bool moved = row - 1 != cursorRow_ || column - 1 != cursorColumn_;
   cursorRow_ = row - 1;
   cursorColumn_ = column - 1;
   ::wmove(stdscr, cursorRow_, cursorColumn_);
-  ::curs_set(model.cursorVisible() ? 1 : 0);
+  // A hidden cursor that has not moved stays wherever the update left it; overlays go
+  // back to where ncurses believes the cursor is.
+  const bool place = model.cursorVisible() || moved || whole || !overlays_.empty();
+  ::leaveok(stdscr, place ? FALSE : TRUE);
+  const int visible = model.cursorVisible() ? 1 : 0;
+  if (visible != cursorShown_) {
+    ::curs_set(visible);
+    cursorShown_ = visible;
+  }
 }
 
 void TerminalFrontEnd::writeOverlays() const {
@@ -403,11 +448,13 @@ bool TerminalFrontEnd::takeEvent(ScreenModel& model, const KeyEvent& event) {
   return false;
 }
 
+// Waits for the terminal's input, a signal or a resize, up to `micros` (none with
+// kUntilKey).
 void TerminalFrontEnd::waitForInput(long micros) {
-  if (micros <= 0) return;
+  if (micros == 0) return;
   pollfd input{STDIN_FILENO, POLLIN, 0};
   const timespec timeout{micros / 1'000'000, (micros % 1'000'000) * 1000};
-  if (::ppoll(&input, 1, &timeout, endSignals_.waitMask()) > 0 &&
+  if (::ppoll(&input, 1, micros == kUntilKey ? nullptr : &timeout, endSignals_.waitMask()) > 0 &&
       (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
     // The terminal has gone: nobody can type any more.
     EndSignals::raise(SIGHUP);
@@ -421,6 +468,11 @@ void TerminalFrontEnd::throwIfTerminated() const {
 void TerminalFrontEnd::waitForKeys(ScreenModel& model, long timeoutMicros) {
   throwIfTerminated();
   if (readKeys(model)) return;
+  // A key cut short waits no longer than until it is given up.
+  if (const long long expiry = decoder_.expiresAt(); expiry >= 0) {
+    const long long left = std::max(expiry - monotonicMicros(), 1LL);
+    if (timeoutMicros == kUntilKey || left < timeoutMicros) timeoutMicros = static_cast<long>(left);
+  }
   waitForInput(timeoutMicros);
   throwIfTerminated();
   readKeys(model);
