@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -18,6 +19,8 @@
 #include "seatchange/rules_in_force.h"
 #include "seatchange/seat_change.h"
 #include "services/clock.h"
+#include "services/number_form.h"
+#include "services/random.h"
 #include "support/class_files.h"
 #include "support/work_directory.h"
 
@@ -181,6 +184,86 @@ BENCHMARK(BM_GeneralLotteryEverydayRules)
     ->DenseRange(0, 4)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(500);
+
+// One whole draw of the general lottery with no rules, counter after counter (1..200):
+// a class of 40 in the 56 open seats, nobody in front, as a fresh program has it.
+constexpr int kDrawStudents = 40;
+constexpr float kDrawCounters = 200;
+
+void prepareDraws(mixdesk::ProgramState& state) {
+  state.layoutMap.fill(-1);
+  state.studentCount = kDrawStudents;
+}
+
+// Every iteration starts the draw over, as a seat change does: no seats, the generator as
+// the program starts it.
+void startDraw(mixdesk::ProgramState& state, float counter) {
+  state.runCounter = counter;
+  state.seatOf.fill(0);
+  state.generator = mixdesk::RandomSource{};
+}
+
+void BM_WholeDraw(benchmark::State& state) {
+  mixdesk::ScriptedConsole session;
+  mixdesk::ProgramState programState;
+  prepareDraws(programState);
+  float counter = 1;
+  for (auto _ : state) {
+    startDraw(programState, counter);
+    mixdesk::runGeneralLottery(session.console, programState);
+    benchmark::DoNotOptimize(programState.seatOf);
+    counter = counter >= kDrawCounters ? 1 : counter + 1;
+  }
+}
+BENCHMARK(BM_WholeDraw)->Unit(benchmark::kMicrosecond);
+
+// The floor of a whole draw: the same texts on the console and the same numbers drawn,
+// with the taken seats in one 64-bit mask. "same" is the share of the 200 counters whose
+// seats equal the general lottery's.
+void maskFloorDraw(mixdesk::Console& console, mixdesk::ProgramState& state) {
+  using namespace mixdesk;
+  printBlanksAt(console, 23, 10, 50);
+  printBlanksAt(console, 22, 30, 34);
+  console.setColour(6);
+  console.locate(23, 40);
+  console.printText("しばらく、お待ちください・・・");
+  std::uint64_t taken = 1;  // seat 0: the seats not drawn yet are 0
+  const float seed = state.runCounter + 1;
+  for (int k = 1; k <= kDrawStudents; ++k) {
+    float r;
+    do {
+      reseed(state.generator, seed);
+      r = floorOf(nextRandom(state.generator) * 60);
+    } while (r > 55 || (taken >> static_cast<int>(r) & 1) != 0);
+    taken |= std::uint64_t{1} << static_cast<int>(r);
+    state.seatOf[k] = r;
+  }
+  printBlanksAt(console, 23, 40, 30);
+}
+
+void BM_WholeDrawMaskFloor(benchmark::State& state) {
+  mixdesk::ScriptedConsole session;
+  mixdesk::ProgramState programState, lotteryState;
+  prepareDraws(programState);
+  prepareDraws(lotteryState);
+  double same = 0;
+  for (float counter = 1; counter <= kDrawCounters; ++counter) {
+    startDraw(programState, counter);
+    startDraw(lotteryState, counter);
+    maskFloorDraw(session.console, programState);
+    mixdesk::runGeneralLottery(session.console, lotteryState);
+    same += programState.seatOf == lotteryState.seatOf;
+  }
+  float counter = 1;
+  for (auto _ : state) {
+    startDraw(programState, counter);
+    maskFloorDraw(session.console, programState);
+    benchmark::DoNotOptimize(programState.seatOf);
+    counter = counter >= kDrawCounters ? 1 : counter + 1;
+  }
+  state.counters["same"] = same / kDrawCounters;
+}
+BENCHMARK(BM_WholeDrawMaskFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

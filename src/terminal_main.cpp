@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "cli/i18n.h"
 #include "console_program.h"
 
 namespace mixdesk {
@@ -78,7 +77,6 @@ int startCommandsProgram(char** argv) {
 
 int main(int argc, char** argv) {
   using namespace mixdesk;
-  setUpMessages();
   PlainLine line;
   if (!readPlainLine(argc, argv, line)) return startCommandsProgram(argv);
   if (const int status = enterClassFolder(line.directory, argc, argv); status != 0) {

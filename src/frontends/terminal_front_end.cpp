@@ -165,11 +165,13 @@ class TerminalFrontEnd : public FrontEnd {
   void endCurses();
   bool fitsTerminal() const { return LINES >= kTextRows && COLS >= kTextColumns; }
   void showTooSmall();
-  void drawModel(ScreenModel& model);
   void drawCell(int row, int column, const TerminalCell& cell);
   void placeCursor(const ScreenModel& model, bool whole);
   void findOverlays(std::uint32_t rows);
-  void writeOverlays() const;
+  void writeOverlays(std::string& out) const;
+  void paintChanges(const std::vector<CellChange>& changes, const ScreenModel& model);
+  void paintAttributes(int colour, std::string& out);
+  void showCursor(bool visible, std::string& out);
   bool readKeys(ScreenModel& model);
   void waitForInput(long micros);
   void throwIfTerminated() const;
@@ -185,7 +187,17 @@ class TerminalFrontEnd : public FrontEnd {
   std::uint64_t shownVersion_ = 0;
   int cursorRow_ = 0;
   int cursorColumn_ = 0;
-  int cursorShown_ = -1;             // the visibility curs_set last set (-1: none yet)
+  int cursorShown_ = -1;  // the cursor's visibility on the terminal (-1: not known)
+  // Changes after the first whole draw are painted straight to the terminal, as few
+  // bytes in one write, where the terminal takes ANSI colours and can write its last
+  // column without scrolling; else ncurses draws them.
+  bool paintsDirectly_ = false;
+  bool clearsInColour_ = false;  // clearing a line leaves the background colour in effect
+  // Where the terminal's cursor is and which colour code its attributes show, as the
+  // direct painting left them (-1: not known, after ncurses drew).
+  int paintRow_ = -1;
+  int paintColumn_ = -1;
+  int paintColour_ = -1;
   std::optional<ShownCells> shown_;  // what stdscr holds, from the first render
   std::vector<Overlay> overlays_;
   KeyDecoder decoder_;  // the bytes of a key cut across reads wait here for the rest
@@ -248,13 +260,19 @@ void TerminalFrontEnd::startCurses() {
     ::init_pair(kInvisiblePair, COLOR_BLACK, COLOR_BLACK);
     ::wbkgdset(stdscr, static_cast<chtype>(' ') | COLOR_PAIR(7));
   }
+  const char* address = ::tigetstr("cup");
+  clearsInColour_ = ::tigetflag("bce") > 0 && hasCapability("el");
+  paintsDirectly_ = colours_ && hasCapability("civis") && hasCapability("cnorm") &&
+                    (::tigetflag("xenl") > 0 || ::tigetflag("am") <= 0) &&
+                    std::string_view(::tiparm(address, 0, 0)) == "\x1B[1;1H";
   ::werase(stdscr);
 }
 
 void TerminalFrontEnd::endCurses() {
   if (!active_) return;
   active_ = false;
-  ::curs_set(1);
+  if (paintColour_ >= 0) writeAll(STDOUT_FILENO, "\x1B[0m");
+  ::curs_set(1);  // ncurses, which hid the cursor, shows it again
   ::endwin();
   ::delscreen(screen_);
   screen_ = nullptr;
@@ -288,9 +306,12 @@ void TerminalFrontEnd::showTooSmall() {
   ::mvwaddstr(stdscr, 1, 0, "Please enlarge the window.");
   ::mvwaddstr(stdscr, 2, 0,
               reinterpret_cast<const char*>(u8"ウィンドウを 80x25 以上に広げてください。"));
-  ::curs_set(0);
-  cursorShown_ = 0;
+  ::clearok(curscr, TRUE);  // the terminal may show cells painted past ncurses
   ::wrefresh(stdscr);
+  paintColour_ = paintRow_ = -1;
+  std::string out;
+  showCursor(false, out);
+  writeAll(STDOUT_FILENO, out);
   tooSmallShown_ = true;
 }
 
@@ -308,23 +329,26 @@ void TerminalFrontEnd::render(ScreenModel& model) {
   tooSmallShown_ = false;
   const bool whole = redrawNeeded_;
   if (whole) shown_->invalidate();
-  drawModel(model);
-  placeCursor(model, whole);
-  ::wnoutrefresh(stdscr);
-  ::doupdate();
-  writeOverlays();
+  const std::vector<CellChange> changes = shown_->update(model);
+  if (paintsDirectly_ && !whole) {
+    paintChanges(changes, model);
+  } else {
+    for (const CellChange& change : changes) drawCell(change.row, change.column, *change.cell);
+    findOverlays(shown_->renderedRows());
+    placeCursor(model, whole);
+    // The terminal may show cells painted past ncurses: everything is sent again.
+    if (paintsDirectly_) ::clearok(curscr, TRUE);
+    ::wnoutrefresh(stdscr);
+    ::doupdate();
+    paintColour_ = paintRow_ = -1;
+    std::string out;
+    writeOverlays(out);
+    showCursor(model.cursorVisible(), out);
+    if (!out.empty()) writeAll(STDOUT_FILENO, out);
+  }
   shownVersion_ = model.version();
   redrawNeeded_ = false;
   model.markSeen();
-}
-
-// Draws the cells that changed since the last render into stdscr; ncurses sends the
-// terminal what differs from what it shows.
-void TerminalFrontEnd::drawModel(ScreenModel& model) {
-  for (const CellChange& change : shown_->update(model)) {
-    drawCell(change.row, change.column, *change.cell);
-  }
-  findOverlays(shown_->renderedRows());
 }
 
 // Keeps the overlays of the rows not rendered again and finds those of the others.
@@ -380,17 +404,94 @@ void TerminalFrontEnd::placeCursor(const ScreenModel& model, bool whole) {
   // back to where ncurses believes the cursor is.
   const bool place = model.cursorVisible() || moved || whole || !overlays_.empty();
   ::leaveok(stdscr, place ? FALSE : TRUE);
-  const int visible = model.cursorVisible() ? 1 : 0;
-  if (visible != cursorShown_) {
-    ::curs_set(visible);
-    cursorShown_ = visible;
-  }
 }
 
-void TerminalFrontEnd::writeOverlays() const {
+// Shows or hides the cursor. ncurses hid it once at the start and is never asked again,
+// so that its strings go out with the rest of a frame.
+void TerminalFrontEnd::showCursor(bool visible, std::string& out) {
+  const int shown = visible ? 1 : 0;
+  if (shown == cursorShown_) return;
+  out += ::tigetstr(visible ? "cnorm" : "civis");
+  cursorShown_ = shown;
+}
+
+// The ANSI attributes of a colour code, changing only what differs from those in effect.
+void TerminalFrontEnd::paintAttributes(int colour, std::string& out) {
+  if (colour == paintColour_) return;
+  const int others = kColourReverse | kColourBlink;
+  if (paintColour_ >= 0 && (paintColour_ & others) == (colour & others)) {
+    out += "\x1B[3" + std::to_string(kAnsiColours[colour & 7]) + "m";
+  } else {
+    out += "\x1B[0";
+    if (colour & kColourReverse) out += ";7";
+    if (colour & kColourBlink) out += ";5";
+    out += ";3" + std::to_string(kAnsiColours[colour & 7]) + ";40m";
+  }
+  paintColour_ = colour;
+}
+
+// Sends the changed cells straight to the terminal in one write: the cursor goes to a
+// cell only when the last glyph did not end there, the attributes change only when they
+// differ, and the cursor is placed only when it shows or has moved.
+void TerminalFrontEnd::paintChanges(const std::vector<CellChange>& changes,
+                                    const ScreenModel& model) {
+  const char* address = ::tigetstr("cup");
+  const std::vector<TerminalRow>& rows = shown_->rows();
+  std::string out;
+  int clearedRow = -1;
+  for (const CellChange& change : changes) {
+    const TerminalCell& cell = *change.cell;
+    if (change.row == clearedRow) continue;
+    if (change.row != paintRow_ || change.column != paintColumn_) {
+      out += ::tiparm(address, change.row, change.column);
+    }
+    // Blanks up to the end of the row are cleared, as ncurses clears them: the row then
+    // looks and reads the same as after a whole draw.
+    const TerminalRow& row = rows[change.row];
+    if (clearsInColour_ &&
+        std::all_of(row.begin() + change.column, row.end(),
+                    [](const TerminalCell& rest) { return rest == TerminalCell{}; })) {
+      paintAttributes(7, out);
+      out += "\x1B[K";
+      paintRow_ = change.row;
+      paintColumn_ = change.column;
+      clearedRow = change.row;
+      continue;
+    }
+    paintAttributes(cell.colour, out);
+    const std::uint32_t codePoint = firstCodePoint(cell.glyph);
+    if (!cell.wide && ::wcwidth(static_cast<wchar_t>(codePoint)) != 1) {
+      out += '?';  // a glyph this terminal might not draw one column wide
+    } else {
+      out += cell.glyph;
+    }
+    paintRow_ = change.row;
+    paintColumn_ = change.column + (cell.wide ? 2 : 1);
+    // Past the last column the terminal's cursor waits to wrap: a place of its own.
+    if (paintColumn_ >= kTextColumns) paintRow_ = -1;
+  }
+  int row = model.cursorRow();
+  int column = model.cursorColumn();
+  if (model.wrapPending() && row < kTextRows) {
+    ++row;
+    column = 1;
+  }
+  const bool moved = row - 1 != cursorRow_ || column - 1 != cursorColumn_;
+  cursorRow_ = row - 1;
+  cursorColumn_ = column - 1;
+  if ((model.cursorVisible() || moved) &&
+      (cursorRow_ != paintRow_ || cursorColumn_ != paintColumn_)) {
+    out += ::tiparm(address, cursorRow_, cursorColumn_);
+    paintRow_ = cursorRow_;
+    paintColumn_ = cursorColumn_;
+  }
+  showCursor(model.cursorVisible(), out);
+  if (!out.empty()) writeAll(STDOUT_FILENO, out);
+}
+
+void TerminalFrontEnd::writeOverlays(std::string& out) const {
   if (overlays_.empty()) return;
   const char* address = ::tigetstr("cup");
-  std::string out;
   for (const Overlay& overlay : overlays_) {
     out += ::tiparm(address, overlay.row, overlay.column);
     const int colour = overlay.cell.colour;
@@ -402,7 +503,6 @@ void TerminalFrontEnd::writeOverlays() const {
   }
   out += "\x1B[0m";
   out += ::tiparm(address, cursorRow_, cursorColumn_);
-  writeAll(STDOUT_FILENO, out);
 }
 
 // ncurses reads the special keys' sequences; every other byte goes through the key

@@ -61,7 +61,8 @@ float drawSeat(ProgramState& state, const TakenSeats& taken, float seed) {
   do {
     reseed(state.generator, seed);
     r = floorOf(nextRandom(state.generator) * kDrawRange);
-  } while (r > kLastSeat || taken.has(r));
+    // r is a whole number 0..59.
+  } while (r > kLastSeat || taken.hasSeat(static_cast<int>(r)));
   return r;
 }
 
@@ -109,12 +110,21 @@ void endReveal(Console& console, const ProgramState& state, bool anyRevealed) {
   printBlanksAt(console, 22, 30, 38);
 }
 
-void drawGeneralSeats(ProgramState& state, const LotteryRules& rules, float seed) {
-  TakenSeats taken(state);
-  float count = state.studentCount;
-  for (float k = 1; k <= count; ++k) {
-    if (isFrontStudent(state, k) || rules.hasGivenSeat(k)) continue;
-    float& seat = state.seatOf[toWhole(k)];
+// The students the general lottery draws for, in attendance-number order: those who are
+// neither front requesters nor given their seats by the rules.
+std::vector<int> generalStudents(const ProgramState& state, const LotteryRules& rules) {
+  std::vector<int> students;
+  for (float k = 1; k <= state.studentCount; ++k) {
+    if (!isFrontStudent(state, k) && !rules.hasGivenSeat(k)) students.push_back(toWhole(k));
+  }
+  return students;
+}
+
+// One whole draw from the seats as they were before it, which `taken` holds.
+void drawGeneralSeats(ProgramState& state, const std::vector<int>& students, TakenSeats taken,
+                      float seed) {
+  for (const int k : students) {
+    float& seat = state.seatOf[k];
     const float drawn = drawSeat(state, taken, seed);
     taken.move(seat, drawn);
     seat = drawn;
@@ -130,6 +140,8 @@ bool runGeneralLottery(Console& console, ProgramState& state, const LotteryRules
   console.locate(23, 40);
   console.printText("しばらく、お待ちください・・・");
   const auto seatsBefore = state.seatOf;
+  const TakenSeats takenBefore(state);
+  const std::vector<int> students = generalStudents(state, rules);
   bool kept = true;
   // The low byte each whole draw n started from (-1: passed over). Keys come round every
   // 65,536 whole draws; a draw starting from the key and low byte of an earlier one would
@@ -148,7 +160,7 @@ bool runGeneralLottery(Console& console, ProgramState& state, const LotteryRules
     if (rules.judge) startedFrom.push_back(drawnBefore ? -1 : lowByte);
     if (drawnBefore) continue;
     ++state.wholeDraws;
-    drawGeneralSeats(state, rules, seed);
+    drawGeneralSeats(state, students, takenBefore, seed);
     const DrawVerdict verdict =
         rules.judge ? rules.judge(state, generatorBefore) : DrawVerdict::Keep;
     if (verdict == DrawVerdict::Keep) break;

@@ -1,13 +1,16 @@
 #include "seatchange/taken_seats.h"
 
-#include "services/number_form.h"
-
 namespace mixdesk {
 
 TakenSeats::TakenSeats(const ProgramState& state) {
   for (int j = 0; j < kSeatCount; ++j) add(state.layoutMap[j]);
-  for (float j = 1; j <= state.frontCount; ++j) add(state.frontSeat[toWhole(j)]);
-  for (float j = 1; j <= state.studentCount; ++j) add(state.seatOf[toWhole(j)]);
+  // Entries 1..count, as a count j = 1, 2, ... up to the count takes them.
+  for (int j = 1; j < kArraySize && static_cast<float>(j) <= state.frontCount; ++j) {
+    add(state.frontSeat[j]);
+  }
+  for (int j = 1; j < kArraySize && static_cast<float>(j) <= state.studentCount; ++j) {
+    add(state.seatOf[j]);
+  }
 }
 
 void TakenSeats::add(float seat) {

@@ -24,6 +24,8 @@ class TakenSeats {
     const int index = seatIndex(seat);
     return index >= 0 && (mask_ >> index & 1u) != 0;
   }
+  // The same for a seat index 0..55, as a draw gives it.
+  bool hasSeat(int seat) const { return (mask_ >> seat & 1u) != 0; }
   // One student's seat goes from `from` to `to`.
   void move(float from, float to);
 
