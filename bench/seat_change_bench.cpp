@@ -218,8 +218,9 @@ void BM_WholeDraw(benchmark::State& state) {
 BENCHMARK(BM_WholeDraw)->Unit(benchmark::kMicrosecond);
 
 // The floor of a whole draw: the same texts on the console and the same numbers drawn,
-// with the taken seats in one 64-bit mask. "same" is the share of the 200 counters whose
-// seats equal the general lottery's.
+// with the taken seats in one 64-bit mask made from the state, never cleared (a student's
+// seat before the draw stays taken: all are 0 here). "same" is the share of the 200
+// counters whose seats equal the general lottery's.
 void maskFloorDraw(mixdesk::Console& console, mixdesk::ProgramState& state) {
   using namespace mixdesk;
   printBlanksAt(console, 23, 10, 50);
@@ -227,7 +228,16 @@ void maskFloorDraw(mixdesk::Console& console, mixdesk::ProgramState& state) {
   console.setColour(6);
   console.locate(23, 40);
   console.printText("しばらく、お待ちください・・・");
-  std::uint64_t taken = 1;  // seat 0: the seats not drawn yet are 0
+  // The closed seats, the front seats and the students' seats (0 before they are drawn).
+  std::uint64_t taken = 0;
+  const auto take = [&taken](float seat) {
+    if (seat >= 0 && seat <= 55 && seat == static_cast<float>(static_cast<int>(seat))) {
+      taken |= std::uint64_t{1} << static_cast<int>(seat);
+    }
+  };
+  for (int j = 0; j < 56; ++j) take(state.layoutMap[j]);
+  for (int j = 1; j <= state.frontCount; ++j) take(state.frontSeat[j]);
+  for (int j = 1; j <= state.studentCount; ++j) take(state.seatOf[j]);
   const float seed = state.runCounter + 1;
   for (int k = 1; k <= kDrawStudents; ++k) {
     float r;
