@@ -1,5 +1,7 @@
 #include "seatchange/general_lottery.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -112,21 +114,27 @@ void endReveal(Console& console, const ProgramState& state, bool anyRevealed) {
 
 // The students the general lottery draws for, in attendance-number order: those who are
 // neither front requesters nor given their seats by the rules.
-std::vector<int> generalStudents(const ProgramState& state, const LotteryRules& rules) {
-  std::vector<int> students;
+// Bit k is student k.
+std::uint64_t generalStudents(const ProgramState& state, const LotteryRules& rules) {
+  static_assert(kArraySize <= 64);
+  const bool anyGiven = std::any_of(rules.givenSeat.begin(), rules.givenSeat.end(),
+                                    [](float seat) { return seat >= 0; });
+  std::uint64_t students = 0;
   for (float k = 1; k <= state.studentCount; ++k) {
-    if (!isFrontStudent(state, k) && !rules.hasGivenSeat(k)) students.push_back(toWhole(k));
+    const int index = toWhole(k);
+    if (index < kArraySize && !isFrontStudent(state, k) && !(anyGiven && rules.hasGivenSeat(k))) {
+      students |= std::uint64_t{1} << index;
+    }
   }
   return students;
 }
 
 // One whole draw from the seats as they were before it, which `taken` holds.
-void drawGeneralSeats(ProgramState& state, const std::vector<int>& students, TakenSeats taken,
-                      float seed) {
-  for (const int k : students) {
-    float& seat = state.seatOf[k];
+void drawGeneralSeats(ProgramState& state, std::uint64_t students, TakenSeats taken, float seed) {
+  for (; students != 0; students &= students - 1) {
+    float& seat = state.seatOf[std::countr_zero(students)];
     const float drawn = drawSeat(state, taken, seed);
-    taken.move(seat, drawn);
+    taken.moveToSeat(seat, static_cast<int>(drawn));
     seat = drawn;
   }
 }
@@ -141,7 +149,7 @@ bool runGeneralLottery(Console& console, ProgramState& state, const LotteryRules
   console.printText("しばらく、お待ちください・・・");
   const auto seatsBefore = state.seatOf;
   const TakenSeats takenBefore(state);
-  const std::vector<int> students = generalStudents(state, rules);
+  const std::uint64_t students = generalStudents(state, rules);
   bool kept = true;
   // The low byte each whole draw n started from (-1: passed over). Keys come round every
   // 65,536 whole draws; a draw starting from the key and low byte of an earlier one would

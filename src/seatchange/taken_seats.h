@@ -28,6 +28,12 @@ class TakenSeats {
   bool hasSeat(int seat) const { return (mask_ >> seat & 1u) != 0; }
   // One student's seat goes from `from` to `to`.
   void move(float from, float to);
+  // The same to a seat index 0..55, as a draw gives it.
+  void moveToSeat(float from, int seat) {
+    release(from);
+    ++holders_[seat];
+    mask_ |= std::uint64_t{1} << seat;
+  }
 
  private:
   // The seat a number names (-0 is seat 0), or -1 for a number that names none.
@@ -37,6 +43,7 @@ class TakenSeats {
     return static_cast<float>(index) == seat ? index : -1;
   }
   void add(float seat);
+  void release(float seat);
 
   std::array<std::uint8_t, kSeatCount> holders_{};  // how many entries name each seat
   std::uint64_t mask_ = 0;                          // bit s: seat s is taken

@@ -97,7 +97,8 @@ TEST(TakenSeatsTest, ASeatIsFreeOnlyWhenNobodyNamesItAnyMore) {
   EXPECT_TRUE(taken.has(14));
 }
 
-// Random states and moves, as a draw makes them, answer as the scan of the state does.
+// Random states and moves, as a draw makes them (to seat numbers and to seat indexes),
+// answer as the scan of the state does.
 TEST(TakenSeatsTest, AnswersAsTheScanOverRandomDraws) {
   std::mt19937 random(26);
   std::uniform_int_distribution<int> seatOrNone(-2, 60);
@@ -113,7 +114,11 @@ TEST(TakenSeatsTest, AnswersAsTheScanOverRandomDraws) {
     for (int step = 0; step < 40 && state.studentCount > 0; ++step) {
       const int k = 1 + static_cast<int>(random() % static_cast<unsigned>(state.studentCount));
       const float to = static_cast<float>(seatOrNone(random));
-      taken.move(state.seatOf[k], to);
+      if (to >= 0 && to <= kLastSeat && step % 2 == 0) {
+        taken.moveToSeat(state.seatOf[k], static_cast<int>(to));
+      } else {
+        taken.move(state.seatOf[k], to);
+      }
       state.seatOf[k] = to;
       for (int seat = 0; seat < kSeatCount; ++seat) {
         ASSERT_EQ(taken.has(static_cast<float>(seat)),
