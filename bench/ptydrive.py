@@ -71,6 +71,25 @@ class PtyRun:
             fields = stat.read().rsplit(")", 1)[1].split()
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
+    def cpu_ticks(self):
+        """Clock ticks of CPU the program has used (user and system)."""
+        with open(f"/proc/{self.pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])
+
+    def cpu_ns(self):
+        """Nanoseconds of CPU the program has used, as the scheduler counts them."""
+        with open(f"/proc/{self.pid}/schedstat") as schedstat:
+            return int(schedstat.read().split()[0])
+
+    def writes(self):
+        """The write calls the program has made."""
+        with open(f"/proc/{self.pid}/io") as io:
+            for line in io:
+                if line.startswith("syscw:"):
+                    return int(line.split()[1])
+        return 0
+
     def finish(self, limit=10.0):
         deadline = time.monotonic() + limit
         while time.monotonic() < deadline:

@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -18,6 +19,8 @@
 #include "seatchange/rules_in_force.h"
 #include "seatchange/seat_change.h"
 #include "services/clock.h"
+#include "services/number_form.h"
+#include "services/random.h"
 #include "support/class_files.h"
 #include "support/work_directory.h"
 
@@ -181,6 +184,96 @@ BENCHMARK(BM_GeneralLotteryEverydayRules)
     ->DenseRange(0, 4)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(500);
+
+// One whole draw of the general lottery with no rules, counter after counter (1..200):
+// a class of 40 in the 56 open seats, nobody in front, as a fresh program has it.
+constexpr int kDrawStudents = 40;
+constexpr float kDrawCounters = 200;
+
+void prepareDraws(mixdesk::ProgramState& state) {
+  state.layoutMap.fill(-1);
+  state.studentCount = kDrawStudents;
+}
+
+// Every iteration starts the draw over, as a seat change does: no seats, the generator as
+// the program starts it.
+void startDraw(mixdesk::ProgramState& state, float counter) {
+  state.runCounter = counter;
+  state.seatOf.fill(0);
+  state.generator = mixdesk::RandomSource{};
+}
+
+void BM_WholeDraw(benchmark::State& state) {
+  mixdesk::ScriptedConsole session;
+  mixdesk::ProgramState programState;
+  prepareDraws(programState);
+  float counter = 1;
+  for (auto _ : state) {
+    startDraw(programState, counter);
+    mixdesk::runGeneralLottery(session.console, programState);
+    benchmark::DoNotOptimize(programState.seatOf);
+    counter = counter >= kDrawCounters ? 1 : counter + 1;
+  }
+}
+BENCHMARK(BM_WholeDraw)->Unit(benchmark::kMicrosecond);
+
+// The floor of a whole draw: the same texts on the console and the same numbers drawn,
+// with the taken seats in one 64-bit mask made from the state, never cleared (a student's
+// seat before the draw stays taken: all are 0 here). "same" is the share of the 200
+// counters whose seats equal the general lottery's.
+void maskFloorDraw(mixdesk::Console& console, mixdesk::ProgramState& state) {
+  using namespace mixdesk;
+  printBlanksAt(console, 23, 10, 50);
+  printBlanksAt(console, 22, 30, 34);
+  console.setColour(6);
+  console.locate(23, 40);
+  console.printText("しばらく、お待ちください・・・");
+  // The closed seats, the front seats and the students' seats (0 before they are drawn).
+  std::uint64_t taken = 0;
+  const auto take = [&taken](float seat) {
+    if (seat >= 0 && seat <= 55 && seat == static_cast<float>(static_cast<int>(seat))) {
+      taken |= std::uint64_t{1} << static_cast<int>(seat);
+    }
+  };
+  for (int j = 0; j < 56; ++j) take(state.layoutMap[j]);
+  for (int j = 1; j <= state.frontCount; ++j) take(state.frontSeat[j]);
+  for (int j = 1; j <= state.studentCount; ++j) take(state.seatOf[j]);
+  const float seed = state.runCounter + 1;
+  for (int k = 1; k <= kDrawStudents; ++k) {
+    float r;
+    do {
+      reseed(state.generator, seed);
+      r = floorOf(nextRandom(state.generator) * 60);
+    } while (r > 55 || (taken >> static_cast<int>(r) & 1) != 0);
+    taken |= std::uint64_t{1} << static_cast<int>(r);
+    state.seatOf[k] = r;
+  }
+  printBlanksAt(console, 23, 40, 30);
+}
+
+void BM_WholeDrawMaskFloor(benchmark::State& state) {
+  mixdesk::ScriptedConsole session;
+  mixdesk::ProgramState programState, lotteryState;
+  prepareDraws(programState);
+  prepareDraws(lotteryState);
+  double same = 0;
+  for (float counter = 1; counter <= kDrawCounters; ++counter) {
+    startDraw(programState, counter);
+    startDraw(lotteryState, counter);
+    maskFloorDraw(session.console, programState);
+    mixdesk::runGeneralLottery(session.console, lotteryState);
+    same += programState.seatOf == lotteryState.seatOf;
+  }
+  float counter = 1;
+  for (auto _ : state) {
+    startDraw(programState, counter);
+    maskFloorDraw(session.console, programState);
+    benchmark::DoNotOptimize(programState.seatOf);
+    counter = counter >= kDrawCounters ? 1 : counter + 1;
+  }
+  state.counters["same"] = same / kDrawCounters;
+}
+BENCHMARK(BM_WholeDrawMaskFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

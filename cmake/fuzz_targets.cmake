@@ -50,6 +50,7 @@ set(key_decoder_fuzz_sources
     src/frontends/key_decoder.cpp
     src/frontends/terminal_front_end.cpp
     src/frontends/terminal_cells.cpp
+    src/frontends/shown_cells.cpp
     src/services/clock.cpp
     src/services/console.cpp
     src/services/screen_model.cpp)

@@ -26,7 +26,7 @@ std::unique_ptr<FrontEnd> startWindowProgram(Choice choice, char** argv);
 
 // Takes the class folder's lock and runs the screens on the chosen front end: the
 // window through openWindow (null: this program has none), else the terminal; returns
-// the exit status. Messages (setUpMessages) are set up before.
+// the exit status. Its few translated messages set the catalogue up on first use.
 int runConsoleProgram(Choice choice, char** argv, WindowOpener openWindow);
 
 }  // namespace mixdesk

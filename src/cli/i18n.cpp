@@ -46,11 +46,17 @@ std::string catalogueFolder() {
 
 }  // namespace
 
+// Whether setUpMessages has run: the console program, whose screens never translate,
+// sets the catalogue up only when it first has a message to say.
+bool gMessagesSetUp = false;
+
 const char* tr(const char* message) {
+  if (!gMessagesSetUp) setUpMessages();
   return dgettext(kDomain, message);
 }
 
 void setUpMessages() {
+  gMessagesSetUp = true;
   std::setlocale(LC_MESSAGES, "");
   bindtextdomain(kDomain, catalogueFolder().c_str());
   bind_textdomain_codeset(kDomain, "UTF-8");

@@ -17,7 +17,8 @@ constexpr const char* trLater(const char* message) {
 }
 
 // Makes tr() follow the user's locale for messages (LC_MESSAGES and the character set
-// of LC_CTYPE only: numbers and the console program are not affected).
+// of LC_CTYPE only: numbers and the console program are not affected). The first tr()
+// does it when nothing did before.
 void setUpMessages();
 
 }  // namespace mixdesk

@@ -12,12 +12,17 @@ std::vector<KeyEvent> KeyDecoder::feed(std::string_view bytes, long long nowMicr
   return events;
 }
 
+long long KeyDecoder::expiresAt() const {
+  if (pending_.empty()) return -1;
+  const bool escape = pending_.front() == '\x1B';
+  return since_ + (escape ? kLoneEscapeMicros : kUnfinishedCharacterMicros);
+}
+
 std::vector<KeyEvent> KeyDecoder::expire(long long nowMicros) {
   std::vector<KeyEvent> events;
   if (pending_.empty()) return events;
   const bool escape = pending_.front() == '\x1B';
-  const long long waited = nowMicros - since_;
-  if (waited < (escape ? kLoneEscapeMicros : kUnfinishedCharacterMicros)) return events;
+  if (nowMicros < expiresAt()) return events;
   if (!escape) {
     events.push_back({KeyEvent::Kind::Refused, {}});
   } else if (pending_.size() == 1) {

@@ -26,6 +26,9 @@ class KeyDecoder {
   // refused (the front end beeps), a lone ESC becomes the Escape key, a cut-short
   // escape sequence is dropped.
   std::vector<KeyEvent> expire(long long nowMicros);
+  // When the unfinished key is given up (on the clock expire is given), -1 when there
+  // is none.
+  long long expiresAt() const;
   // The bytes of the unfinished key, empty when there is none.
   const std::string& pending() const { return pending_; }
 

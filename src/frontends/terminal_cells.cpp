@@ -236,13 +236,16 @@ std::string lineGlyph(const LineArms& arms, bool ambiguousWide) {
   return utf8(ambiguousWide ? kNarrowGlyphs[index] : kGlyphs[index]);
 }
 
+void renderRow(const ScreenModel& model, int row, const RenderOptions& options, TerminalRow& out) {
+  out.fill(TerminalCell{});
+  renderText(model, row, out, options.ambiguousWide);
+  hideInvisible(out);
+  if (options.graphics) renderGraphics(model, row, out, options.ambiguousWide);
+}
+
 std::vector<TerminalRow> renderCells(const ScreenModel& model, const RenderOptions& options) {
   std::vector<TerminalRow> rows(kTextRows);
-  for (int row = 1; row <= kTextRows; ++row) {
-    renderText(model, row, rows[row - 1], options.ambiguousWide);
-    hideInvisible(rows[row - 1]);
-    if (options.graphics) renderGraphics(model, row, rows[row - 1], options.ambiguousWide);
-  }
+  for (int row = 1; row <= kTextRows; ++row) renderRow(model, row, options, rows[row - 1]);
   return rows;
 }
 

@@ -33,6 +33,9 @@ struct RenderOptions {
 
 // The 25 rows of terminal columns for the model.
 std::vector<TerminalRow> renderCells(const ScreenModel& model, const RenderOptions& options);
+// One of them: text row `row` (1..25). Its cells hang on the model's text row and on
+// the graphics under it and the pixel rows next to it (the lines crossing its sides).
+void renderRow(const ScreenModel& model, int row, const RenderOptions& options, TerminalRow& out);
 
 // A row as the UTF-8 text the terminal shows (the empty right halves left out).
 std::string rowGlyphs(const TerminalRow& row);

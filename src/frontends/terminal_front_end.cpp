@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +19,7 @@
 
 #include "frontends/end_signals.h"
 #include "frontends/key_decoder.h"
+#include "frontends/shown_cells.h"
 #include "frontends/special_keys.h"
 #include "frontends/terminal_cells.h"
 #include "services/clock.h"
@@ -141,6 +143,8 @@ class TerminalFrontEnd : public FrontEnd {
   void render(ScreenModel& model) override;
   void waitForKeys(ScreenModel& model, long timeoutMicros) override;
   void idle(ScreenModel& model, long micros) override;
+  // The terminal blinks by itself: nothing is due while the program waits for a key.
+  bool waitsUntilKey() const override { return true; }
   void beep() override {
     if (active_) ::beep();
   }
@@ -161,10 +165,13 @@ class TerminalFrontEnd : public FrontEnd {
   void endCurses();
   bool fitsTerminal() const { return LINES >= kTextRows && COLS >= kTextColumns; }
   void showTooSmall();
-  void drawModel(const ScreenModel& model);
   void drawCell(int row, int column, const TerminalCell& cell);
-  void placeCursor(const ScreenModel& model);
-  void writeOverlays() const;
+  void placeCursor(const ScreenModel& model, bool whole);
+  void findOverlays(std::uint32_t rows);
+  void writeOverlays(std::string& out) const;
+  void paintChanges(const std::vector<CellChange>& changes, const ScreenModel& model);
+  void paintAttributes(int colour, std::string& out);
+  void showCursor(bool visible, std::string& out);
   bool readKeys(ScreenModel& model);
   void waitForInput(long micros);
   void throwIfTerminated() const;
@@ -180,6 +187,18 @@ class TerminalFrontEnd : public FrontEnd {
   std::uint64_t shownVersion_ = 0;
   int cursorRow_ = 0;
   int cursorColumn_ = 0;
+  int cursorShown_ = -1;  // the cursor's visibility on the terminal (-1: not known)
+  // Changes after the first whole draw are painted straight to the terminal, as few
+  // bytes in one write, where the terminal takes ANSI colours and can write its last
+  // column without scrolling; else ncurses draws them.
+  bool paintsDirectly_ = false;
+  bool clearsInColour_ = false;  // clearing a line leaves the background colour in effect
+  // Where the terminal's cursor is and which colour code its attributes show, as the
+  // direct painting left them (-1: not known, after ncurses drew).
+  int paintRow_ = -1;
+  int paintColumn_ = -1;
+  int paintColour_ = -1;
+  std::optional<ShownCells> shown_;  // what stdscr holds, from the first render
   std::vector<Overlay> overlays_;
   KeyDecoder decoder_;  // the bytes of a key cut across reads wait here for the rest
   EndSignals endSignals_;
@@ -190,6 +209,7 @@ void TerminalFrontEnd::setUp(ScreenModel& model) {
   endSignals_.install();
   std::string typedAhead;
   ambiguousWide_ = detectAmbiguousWide(typedAhead);
+  shown_.emplace(RenderOptions{ambiguousWide_, true});
   startCurses();
   queueTypedAhead(model, typedAhead);
   render(model);
@@ -225,6 +245,13 @@ void TerminalFrontEnd::startCurses() {
   ::meta(stdscr, TRUE);
   ::set_escdelay(kEscapeDelayMillis);
   ::curs_set(0);
+  cursorShown_ = 0;
+  // A resize is held back like the signals to end, so that one coming between the
+  // reading of keys and the wait still ends the wait (ncurses' handler notes it).
+  sigset_t resize;
+  sigemptyset(&resize);
+  sigaddset(&resize, SIGWINCH);
+  sigprocmask(SIG_BLOCK, &resize, nullptr);
   alternateScreen_ = hasCapability("rmcup");
   colours_ = ::has_colors();
   if (colours_) {
@@ -233,13 +260,19 @@ void TerminalFrontEnd::startCurses() {
     ::init_pair(kInvisiblePair, COLOR_BLACK, COLOR_BLACK);
     ::wbkgdset(stdscr, static_cast<chtype>(' ') | COLOR_PAIR(7));
   }
+  const char* address = ::tigetstr("cup");
+  clearsInColour_ = ::tigetflag("bce") > 0 && hasCapability("el");
+  paintsDirectly_ = colours_ && hasCapability("civis") && hasCapability("cnorm") &&
+                    (::tigetflag("xenl") > 0 || ::tigetflag("am") <= 0) &&
+                    std::string_view(::tiparm(address, 0, 0)) == "\x1B[1;1H";
   ::werase(stdscr);
 }
 
 void TerminalFrontEnd::endCurses() {
   if (!active_) return;
   active_ = false;
-  ::curs_set(1);
+  if (paintColour_ >= 0) writeAll(STDOUT_FILENO, "\x1B[0m");
+  ::curs_set(1);  // ncurses, which hid the cursor, shows it again
   ::endwin();
   ::delscreen(screen_);
   screen_ = nullptr;
@@ -273,8 +306,12 @@ void TerminalFrontEnd::showTooSmall() {
   ::mvwaddstr(stdscr, 1, 0, "Please enlarge the window.");
   ::mvwaddstr(stdscr, 2, 0,
               reinterpret_cast<const char*>(u8"ウィンドウを 80x25 以上に広げてください。"));
-  ::curs_set(0);
+  ::clearok(curscr, TRUE);  // the terminal may show cells painted past ncurses
   ::wrefresh(stdscr);
+  paintColour_ = paintRow_ = -1;
+  std::string out;
+  showCursor(false, out);
+  writeAll(STDOUT_FILENO, out);
   tooSmallShown_ = true;
 }
 
@@ -285,29 +322,53 @@ void TerminalFrontEnd::render(ScreenModel& model) {
     return;
   }
   if (!redrawNeeded_ && model.version() == shownVersion_) return;
-  if (tooSmallShown_) ::werase(stdscr);
+  if (tooSmallShown_) {
+    ::werase(stdscr);
+    redrawNeeded_ = true;
+  }
   tooSmallShown_ = false;
-  drawModel(model);
-  placeCursor(model);
-  ::wnoutrefresh(stdscr);
-  ::doupdate();
-  writeOverlays();
+  const bool whole = redrawNeeded_;
+  if (whole) shown_->invalidate();
+  const std::vector<CellChange> changes = shown_->update(model);
+  if (paintsDirectly_ && !whole) {
+    paintChanges(changes, model);
+  } else {
+    for (const CellChange& change : changes) drawCell(change.row, change.column, *change.cell);
+    findOverlays(shown_->renderedRows());
+    placeCursor(model, whole);
+    // The terminal may show cells painted past ncurses: everything is sent again.
+    if (paintsDirectly_) ::clearok(curscr, TRUE);
+    ::wnoutrefresh(stdscr);
+    ::doupdate();
+    paintColour_ = paintRow_ = -1;
+    std::string out;
+    writeOverlays(out);
+    showCursor(model.cursorVisible(), out);
+    if (!out.empty()) writeAll(STDOUT_FILENO, out);
+  }
   shownVersion_ = model.version();
   redrawNeeded_ = false;
   model.markSeen();
 }
 
-void TerminalFrontEnd::drawModel(const ScreenModel& model) {
-  overlays_.clear();
-  const std::vector<TerminalRow> rows = renderCells(model, {ambiguousWide_, true});
+// Keeps the overlays of the rows not rendered again and finds those of the others.
+void TerminalFrontEnd::findOverlays(std::uint32_t rows) {
+  if (!ambiguousWide_ && overlays_.empty()) return;
+  std::erase_if(overlays_,
+                [rows](const Overlay& overlay) { return (rows & (1u << overlay.row)) != 0; });
+  const std::vector<TerminalRow>& shown = shown_->rows();
   for (int row = 0; row < kTextRows; ++row) {
+    if ((rows & (1u << row)) == 0) continue;
     for (int column = 0; column < kTextColumns; ++column) {
-      const TerminalCell& cell = rows[row][column];
-      if (cell.glyph.empty()) continue;  // the right half of a wide glyph
-      drawCell(row, column, cell);
-      if (cell.wide) ++column;
+      const TerminalCell& cell = shown[row][column];
+      if (!cell.wide) continue;
+      const wchar_t character = static_cast<wchar_t>(firstCodePoint(cell.glyph));
+      if (::wcwidth(character) != 2) overlays_.push_back({row, column, cell});
     }
   }
+  std::sort(overlays_.begin(), overlays_.end(), [](const Overlay& a, const Overlay& b) {
+    return a.row != b.row ? a.row < b.row : a.column < b.column;
+  });
 }
 
 void TerminalFrontEnd::drawCell(int row, int column, const TerminalCell& cell) {
@@ -316,8 +377,7 @@ void TerminalFrontEnd::drawCell(int row, int column, const TerminalCell& cell) {
   const short pair = colours_ ? pairOf(cell.colour) : 0;
   const int width = ::wcwidth(text[0]);
   if (cell.wide && width != 2) {
-    // Drawn two columns wide by the terminal, one by ncurses' count.
-    overlays_.push_back({row, column, cell});
+    // Drawn two columns wide by the terminal, one by ncurses' count: an overlay.
     text[0] = L' ';
     attributes |= A_INVIS;
   } else if (!cell.wide && width != 1) {
@@ -329,23 +389,109 @@ void TerminalFrontEnd::drawCell(int row, int column, const TerminalCell& cell) {
   if (cell.wide && width != 2) ::mvwadd_wch(stdscr, row, column + 1, &character);
 }
 
-void TerminalFrontEnd::placeCursor(const ScreenModel& model) {
+void TerminalFrontEnd::placeCursor(const ScreenModel& model, bool whole) {
   int row = model.cursorRow();
   int column = model.cursorColumn();
   if (model.wrapPending() && row < kTextRows) {
     ++row;
     column = 1;
   }
+  const bool moved = row - 1 != cursorRow_ || column - 1 != cursorColumn_;
   cursorRow_ = row - 1;
   cursorColumn_ = column - 1;
   ::wmove(stdscr, cursorRow_, cursorColumn_);
-  ::curs_set(model.cursorVisible() ? 1 : 0);
+  // A hidden cursor that has not moved stays wherever the update left it; overlays go
+  // back to where ncurses believes the cursor is.
+  const bool place = model.cursorVisible() || moved || whole || !overlays_.empty();
+  ::leaveok(stdscr, place ? FALSE : TRUE);
 }
 
-void TerminalFrontEnd::writeOverlays() const {
+// Shows or hides the cursor. ncurses hid it once at the start and is never asked again,
+// so that its strings go out with the rest of a frame.
+void TerminalFrontEnd::showCursor(bool visible, std::string& out) {
+  const int shown = visible ? 1 : 0;
+  if (shown == cursorShown_) return;
+  out += ::tigetstr(visible ? "cnorm" : "civis");
+  cursorShown_ = shown;
+}
+
+// The ANSI attributes of a colour code, changing only what differs from those in effect.
+void TerminalFrontEnd::paintAttributes(int colour, std::string& out) {
+  if (colour == paintColour_) return;
+  const int others = kColourReverse | kColourBlink;
+  if (paintColour_ >= 0 && (paintColour_ & others) == (colour & others)) {
+    out += "\x1B[3" + std::to_string(kAnsiColours[colour & 7]) + "m";
+  } else {
+    out += "\x1B[0";
+    if (colour & kColourReverse) out += ";7";
+    if (colour & kColourBlink) out += ";5";
+    out += ";3" + std::to_string(kAnsiColours[colour & 7]) + ";40m";
+  }
+  paintColour_ = colour;
+}
+
+// Sends the changed cells straight to the terminal in one write: the cursor goes to a
+// cell only when the last glyph did not end there, the attributes change only when they
+// differ, and the cursor is placed only when it shows or has moved.
+void TerminalFrontEnd::paintChanges(const std::vector<CellChange>& changes,
+                                    const ScreenModel& model) {
+  const char* address = ::tigetstr("cup");
+  const std::vector<TerminalRow>& rows = shown_->rows();
+  std::string out;
+  int clearedRow = -1;
+  for (const CellChange& change : changes) {
+    const TerminalCell& cell = *change.cell;
+    if (change.row == clearedRow) continue;
+    if (change.row != paintRow_ || change.column != paintColumn_) {
+      out += ::tiparm(address, change.row, change.column);
+    }
+    // Blanks up to the end of the row are cleared, as ncurses clears them: the row then
+    // looks and reads the same as after a whole draw.
+    const TerminalRow& row = rows[change.row];
+    if (clearsInColour_ &&
+        std::all_of(row.begin() + change.column, row.end(),
+                    [](const TerminalCell& rest) { return rest == TerminalCell{}; })) {
+      paintAttributes(7, out);
+      out += "\x1B[K";
+      paintRow_ = change.row;
+      paintColumn_ = change.column;
+      clearedRow = change.row;
+      continue;
+    }
+    paintAttributes(cell.colour, out);
+    const std::uint32_t codePoint = firstCodePoint(cell.glyph);
+    if (!cell.wide && ::wcwidth(static_cast<wchar_t>(codePoint)) != 1) {
+      out += '?';  // a glyph this terminal might not draw one column wide
+    } else {
+      out += cell.glyph;
+    }
+    paintRow_ = change.row;
+    paintColumn_ = change.column + (cell.wide ? 2 : 1);
+    // Past the last column the terminal's cursor waits to wrap: a place of its own.
+    if (paintColumn_ >= kTextColumns) paintRow_ = -1;
+  }
+  int row = model.cursorRow();
+  int column = model.cursorColumn();
+  if (model.wrapPending() && row < kTextRows) {
+    ++row;
+    column = 1;
+  }
+  const bool moved = row - 1 != cursorRow_ || column - 1 != cursorColumn_;
+  cursorRow_ = row - 1;
+  cursorColumn_ = column - 1;
+  if ((model.cursorVisible() || moved) &&
+      (cursorRow_ != paintRow_ || cursorColumn_ != paintColumn_)) {
+    out += ::tiparm(address, cursorRow_, cursorColumn_);
+    paintRow_ = cursorRow_;
+    paintColumn_ = cursorColumn_;
+  }
+  showCursor(model.cursorVisible(), out);
+  if (!out.empty()) writeAll(STDOUT_FILENO, out);
+}
+
+void TerminalFrontEnd::writeOverlays(std::string& out) const {
   if (overlays_.empty()) return;
   const char* address = ::tigetstr("cup");
-  std::string out;
   for (const Overlay& overlay : overlays_) {
     out += ::tiparm(address, overlay.row, overlay.column);
     const int colour = overlay.cell.colour;
@@ -357,7 +503,6 @@ void TerminalFrontEnd::writeOverlays() const {
   }
   out += "\x1B[0m";
   out += ::tiparm(address, cursorRow_, cursorColumn_);
-  writeAll(STDOUT_FILENO, out);
 }
 
 // ncurses reads the special keys' sequences; every other byte goes through the key
@@ -403,11 +548,13 @@ bool TerminalFrontEnd::takeEvent(ScreenModel& model, const KeyEvent& event) {
   return false;
 }
 
+// Waits for the terminal's input, a signal or a resize, up to `micros` (none with
+// kUntilKey).
 void TerminalFrontEnd::waitForInput(long micros) {
-  if (micros <= 0) return;
+  if (micros == 0) return;
   pollfd input{STDIN_FILENO, POLLIN, 0};
   const timespec timeout{micros / 1'000'000, (micros % 1'000'000) * 1000};
-  if (::ppoll(&input, 1, &timeout, endSignals_.waitMask()) > 0 &&
+  if (::ppoll(&input, 1, micros == kUntilKey ? nullptr : &timeout, endSignals_.waitMask()) > 0 &&
       (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
     // The terminal has gone: nobody can type any more.
     EndSignals::raise(SIGHUP);
@@ -421,6 +568,11 @@ void TerminalFrontEnd::throwIfTerminated() const {
 void TerminalFrontEnd::waitForKeys(ScreenModel& model, long timeoutMicros) {
   throwIfTerminated();
   if (readKeys(model)) return;
+  // A key cut short waits no longer than until it is given up.
+  if (const long long expiry = decoder_.expiresAt(); expiry >= 0) {
+    const long long left = std::max(expiry - monotonicMicros(), 1LL);
+    if (timeoutMicros == kUntilKey || left < timeoutMicros) timeoutMicros = static_cast<long>(left);
+  }
   waitForInput(timeoutMicros);
   throwIfTerminated();
   readKeys(model);

@@ -11,7 +11,6 @@
 
 #include "app/console_program.h"
 #include "app/plain_line.h"
-#include "cli/i18n.h"
 #include "cli/sibling_program.h"
 #include "cli/version.h"
 
@@ -54,7 +53,6 @@ int main(int argc, char** argv) {
     std::fputs(kVersionText, stdout);
     return 0;
   }
-  setUpMessages();
   PlainLine line;
   if (!readPlainLine(argc, argv, line)) return startProgramFor(argc, argv);
   if (const int status = enterClassFolder(line.directory, argc, argv); status != 0) {

@@ -1,5 +1,7 @@
 #include "seatchange/general_lottery.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "layout/seat_grid.h"
 #include "seatchange/board.h"
 #include "seatchange/reveal.h"
+#include "seatchange/taken_seats.h"
 #include "services/number_form.h"
 #include "services/random.h"
 
@@ -55,25 +58,13 @@ float wholeDrawSeed(const ProgramState& state, std::uint32_t n) {
 
 // A drawn seat is refused when it is closed (any layout entry names it), a front
 // requester's, or held by a student already drawn.
-bool isTakenSeat(const ProgramState& state, float r) {
-  for (int j = 0; j < kSeatCount; ++j) {
-    if (state.layoutMap[j] == r) return true;
-  }
-  for (float j = 1; j <= state.frontCount; ++j) {
-    if (state.frontSeat[toWhole(j)] == r) return true;
-  }
-  for (float j = 1; j <= state.studentCount; ++j) {
-    if (state.seatOf[toWhole(j)] == r) return true;
-  }
-  return false;
-}
-
-float drawSeat(ProgramState& state, float seed) {
+float drawSeat(ProgramState& state, const TakenSeats& taken, float seed) {
   float r;
   do {
     reseed(state.generator, seed);
     r = floorOf(nextRandom(state.generator) * kDrawRange);
-  } while (r > kLastSeat || isTakenSeat(state, r));
+    // r is a whole number 0..59.
+  } while (r > kLastSeat || taken.hasSeat(static_cast<int>(r)));
   return r;
 }
 
@@ -122,11 +113,31 @@ void endReveal(Console& console, const ProgramState& state, bool anyRevealed) {
   printBlanksAt(console, 22, 30, 38);
 }
 
-void drawGeneralSeats(ProgramState& state, const LotteryRules& rules, float seed) {
-  float count = state.studentCount;
-  for (float k = 1; k <= count; ++k) {
-    if (isFrontStudent(state, k) || rules.hasGivenSeat(k) || isVacantNumber(state, k)) continue;
-    state.seatOf[toWhole(k)] = drawSeat(state, seed);
+// The students the general lottery draws for, in attendance-number order: those who are
+// neither front requesters, nor given their seats by the rules, nor vacant numbers.
+// Bit k is student k.
+std::uint64_t generalStudents(const ProgramState& state, const LotteryRules& rules) {
+  static_assert(kArraySize <= 64);
+  const bool anyGiven = std::any_of(rules.givenSeat.begin(), rules.givenSeat.end(),
+                                    [](float seat) { return seat >= 0; });
+  std::uint64_t students = 0;
+  for (float k = 1; k <= state.studentCount; ++k) {
+    const int index = toWhole(k);
+    if (index < kArraySize && !isFrontStudent(state, k) && !(anyGiven && rules.hasGivenSeat(k)) &&
+        !isVacantNumber(state, k)) {
+      students |= std::uint64_t{1} << index;
+    }
+  }
+  return students;
+}
+
+// One whole draw from the seats as they were before it, which `taken` holds.
+void drawGeneralSeats(ProgramState& state, std::uint64_t students, TakenSeats taken, float seed) {
+  for (; students != 0; students &= students - 1) {
+    float& seat = state.seatOf[std::countr_zero(students)];
+    const float drawn = drawSeat(state, taken, seed);
+    taken.moveToSeat(seat, static_cast<int>(drawn));
+    seat = drawn;
   }
 }
 
@@ -148,6 +159,8 @@ bool runGeneralLottery(Console& console, ProgramState& state, const LotteryRules
   console.locate(23, 40);
   console.printText("しばらく、お待ちください・・・");
   const auto seatsBefore = state.seatOf;
+  const TakenSeats takenBefore(state);
+  const std::uint64_t students = generalStudents(state, rules);
   bool kept = true;
   // The low byte each whole draw n started from (-1: passed over). Keys come round every
   // 65,536 whole draws; a draw starting from the key and low byte of an earlier one would
@@ -166,7 +179,7 @@ bool runGeneralLottery(Console& console, ProgramState& state, const LotteryRules
     if (rules.judge) startedFrom.push_back(drawnBefore ? -1 : lowByte);
     if (drawnBefore) continue;
     ++state.wholeDraws;
-    drawGeneralSeats(state, rules, seed);
+    drawGeneralSeats(state, students, takenBefore, seed);
     const DrawVerdict verdict =
         rules.judge ? rules.judge(state, generatorBefore) : DrawVerdict::Keep;
     if (verdict == DrawVerdict::Keep) break;
