@@ -12,7 +12,10 @@ namespace mixdesk {
 
 Screen seatChange(Console& console, ProgramState& state) {
   readLayoutFile(state);
-  if (state.runCounter == 0) return Screen::SettingsMenu;
+  if (state.runCounter == 0) {
+    state.menuMessage = "まだ座席配置が保存されていません。１で座席配置を設定してください";
+    return Screen::SettingsMenu;
+  }
   readRosterFile(state);
   if (refuseShortOfSeats(console, state)) return Screen::SettingsMenu;
   SeatChangeRules rules(state);
