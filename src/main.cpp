@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   app.add_flag("--version", options.version);
   app.add_flag_callback("--terminal", [&] { options.choice = Choice::Terminal; });
   app.add_flag_callback("--window", [&] { options.choice = Choice::Window; });
-  app.add_option("-C,--directory", options.directory);
+  CLI::Option* directoryOption = app.add_option("-C,--directory", options.directory);
   std::vector<Command> commands = addCommands(app);
   localiseHelp(app);
   try {
@@ -121,13 +121,13 @@ int main(int argc, char** argv) {
     for (const Command& command : commands) {
       if (command.app->parsed()) where = command.app;
     }
-    return reportUsage(error.what(), commandPath(where));
+    return reportUsage(usageMessage(error, app), commandPath(where));
   }
-  if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) {
-    const std::string& argument = extras.front();
-    const char* what =
-        argument.starts_with("-") ? tr("unrecognized option '%s'") : tr("unexpected argument '%s'");
-    return reportUsage(formatMessage(what, argument.c_str()), "mixdesk");
+  // A word left over: an unknown option or command ("rules chek"), or one argument too many.
+  if (const std::string unknown = unknownSubcommandMessage(app); !unknown.empty()) {
+    const CLI::App* where = &app;
+    while (!where->get_subcommands().empty()) where = where->get_subcommands().front();
+    return reportUsage(unknown, commandPath(where));
   }
   if (options.help) {
     printHelp(commands);
@@ -136,6 +136,10 @@ int main(int argc, char** argv) {
   if (options.version) {
     std::fputs(kVersionText, stdout);
     return EXIT_SUCCESS;
+  }
+  // An empty folder name would quietly mean the current folder.
+  if (directoryOption->count() > 0 && options.directory.empty()) {
+    return reportUsage(tr("the class folder given with -C is empty"), "mixdesk");
   }
   if (const int status = enterClassFolder(options.directory, argc, argv); status != 0) {
     return status;

@@ -2,13 +2,17 @@
 
 #include <SDL.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "frontends/display.h"
 #include "frontends/signal_wakeup.h"
@@ -167,10 +171,36 @@ void SdlFrontEnd::setUp(ScreenModel& model) {
   render(model);
 }
 
+std::string windowTitleFor(std::string_view folder) {
+  while (folder.size() > 1 && folder.ends_with('/')) folder.remove_suffix(1);
+  const std::size_t slash = folder.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? folder : folder.substr(slash + 1);
+  // The folder's name as the file system holds it; one that is not UTF-8 would show
+  // broken in the title, so the program's name stands alone then.
+  bool valid = true;
+  for (std::size_t pos = 0; pos < name.size() && valid;) {
+    const Utf8Char decoded = decodeUtf8(name.substr(pos));
+    valid = decoded.status == Utf8Char::Status::Complete && decoded.codePoint >= 0x20 &&
+            decoded.codePoint != 0x7F;
+    pos += decoded.length;
+  }
+  if (name.empty() || name == "." || !valid) return "mixdesk";
+  return std::string(name) + " \xE2\x80\x94 mixdesk";  // " — ", UTF-8 as SDL takes it
+}
+
+std::string SdlFrontEnd::title() const {
+  return window_ == nullptr ? std::string() : std::string(SDL_GetWindowTitle(window_));
+}
+
 void SdlFrontEnd::openWindow() {
-  window_ = SDL_CreateWindow("mixdesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kGraphicsWidth * kDefaultScale, kGraphicsHeight * kDefaultScale,
-                             SDL_WINDOW_RESIZABLE);
+  std::string folder;
+  if (char* here = getcwd(nullptr, 0); here != nullptr) {
+    folder = here;
+    std::free(here);
+  }
+  window_ = SDL_CreateWindow(windowTitleFor(folder).c_str(), SDL_WINDOWPOS_CENTERED,
+                             SDL_WINDOWPOS_CENTERED, kGraphicsWidth * kDefaultScale,
+                             kGraphicsHeight * kDefaultScale, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) throw sdlError("cannot open the window");
   SDL_SetWindowMinimumSize(window_, kGraphicsWidth, kGraphicsHeight);
 }

@@ -42,6 +42,8 @@ class SdlFrontEnd : public FrontEnd {
   bool waitsUntilKey() const override { return true; }
 
   int beeps() const { return beeps_; }
+  // The window's title, "" before it is open.
+  std::string title() const;
   // How many times something was sent to the window (only on a change).
   int framesDrawn() const { return framesDrawn_; }
   // The parts of the window's surface the last update sent, in its pixels.
@@ -105,6 +107,11 @@ class SdlFrontEnd : public FrontEnd {
   int beeps_ = 0;
   int framesDrawn_ = 0;
 };
+
+// The window's title for a class folder: the folder's own name before the program's,
+// "2年1組 — mixdesk" for /home/t/mixdesk/2年1組; the program's alone when the path names
+// no folder of its own (the root, empty).
+std::string windowTitleFor(std::string_view folder);
 
 // The window front end, or null when SDL cannot reach a display.
 std::unique_ptr<FrontEnd> makeSdlFrontEnd();

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "frontends/special_keys.h"
+#include "support/work_directory.h"
 
 namespace mixdesk {
 namespace {
@@ -138,6 +140,42 @@ TEST_F(SdlFrontEndTest, KeysTypedDuringAPauseStayQueued) {
   pushKey(SDLK_RETURN);
   frontEnd.idle(model, 2000);
   EXPECT_EQ(model.queuedKeys(), 3u);
+}
+
+TEST(WindowTitle, NamesTheClassFolderBeforeTheProgram) {
+  struct Case {
+    const char* folder;
+    const char* title;  // UTF-8
+  };
+  const Case cases[] = {
+      {"/home/t/mixdesk/2\xE5\xB9\xB4"
+       "1\xE7\xB5\x84",  // 2年1組
+       "2\xE5\xB9\xB4"
+       "1\xE7\xB5\x84 \xE2\x80\x94 mixdesk"},
+      {"/home/t/mixdesk/3-2/", "3-2 \xE2\x80\x94 mixdesk"},  // a slash at the end
+      {"/", "mixdesk"},
+      {"", "mixdesk"},
+      {"/home/t/\x82\xA0", "mixdesk"},   // not UTF-8: would show broken
+      {"/home/t/a\x1B[2Jb", "mixdesk"},  // a control character
+  };
+  for (const Case& c : cases) EXPECT_EQ(windowTitleFor(c.folder), c.title) << c.folder;
+}
+
+TEST(WindowTitle, TheWindowOpenedInAClassFolderIsTitledWithItsName) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  testing::WorkDirectory directory;
+  const std::string name =
+      "2\xE5\xB9\xB4"
+      "1\xE7\xB5\x84";  // 2年1組
+  ASSERT_EQ(mkdir(name.c_str(), 0700), 0);
+  ASSERT_EQ(chdir(name.c_str()), 0);
+  ScreenModel model;
+  SdlFrontEnd window;
+  window.setUp(model);
+  EXPECT_EQ(window.title(), name + " \xE2\x80\x94 mixdesk");
+  window.restore(model);
+  ASSERT_EQ(chdir(".."), 0);
 }
 
 TEST_F(SdlFrontEndTest, ClosingTheWindowEndsTheProgramAsSigterm) {

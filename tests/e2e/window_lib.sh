@@ -47,7 +47,7 @@ MIXDESK_STEP_US=0 SDL_AUDIODRIVER=dummy timeout 120 "$MIXDESK" --window 2>"$work
 mixdesk_pid=$!
 window=
 for ((i = 0; i < 100; i++)); do
-  window=$(xdotool search --onlyvisible --name '^mixdesk$' 2>/dev/null | head -n 1) || true
+  window=$(xdotool search --onlyvisible --name '(^| )mixdesk$' 2>/dev/null | head -n 1) || true
   [ -n "$window" ] && break
   if ! kill -0 "$mixdesk_pid" 2>/dev/null; then
     if grep -q "without the window" "$work/mixdesk.err"; then
@@ -59,4 +59,7 @@ for ((i = 0; i < 100; i++)); do
   sleep 0.2
 done
 [ -n "$window" ] || fail "no mixdesk window"
+# The window is titled with the class folder it works in.
+[ "$(xdotool getwindowname "$window")" = "${work##*/} — mixdesk" ] ||
+  fail "window title: $(xdotool getwindowname "$window")"
 xdotool windowfocus --sync "$window"
