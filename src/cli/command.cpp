@@ -33,6 +33,9 @@ std::size_t columnsOf(std::string_view text) {
   return columns;
 }
 
+// The name of the positional that names a file, as the commands give it to CLI11.
+constexpr const char* kFileLabel = "FILE";
+
 // CLI11's help with two changes: the usage line names the whole command ("mixdesk
 // chart"), and the columns of options and subcommands are padded by the columns their
 // names take on the terminal, so that Japanese labels ("ファイル") keep them aligned.
@@ -40,7 +43,17 @@ class HelpFormatter : public CLI::Formatter {
  public:
   std::string make_usage(const CLI::App* app, std::string name) const override {
     if (app->get_parent() != nullptr && !name.starts_with("mixdesk ")) name = "mixdesk " + name;
-    return CLI::Formatter::make_usage(app, name);
+    std::string usage = CLI::Formatter::make_usage(app, name);
+    // A positional named in English ("[FILE]") by its label in the reader's language.
+    const std::string file = std::string(" [") + kFileLabel + "]";
+    if (const std::size_t at = usage.find(file); at != std::string::npos) {
+      usage.replace(at, file.size(), std::string(" [") + tr(kFileLabel) + "]");
+    }
+    return usage;
+  }
+  std::string make_option_name(const CLI::Option* option, bool positional) const override {
+    std::string name = CLI::Formatter::make_option_name(option, positional);
+    return positional && name == kFileLabel ? std::string(tr(kFileLabel)) : name;
   }
   std::string make_option(const CLI::Option* option, bool positional) const override {
     return twoColumns(make_option_name(option, positional) + make_option_opts(option),
