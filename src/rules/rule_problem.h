@@ -11,8 +11,9 @@ namespace mixdesk {
 enum class ProblemKind {
   Unreadable,          // the file cannot be read; text: why
   NotUtf8,             // the line holds bytes that are not UTF-8 (Shift-JIS, most likely)
-  NotAscii,            // a character not ASCII outside comments and strings ("、", "　")
-  Syntax,              // not TOML; text: the parser's description
+  NotAscii,            // a character not ASCII outside comments and strings ("、", "　");
+                       // text: the run of such characters, fix: its half-width form
+  Syntax,              // not TOML; a: the column, text: the line (a header or not)
   UnknownKey,          // key; text: the table it stands in (empty at the top)
   NotTableList,        // key: must be given as [[key]] tables
   NotTable,            // key: must be given as a [key] table
@@ -32,7 +33,8 @@ enum class ProblemKind {
   ApartAndNear,        // a, b: the students, otherLine: the other rule
   SeatBreaksRule,      // a: the student whose seat is given, otherLine: the rule broken
   FrontAndBack,        // a: the student, otherLine: the other rule
-  MoveWithoutJournal,  // there is no seat change in the journal to move from
+  MoveWithoutJournal,  // a note, not a problem: no seat change in the journal yet, so
+                       // move is kept by any seat this time
   JournalUnreadable,   // text: why
 };
 
@@ -41,6 +43,7 @@ struct RuleProblem {
   ProblemKind kind = ProblemKind::Syntax;
   std::string key;
   std::string text;
+  std::string fix;  // NotAscii: what to write instead of text ("" when nothing is)
   long long a = 0, b = 0, c = 0;
   int otherLine = 0;
 };

@@ -85,6 +85,8 @@ class RuleJudge {
   std::optional<LastSeating> last_;
   // Move with neighbours: the pairs of students who sat side by side last time.
   std::vector<std::pair<int, int>> lastNeighbours_;
+  // The students a fixed rule seats: move leaves them where that rule puts them.
+  std::array<bool, kRuleMaxStudents + 1> fixed_{};
 };
 
 }  // namespace mixdesk
