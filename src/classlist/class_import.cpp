@@ -4,11 +4,11 @@
 #include <map>
 #include <set>
 
-#include "classlist/common_forms.h"
 #include "classlist/csv_table.h"
 #include "cli/i18n.h"
 #include "cli/message_format.h"
 #include "seatchange/board.h"
+#include "services/common_forms.h"
 #include "services/sequential_file.h"
 #include "services/sjis.h"
 

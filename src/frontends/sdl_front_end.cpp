@@ -20,6 +20,7 @@
 #include "frontends/window_size.h"
 #include "services/clock.h"
 #include "services/fatal.h"
+#include "services/line_editor.h"
 #include "services/sjis.h"
 #include "services/utf8_decoder.h"
 
@@ -458,7 +459,8 @@ bool SdlFrontEnd::handleEvent(const SDL_Event& event, ScreenModel& model) {
 }
 
 // Text committed by the keyboard or the input method: each character becomes one key
-// in Shift-JIS; one without a Shift-JIS form is refused with a beep. A character cut
+// in Shift-JIS; one without a Shift-JIS form is refused with a beep (and passed on to
+// the line input as such, see kUnsavableKeyPrefix). A character cut
 // between two events is joined up with its rest.
 bool SdlFrontEnd::handleText(const char* text, ScreenModel& model) {
   pendingUtf8_ += text;
@@ -474,6 +476,11 @@ bool SdlFrontEnd::handleText(const char* text, ScreenModel& model) {
       keyQueued = true;
     } else {
       beep();
+      // A character Shift-JIS cannot hold goes on to the line input, which names it.
+      if (decoded.status == Utf8Char::Status::Complete && decoded.codePoint >= 0x80) {
+        model.pushKey(std::string(kUnsavableKeyPrefix) + pendingUtf8_.substr(pos, decoded.length));
+        keyQueued = true;
+      }
     }
     pos += decoded.length;
   }

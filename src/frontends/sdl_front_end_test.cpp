@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frontends/special_keys.h"
+#include "services/line_editor.h"
 #include "support/work_directory.h"
 
 namespace mixdesk {
@@ -87,9 +88,12 @@ TEST_F(SdlFrontEndTest, CompositionShowsUntilTheInputMethodCommits) {
   EXPECT_EQ(frontEnd.composition(), "");
 }
 
+// Refused with a beep, and passed on as such, so that a line input can name it.
 TEST_F(SdlFrontEndTest, CharacterWithoutShiftJisIsRefusedWithABeep) {
   pushText(reinterpret_cast<const char*>(u8"a\U0001F600b€"));
-  EXPECT_EQ(takeKeys(), (std::vector<std::string>{"a", "b"}));
+  const std::string prefix(kUnsavableKeyPrefix);
+  EXPECT_EQ(takeKeys(), (std::vector<std::string>{"a", prefix + "\xF0\x9F\x98\x80", "b",
+                                                  prefix + "\xE2\x82\xAC"}));
   EXPECT_EQ(frontEnd.beeps(), 2);
 }
 

@@ -145,6 +145,7 @@ std::string Console::readLine(std::string_view prompt, Refusal refusal) {
         frontEnd_.beep();
         break;
       case EditAction::Entered:
+        unsavable_ = editor.unsavable();
         model_.showCursor(false);
         if (refusal == Refusal::BelowLine) model_.newLine();
         return editor.line();

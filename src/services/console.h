@@ -94,6 +94,9 @@ class Console {
   // throws BreakRequest.
   float inputNumber(std::string_view prompt, Refusal refusal = Refusal::BelowLine);
   std::string inputText(std::string_view prompt, Refusal refusal = Refusal::BelowLine);
+  // The first character of the last line taken that Shift-JIS cannot hold and the front
+  // end could not put in it (UTF-8); "" when there was none.
+  const std::string& unsavableInLastLine() const { return unsavable_; }
   // A screen's answer to a value it refuses at a prompt over a drawing: the Shift-JIS
   // text at row 24 from column 1, over what was shown there before; it goes with the
   // line input's own answer when the next line is taken in place.
@@ -148,6 +151,7 @@ class Console {
   ScreenModel model_;
   FrontEnd& frontEnd_;
   long stepMicros_;
+  std::string unsavable_;
   // The width of the answer shown at row 24 in place, 0 when none is.
   int refusalWidth_ = 0;
 };
