@@ -25,7 +25,6 @@ set(fuzz_sources
 # the board draws through) and libcsv.
 set(class_import_fuzz_sources
     src/classlist/class_import.cpp
-    src/classlist/common_forms.cpp
     src/classlist/csv_table.cpp
     src/classlist/file_output.cpp
     src/classlist/roster_command.cpp
@@ -36,6 +35,7 @@ set(class_import_fuzz_sources
     src/layout/seat_grid.cpp
     src/roster/roster_file.cpp
     src/seatchange/board.cpp
+    src/services/common_forms.cpp
     src/services/console.cpp
     src/services/screen_model.cpp)
 set(class_import_fuzz_libraries -l:libcsv.a)

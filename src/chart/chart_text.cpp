@@ -64,7 +64,7 @@ std::string chartAsText(const Chart& chart, const std::vector<View>& views) {
 
 std::string chartAsCsv(const Chart& chart) {
   std::string csv = kByteOrderMark;
-  csv += "出席番号,氏名,表示名,前から何列目,左から何番目,座席番号,前の席の抽選\r\n";
+  csv += "出席番号,氏名,表示名,前から何番目,左から何列目,座席番号,前の席の抽選\r\n";
   for (const ChartStudent& student : chart.students) {
     const bool seated = student.seat >= 0;
     csv += number(student.number) + "," + quoted(student.fullName) + "," +

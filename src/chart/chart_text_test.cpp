@@ -64,7 +64,7 @@ TEST(ChartText, CsvOfAReportLeavesWhatItDoesNotTellEmpty) {
   appendReport(state, "2025-04-08", "08:30:05");
   EXPECT_EQ(chartAsCsv(readReportFile(kReportFileName).at(0)),
             "\xEF\xBB\xBF"
-            "出席番号,氏名,表示名,前から何列目,左から何番目,座席番号,前の席の抽選\r\n"
+            "出席番号,氏名,表示名,前から何番目,左から何列目,座席番号,前の席の抽選\r\n"
             ",\"\",\"山田\",2,2,8,\r\n"
             ",\"\",\"\"\"A,B\"\"\",8,3,51,\r\n");
 }

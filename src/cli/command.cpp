@@ -209,9 +209,11 @@ std::string usageMessage(const CLI::ParseError& error, const CLI::App& app) {
 
 std::string unknownSubcommandMessage(const CLI::App& app) {
   const CLI::App& at = innermostParsed(app);
-  const std::vector<std::string> extras = at.remaining();
-  if (extras.empty()) return "";
-  return leftOverMessage(at, extras.front());
+  // CLI11 keeps the "--" that ends the options among what it did not take.
+  for (const std::string& word : at.remaining()) {
+    if (word != "--") return leftOverMessage(at, word);
+  }
+  return "";
 }
 
 void printCommandError(const std::string& name, const std::string& message) {

@@ -97,6 +97,7 @@ TEST(UsageMessage, SaysWhatIsWrongInTheProgramsOwnWords) {
       {{"roster", "import", "--encoding", "x", "f"},
        "the value given for --encoding cannot be used"},
       {{"rules", "check"}, ""},
+      {{"chart", "--", "-1"}, ""},  // "--" ends the options; it is no word left over
   };
   for (const Case& c : cases) {
     CLI::App app{"", "mixdesk"};

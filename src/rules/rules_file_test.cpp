@@ -18,8 +18,8 @@ namespace {
 constexpr const char* kExample = R"(# 席替えの規則
 [[fixed]]             # 固定席
 student = 12
-row = 1               # 前から何列目
-column = 4            # 左から何番目（生徒から見て）
+row = 1               # 前から何番目
+column = 4            # 左から何列目（生徒から見て）
 [[front]]             # 前の方
 students = [3, 17]
 rows = 2

@@ -80,14 +80,14 @@ check_says() {  # rules, status, the whole output expected
   [[ $out == "$3" ]] || fail "rules check of $1 said: $out"
   [[ $out != *Error* && $out != *ASCII* && $out != *TOML* ]] || fail "English in: $out"
 }
-check_says '[move]\n' 0 $'MIXDESK.RULES:1: お知らせ: まだ席替えの記録がないので、今回の move はどの席でも守られます\nMIXDESK.RULES: 問題はありません。規則は有効です'
-check_says '\xEF\xBB\xBF[[fixed]]\nstudent = 2\nrow = 1\ncolumn = 1\n' 0 'MIXDESK.RULES: 問題はありません。規則は有効です'
+check_says '[move]\n' 0 $'MIXDESK.RULES:1: お知らせ: まだ席替えの記録がないので、今回の move はどの席でも守られます\nMIXDESK.RULES: 間違いはありません。席替えはこの規則どおりに行います'
+check_says '\xEF\xBB\xBF[[fixed]]\nstudent = 2\nrow = 1\ncolumn = 1\n' 0 'MIXDESK.RULES: 間違いはありません。席替えはこの規則どおりに行います'
 check_says '[[fixed]]\nstudent = １５\nrow = 1\ncolumn = 1\n' 1 'MIXDESK.RULES:2: 「１５」は半角の「15」で書いてください'
 check_says '[[fixed]\nstudent = 1\n' 1 'MIXDESK.RULES:1: 9 文字目: 見出しは [[fixed]] や [move] のように書いてください'
 # After a seat change (the journal of the class above), a fixed student may keep the
 # seat: fixed plus move is no problem.
 cp "$E2E_DIR/ZASEKI.JSONL" "$class/"
-check_says '[[fixed]]\nstudent = 2\nrow = 1\ncolumn = 1\n[move]\nneighbours = true\n' 0 'MIXDESK.RULES: 問題はありません。規則は有効です'
+check_says '[[fixed]]\nstudent = 2\nrow = 1\ncolumn = 1\n[move]\nneighbours = true\n' 0 'MIXDESK.RULES: 間違いはありません。席替えはこの規則どおりに行います'
 out=$(env LC_ALL=C.UTF-8 LANGUAGE=ja "$MIXDESK" -C "$class" rules)
 [[ $out == *"席を決めてある人は除きます"* ]] || fail "mixdesk rules does not say fixed students are left out: $out"
 echo "rules: ok"
