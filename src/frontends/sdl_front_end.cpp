@@ -189,6 +189,31 @@ std::string windowTitleFor(std::string_view folder) {
   return std::string(name) + " \xE2\x80\x94 mixdesk";  // " — ", UTF-8 as SDL takes it
 }
 
+void SdlFrontEnd::close(const ScreenModel& model) {
+  if (!model.closeAsks() || closeAsked_ || window_ == nullptr) throw Terminated(SIGTERM);
+  closeAsked_ = true;
+  // 「席替えの途中です。終わりにしますか？（もう一度閉じると終わります）」 in UTF-8.
+  SDL_SetWindowTitle(
+      window_,
+      "\xE5\xB8\xAD\xE6\x9B\xBF\xE3\x81\x88\xE3\x81\xAE\xE9\x80\x94\xE4\xB8\xAD\xE3\x81"
+      "\xA7\xE3\x81\x99\xE3\x80\x82\xE7\xB5\x82\xE3\x82\x8F\xE3\x82\x8A\xE3\x81\xAB\xE3"
+      "\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F\xEF\xBC\x88\xE3\x82\x82"
+      "\xE3\x81\x86\xE4\xB8\x80\xE5\xBA\xA6\xE9\x96\x89\xE3\x81\x98\xE3\x82\x8B\xE3\x81"
+      "\xA8\xE7\xB5\x82\xE3\x82\x8F\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x99\xEF\xBC\x89");
+  beep();
+}
+
+void SdlFrontEnd::withdrawCloseQuestion() {
+  if (!closeAsked_) return;
+  closeAsked_ = false;
+  std::string folder;
+  if (char* here = getcwd(nullptr, 0); here != nullptr) {
+    folder = here;
+    std::free(here);
+  }
+  SDL_SetWindowTitle(window_, windowTitleFor(folder).c_str());
+}
+
 std::string SdlFrontEnd::title() const {
   return window_ == nullptr ? std::string() : std::string(SDL_GetWindowTitle(window_));
 }
@@ -199,6 +224,9 @@ void SdlFrontEnd::openWindow() {
     folder = here;
     std::free(here);
   }
+  // One click on the close box is one close: without this SDL follows the window's
+  // close event with a quit event of its own, which would answer the question at once.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   window_ = SDL_CreateWindow(windowTitleFor(folder).c_str(), SDL_WINDOWPOS_CENTERED,
                              SDL_WINDOWPOS_CENTERED, kGraphicsWidth * kDefaultScale,
                              kGraphicsHeight * kDefaultScale, SDL_WINDOW_RESIZABLE);
@@ -421,11 +449,13 @@ bool SdlFrontEnd::handleEvent(const SDL_Event& event, ScreenModel& model) {
   }
   switch (event.type) {
     case SDL_QUIT:
-      throw Terminated(SIGTERM);
+      close(model);
+      return false;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          throw Terminated(SIGTERM);
+          close(model);
+          return false;
         case SDL_WINDOWEVENT_EXPOSED:
           resendNeeded_ = true;
           break;
@@ -438,6 +468,7 @@ bool SdlFrontEnd::handleEvent(const SDL_Event& event, ScreenModel& model) {
       }
       return false;
     case SDL_TEXTINPUT:
+      withdrawCloseQuestion();
       composition_.clear();
       return handleText(event.text.text, model);
     case SDL_TEXTEDITING:
@@ -450,6 +481,7 @@ bool SdlFrontEnd::handleEvent(const SDL_Event& event, ScreenModel& model) {
       }
       std::string key = keyForKeyDown(event.key.keysym.sym, event.key.keysym.mod);
       if (key.empty()) return false;
+      withdrawCloseQuestion();
       model.pushKey(std::move(key));
       return true;
     }

@@ -65,6 +65,11 @@ class SdlFrontEnd : public FrontEnd {
   // and every other waiting one; true when a key was queued.
   bool waitForEvent(ScreenModel& model, long micros);
   bool handleEvent(const SDL_Event& event, ScreenModel& model);
+  // A close of the window: ends the program (Terminated), or during a seat change asks
+  // first in the window's title, ending only when the window is closed again.
+  void close(const ScreenModel& model);
+  // The question is taken back when the teacher goes on typing.
+  void withdrawCloseQuestion();
   bool handleText(const char* text, ScreenModel& model);
   // Microseconds to the next blink phase, or -1 when nothing blinks.
   long microsToNextBlink(const ScreenModel& model) const;
@@ -104,6 +109,7 @@ class SdlFrontEnd : public FrontEnd {
   EndSignals endSignals_;
   SignalWakeup signalWakeup_;
   bool sdlStarted_ = false;
+  bool closeAsked_ = false;
   int beeps_ = 0;
   int framesDrawn_ = 0;
 };

@@ -194,6 +194,34 @@ TEST_F(SdlFrontEndTest, ClosingTheWindowEndsTheProgramAsSigterm) {
   }
 }
 
+// During a seat change the first close asks in the title; a key takes the question back;
+// a close after the question ends the program. Outside a seat change a close ends at once.
+TEST_F(SdlFrontEndTest, ClosingDuringASeatChangeAsksFirst) {
+  const std::string title = frontEnd.title();
+  model.setCloseAsks(true);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_NO_THROW(frontEnd.waitForKeys(model, 0));
+  EXPECT_NE(frontEnd.title().find("\xE7\xB5\x82\xE3\x82\x8F\xE3\x82\x8A\xE3\x81\xAB\xE3\x81\x97"
+                                  "\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B"),  // 終わりにしますか
+            std::string::npos)
+      << frontEnd.title();
+  EXPECT_EQ(frontEnd.beeps(), 1);
+  pushText("a");
+  EXPECT_EQ(takeKeys(), std::vector<std::string>{"a"});
+  EXPECT_EQ(frontEnd.title(), title) << "going on takes the question back";
+  SDL_PushEvent(&quit);
+  EXPECT_NO_THROW(frontEnd.waitForKeys(model, 0)) << "asked again";
+  SDL_PushEvent(&quit);
+  try {
+    frontEnd.waitForKeys(model, 0);
+    FAIL() << "no Terminated on the second close";
+  } catch (const Terminated& terminated) {
+    EXPECT_EQ(terminated.signal(), SIGTERM);
+  }
+}
+
 TEST_F(SdlFrontEndTest, SignalToEndStopsTheWait) {
   std::raise(SIGHUP);
   try {

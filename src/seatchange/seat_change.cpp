@@ -21,13 +21,17 @@ Screen seatChange(Console& console, ProgramState& state) {
   SeatChangeRules rules(state);
   if (refuseBrokenRules(console, rules)) return Screen::SettingsMenu;
   drawBoard(console, state);
+  // From the board until the report is written, closing the window asks first.
+  console.model().setCloseAsks(true);
   startRules(console, state, rules);
   runFrontLottery(console, state, rules.lottery());
   if (!runGeneralLottery(console, state, rules.lottery())) {
+    console.model().setCloseAsks(false);
     refuseUnkeptRules(console, rules);
     return Screen::SettingsMenu;
   }
   runGeneralReveal(console, state);
+  console.model().setCloseAsks(false);
   finishSeatChange(console, state);
   return Screen::End;
 }
