@@ -72,9 +72,10 @@ class WindowRun:
             time.sleep(0.0005)
         return time.monotonic() - self.start
 
-    def key(self, name, name_pattern):
+    def key(self, name, class_pattern):
+        # By the window's class: xdotool cannot match a title in UTF-8 ("3年2組 — mixdesk").
         env = dict(os.environ, DISPLAY=self.xvfb.display)
-        window = subprocess.run(["xdotool", "search", "--name", name_pattern], env=env,
+        window = subprocess.run(["xdotool", "search", "--classname", class_pattern], env=env,
                                 capture_output=True, text=True).stdout.split()[0]
         subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True)
         subprocess.run(["xdotool", "key", "--clearmodifiers", name], env=env, check=True)

@@ -28,7 +28,6 @@ set(fuzz_sources
 # the board draws through), libcsv, and libzip and expat for workbooks.
 set(class_import_fuzz_sources
     src/classlist/class_import.cpp
-    src/classlist/common_forms.cpp
     src/classlist/csv_table.cpp
     src/classlist/file_output.cpp
     src/commands/roster_command.cpp
@@ -41,6 +40,7 @@ set(class_import_fuzz_sources
     src/roster/class_details.cpp
     src/roster/roster_file.cpp
     src/seatchange/board.cpp
+    src/cli/common_forms.cpp
     src/services/console.cpp
     src/services/screen_model.cpp)
 set(class_import_fuzz_libraries -l:libcsv.a -lzip -lexpat)

@@ -69,7 +69,7 @@ const char* seatIndexHeading() {
 std::string chartAsCsv(const Chart& chart) {
   const bool readings = hasReadings(chart), groups = hasGroups(chart);
   std::string csv = kByteOrderMark;
-  csv += "前から何列目,左から何番目,出席番号,氏名,表示名,";
+  csv += "前から何番目,左から何列目,出席番号,氏名,表示名,";
   if (readings) csv += "読み,";
   if (groups) csv += "班,";
   csv += std::string("前の席の抽選,") + seatIndexHeading() + "\r\n";

@@ -64,7 +64,7 @@ TEST(ChartText, CsvOfAReportLeavesWhatItDoesNotTellEmpty) {
   appendReport(state, "2025-04-08", "08:30:05");
   EXPECT_EQ(chartAsCsv(readReportFile(kReportFileName).at(0)),
             "\xEF\xBB\xBF"
-            "前から何列目,左から何番目,出席番号,氏名,表示名,前の席の抽選,"
+            "前から何番目,左から何列目,出席番号,氏名,表示名,前の席の抽選,"
             "座席番号(前の左端を0として横に数える)\r\n"
             "2,2,,\"\",\"山田\",,8\r\n"
             "8,3,,\"\",\"\"\"A,B\"\"\",,51\r\n");
@@ -82,7 +82,7 @@ TEST(ChartText, CsvHasReadingAndGroupColumnsOnlyWhenAnyStudentHasThem) {
   chart.students[1].group = 3;
   EXPECT_EQ(chartAsCsv(chart),
             "\xEF\xBB\xBF"
-            "前から何列目,左から何番目,出席番号,氏名,表示名,読み,班,前の席の抽選,"
+            "前から何番目,左から何列目,出席番号,氏名,表示名,読み,班,前の席の抽選,"
             "座席番号(前の左端を0として横に数える)\r\n"
             "2,6,1,\"青木一郎\",\"青木\",\"あおき いちろう\",,いいえ,12\r\n"
             "2,3,2,\"石田花子\",\"石田\",\"\",3,いいえ,9\r\n");

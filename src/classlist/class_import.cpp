@@ -4,9 +4,9 @@
 #include <map>
 #include <set>
 
-#include "classlist/common_forms.h"
 #include "classlist/csv_table.h"
 #include "classlist/workbook_table.h"
+#include "cli/common_forms.h"
 #include "cli/i18n.h"
 #include "cli/message_format.h"
 #include "roster/roster_file.h"
@@ -169,15 +169,48 @@ class Importer {
   std::vector<int> numbers_;  // the attendance numbers of the rows, when they pass
 };
 
+// A row with one filled cell at most: blank, or a title such as 「2年1組 名簿」.
+bool isTitleRow(const CsvRow& row) {
+  int filled = 0;
+  for (const std::string& cell : row.fields) filled += cleanField(cell).empty() ? 0 : 1;
+  return filled <= 1;
+}
+
+bool isHeaderRow(const CsvRow& row) {
+  for (const std::string& cell : row.fields) {
+    if (headerRole(cell)) return true;
+  }
+  return false;
+}
+
+// How far down a header is looked for below title and blank rows.
+constexpr std::size_t kHeaderSearchRows = 5;
+
+// The index of the header row: the first row, or one below title and blank rows only,
+// among the first few; 0 when there is none (the first row is then a student's).
+std::size_t headerIndex(const std::vector<CsvRow>& rows) {
+  for (std::size_t i = 0; i < rows.size() && i < kHeaderSearchRows; ++i) {
+    if (isHeaderRow(rows[i])) return i;
+    if (!isTitleRow(rows[i])) break;
+  }
+  return 0;
+}
+
 bool Importer::findColumns(const std::vector<CsvRow>& rows) {
   number_.name = tr("attendance number");
   fullName_.name = tr("full name");
   displayName_.name = tr("display name");
   reading_.name = tr("reading");
   sex_.name = tr("sex");
-  const CsvRow& first = rows.front();
-  bool header = false;
-  for (const std::string& cell : first.fields) header = header || headerRole(cell).has_value();
+  const std::size_t headerAt = headerIndex(rows);
+  const CsvRow& first = rows[headerAt];
+  const bool header = isHeaderRow(first);
+  if (header && headerAt > 0) {
+    note(rows.front().line, nullptr,
+         formatMessage(tr("the lines above the header on line %d were skipped as a title"),
+                       first.line),
+         tr("check that no student stands there"));
+  }
   if (header) {
     result_.headerLine = first.line;
     for (std::size_t i = 0; i < first.fields.size(); ++i) {
@@ -203,7 +236,7 @@ bool Importer::findColumns(const std::vector<CsvRow>& rows) {
             tr("head the column of full names with 氏名, 名前 or name"));
       return false;
     }
-    rows_.assign(rows.begin() + 1, rows.end());
+    rows_.assign(rows.begin() + static_cast<std::ptrdiff_t>(headerAt) + 1, rows.end());
     return true;
   }
   // Without a header, the number of columns says what they are.
@@ -527,6 +560,16 @@ void Importer::runTable(const CsvTable& table) {
       error(row.line, &sex_,
             formatMessage(tr("\"%s\" is not a sex the list can give"), utf8Of(sex).c_str()),
             tr("write 男 or 女 (or M/F, 1/2), or leave it empty"));
+    }
+    // A spreadsheet saving in Shift-JIS puts "?" for a character it cannot hold (𠮷 in
+    // 𠮷田), and the name is then taken as it stands: the teacher should look at it.
+    for (const auto& [name, column] : {std::pair{&full, &fullName_}, {&display, &displayName_}}) {
+      if (name->find_first_of(U"?\uFF1F") == std::u32string::npos) continue;
+      note(row.line, column,
+           formatMessage(tr("\"%s\" holds a question mark: the spreadsheet may have put it for "
+                            "a character it could not save"),
+                         utf8Of(*name).c_str()),
+           tr("check the name, and write the character again in the list or in the roster"));
     }
     const std::u32string number = field(row, number_);
     anyNumber = anyNumber || !number.empty();

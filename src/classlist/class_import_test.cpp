@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -358,6 +360,43 @@ TEST(ClassImport, NotesLongAndSharedDisplayNames) {
   EXPECT_EQ(split.notes[0].todo,
             "the board shows \"A長谷川\" and the report \"A長谷\"; give a shorter display name to "
             "show it whole");
+}
+
+// A sheet as Excel saves it with a title row and a blank row above the header, and "?"
+// where a character could not be saved: the header is found below them, and the preview
+// says what was skipped and which names to look at.
+TEST(ClassImport, FindsTheHeaderBelowATitleAndNotesQuestionMarks) {
+  std::ifstream in(MIXDESK_SOURCE_DIR "/tests/fixtures/class_list_title_and_question_mark.csv",
+                   std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  const ClassImport imported = importClassList(bytes, std::nullopt);
+  ASSERT_TRUE(imported.accepted()) << errorsOf(imported);
+  EXPECT_EQ(imported.headerLine, 3);
+  EXPECT_EQ(
+      studentsOf(imported),
+      (std::vector<Expected>{{"?田　優奈", "?田"}, {"髙橋　一郎", "髙橋"}, {"渡邊　①子", "渡邊"}}));
+  std::string notes;
+  for (const Problem& problem : imported.notes) notes += describeProblem(problem) + "\n";
+  EXPECT_EQ(notes,
+            "line 1: the lines above the header on line 3 were skipped as a title\n"
+            "    check that no student stands there\n"
+            "line 4, column 2 (氏名): \"?田　優奈\" holds a question mark: the spreadsheet may "
+            "have put it for a character it could not save\n"
+            "    check the name, and write the character again in the list or in the roster\n"
+            "line 4, column 3 (表示名): \"?田\" holds a question mark: the spreadsheet may have "
+            "put it for a character it could not save\n"
+            "    check the name, and write the character again in the list or in the roster\n");
+  // A full-width "？" is noted as well.
+  const ClassImport one = importClassList("名簿\n氏名\n山？\n", std::nullopt);
+  ASSERT_TRUE(one.accepted()) << errorsOf(one);
+  ASSERT_EQ(one.notes.size(), 2u);
+  EXPECT_EQ(one.notes[0].what, "the lines above the header on line 2 were skipped as a title");
+  EXPECT_EQ(one.notes[1].line, 3);
+  // A row of two filled cells above the header is a student's, not a title: no header
+  // is looked for below it.
+  const ClassImport data = importClassList("1,山田\n出席番号,氏名\n", std::nullopt);
+  EXPECT_EQ(data.headerLine, 0);
 }
 
 // The line of a row is where it starts, also after quoted line breaks and blank lines.

@@ -24,6 +24,17 @@ struct Command {
 // it once every command has been added.
 void localiseHelp(CLI::App& app);
 
+// What is wrong with a command line CLI11 refused, as one sentence in the reader's
+// language (CLI11's own sentences are English only); app is the top level, whose
+// subcommands given tell where a word was left over.
+std::string usageMessage(const CLI::ParseError& error, const CLI::App& app);
+
+// A word left over in a parsed command line (the top level takes extras, so that the
+// console program's own options pass): an unknown option, an unknown command where
+// commands are looked for ("rules chek", naming the commands there are), or an
+// argument too many; "" when every word was taken. app is the top level, after parse.
+std::string unknownSubcommandMessage(const CLI::App& app);
+
 // Prints "mixdesk NAME: MESSAGE" on standard error, one line.
 void printCommandError(const std::string& name, const std::string& message);
 

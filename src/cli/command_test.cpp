@@ -76,5 +76,59 @@ TEST(Help, EveryCommandAnswersHelp) {
             std::string::npos);
 }
 
+// What is wrong with a command line, one sentence of the program's own for each of
+// CLI11's refusals, on a command line shaped like mixdesk's (the top level takes extras).
+TEST(UsageMessage, SaysWhatIsWrongInTheProgramsOwnWords) {
+  struct Case {
+    std::vector<std::string> line;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"rules", "chek"}, "'chek' is not a command of 'mixdesk rules'; its commands are: check"},
+      {{"frob"}, "'frob' is not a command of 'mixdesk'; its commands are: chart, rules, roster"},
+      {{"roster", "frob"}, "'frob' is not a command of 'mixdesk roster'; its commands are: import"},
+      {{"rules", "check", "x"}, "unexpected argument 'x'"},
+      {{"chart", "1", "2"}, "unexpected argument '2'"},
+      {{"chart", "--frob"}, "unrecognized option '--frob'"},
+      {{"--frob"}, "unrecognized option '--frob'"},
+      {{"roster", "import"}, "FILE is required"},
+      {{"chart", "-o"}, "option --output needs a value"},
+      {{"chart", "x"}, "the value given for N cannot be used"},
+      {{"roster", "import", "--encoding", "x", "f"},
+       "the value given for --encoding cannot be used"},
+      {{"rules", "check"}, ""},
+      {{"chart", "--", "-1"}, ""},  // "--" ends the options; it is no word left over
+  };
+  for (const Case& c : cases) {
+    CLI::App app{"", "mixdesk"};
+    app.set_help_flag();
+    app.allow_extras();
+    CLI::App* chart = app.add_subcommand("chart", "charts");
+    chart->allow_extras(false);
+    int number = 0;
+    std::string output, file, encoding;
+    chart->add_option("N", number, "the seat change");
+    chart->add_option("-o,--output", output, "the file");
+    CLI::App* rules = app.add_subcommand("rules", "rules");
+    rules->add_subcommand("check", "check them")->allow_extras(false);
+    CLI::App* roster = app.add_subcommand("roster", "roster");
+    roster->allow_extras(false);
+    CLI::App* import = roster->add_subcommand("import", "import");
+    import->add_option("FILE", file, "the list")->required();
+    import->add_option("--encoding", encoding, "encoding")->check(CLI::IsMember({"utf-8"}));
+    std::vector<std::string> arguments(c.line.rbegin(), c.line.rend());
+    std::string message;
+    try {
+      app.parse(arguments);
+      message = unknownSubcommandMessage(app);
+    } catch (const CLI::ParseError& error) {
+      message = usageMessage(error, app);
+    }
+    std::string line;
+    for (const std::string& word : c.line) line += word + " ";
+    EXPECT_EQ(message, c.message) << line;
+  }
+}
+
 }  // namespace
 }  // namespace mixdesk

@@ -1,11 +1,13 @@
 #include "cli/i18n.h"
 
+#include <langinfo.h>
 #include <libintl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <clocale>
 #include <string>
+#include <string_view>
 
 namespace mixdesk {
 
@@ -58,6 +60,11 @@ const char* tr(const char* message) {
 void setUpMessages() {
   gMessagesSetUp = true;
   std::setlocale(LC_MESSAGES, "");
+  // The character type too, so that the system's own messages (strerror's reasons) come
+  // in the reader's language rather than as "?" for every character; the commands
+  // write UTF-8, so a locale of another code gives way to C.UTF-8 for it.
+  std::setlocale(LC_CTYPE, "");
+  if (std::string_view(nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
   bindtextdomain(kDomain, catalogueFolder().c_str());
   bind_textdomain_codeset(kDomain, "UTF-8");
 }

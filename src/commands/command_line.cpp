@@ -74,7 +74,7 @@ int runCommandLine(int argc, char** argv, AddCommands addCommands, ConsoleRunner
   app.add_flag("--version", options.version);
   app.add_flag_callback("--terminal", [&] { options.choice = Choice::Terminal; });
   app.add_flag_callback("--window", [&] { options.choice = Choice::Window; });
-  app.add_option("-C,--directory", options.directory);
+  CLI::Option* directoryOption = app.add_option("-C,--directory", options.directory);
   std::vector<Command> commands = addCommands(app);
   localiseHelp(app);
   try {
@@ -96,13 +96,13 @@ int runCommandLine(int argc, char** argv, AddCommands addCommands, ConsoleRunner
     for (const Command& command : commands) {
       if (command.app->parsed()) where = command.app;
     }
-    return reportUsage(error.what(), commandPath(where));
+    return reportUsage(usageMessage(error, app), commandPath(where));
   }
-  if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) {
-    const std::string& argument = extras.front();
-    const char* what =
-        argument.starts_with("-") ? tr("unrecognized option '%s'") : tr("unexpected argument '%s'");
-    return reportUsage(formatMessage(what, argument.c_str()), "mixdesk");
+  // A word left over: an unknown option or command ("rules chek"), or one argument too many.
+  if (const std::string unknown = unknownSubcommandMessage(app); !unknown.empty()) {
+    const CLI::App* where = &app;
+    while (!where->get_subcommands().empty()) where = where->get_subcommands().front();
+    return reportUsage(unknown, commandPath(where));
   }
   if (options.help) {
     printHelp(commands);
@@ -111,6 +111,10 @@ int runCommandLine(int argc, char** argv, AddCommands addCommands, ConsoleRunner
   if (options.version) {
     std::fputs(kVersionText, stdout);
     return EXIT_SUCCESS;
+  }
+  // An empty folder name would quietly mean the current folder.
+  if (directoryOption->count() > 0 && options.directory.empty()) {
+    return reportUsage(tr("the class folder given with -C is empty"), "mixdesk");
   }
   if (const int status = enterClassFolder(options.directory, argc, argv); status != 0) {
     return status;

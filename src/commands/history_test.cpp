@@ -136,7 +136,7 @@ TEST(History, TheCommandShowsOneSeatChangeOrSaysWhyNot) {
       {"history 0", 1, "", "mixdesk history: there is no seat change 0: the journal holds 4\n"},
       {"history x", 1, "",
        "mixdesk history: not a seat change number: x (1 is the first seat change, -1 the last)\n"},
-      {"history 1 2", 2, "", "mixdesk: The following argument was not expected: 2\n"},
+      {"history 1 2", 2, "", "mixdesk: unexpected argument '2'\n"},
       {"history --help", 0,
        "List the seat changes of the journal, or show seat change N as both charts\n"
        "Usage: mixdesk history [OPTIONS] [N]\n",

@@ -1,6 +1,7 @@
 #include "commands/roster_command.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <memory>
@@ -240,6 +241,11 @@ std::string exportClassList(const ProgramState& state, const AppliedDetails& det
 }
 
 int runRosterImport(const RosterImportRequest& request, std::FILE* out, std::FILE* err) {
+  // A list pasted at the terminal ends only with Ctrl-D, which the teacher has to know.
+  if (request.file == "-" && isatty(STDIN_FILENO)) {
+    std::fprintf(err, "%s\n",
+                 tr("Paste the class list, then press Ctrl-D at the start of a line to end it."));
+  }
   std::string bytes, reason;
   if (!readWholeFile(request.file, bytes, reason, kMaxClassListBytes)) {
     fail(err, formatMessage(tr("cannot read %s: %s"), request.file.c_str(), reason.c_str()));

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/i18n.h"
 #include "flow/program_state.h"
@@ -40,8 +41,8 @@ bool loadClass(ProgramState& state, LoadedClass& loaded) {
   return true;
 }
 
-void printProblems(std::FILE* out, const FolderRules& rules) {
-  for (const RuleProblem& problem : rules.problems) {
+void printProblems(std::FILE* out, const std::vector<RuleProblem>& problems) {
+  for (const RuleProblem& problem : problems) {
     if (problem.line > 0) {
       std::fprintf(out, "%s:%d: %s\n", kRulesFileName, problem.line,
                    problemMessage(problem).c_str());
@@ -61,7 +62,8 @@ int runCheck() {
                       fillText(tr("there is no rules file {1} in this folder"), {kRulesFileName}));
     return kCommandFailed;
   }
-  printProblems(stdout, rules);
+  printProblems(stdout, rules.problems);
+  printProblems(stdout, rules.notes);
   if (!rules.problems.empty()) return kCommandFailed;
   std::printf("%s: %s\n", kRulesFileName,
               rules.rules.empty() ? tr("no problems; it gives no rules")
@@ -79,7 +81,7 @@ int runShow() {
     return kCommandOk;
   }
   if (!rules.problems.empty()) {
-    printProblems(stderr, rules);
+    printProblems(stderr, rules.problems);
     printCommandError(kName, tr("the rules are not in force: a seat change with them is refused"));
     return kCommandFailed;
   }

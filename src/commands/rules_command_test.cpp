@@ -36,8 +36,8 @@ TEST_F(RulesCommandTest, CheckListsEveryProblemWithItsLine) {
             "MIXDESK.RULES:2: there is no student 4 in the class (attendance numbers 1 to 3)\n"
             "MIXDESK.RULES:3: the seat in row 8, column 1 is closed in the layout\n"
             "MIXDESK.RULES:8: unknown key 'far' in a 'near' rule\n"
-            "MIXDESK.RULES:9: 'move' needs the last seat change in the journal ZASEKI.JSONL, "
-            "and there is none\n");
+            "MIXDESK.RULES:9: note: no seat change yet to move from, so any seat keeps 'move' "
+            "this time\n");
   EXPECT_EQ(run.err, "");
   // `mixdesk rules` says the rules are not in force, on standard error.
   const auto shown = runMixdesk("rules");
@@ -57,7 +57,7 @@ TEST_F(RulesCommandTest, GoodRulesAsSentencesWithFullNames) {
   EXPECT_EQ(shown.status, 0);
   EXPECT_EQ(shown.out,
             "・1番（山田）、2番（佐藤）は、互いに隣どうし（前後・左右・斜め）にならない席に座り"
-            "ます。\n・3番（C）は、後ろから2列目までの席に座ります。\n");
+            "ます。\n・3番（C）は、後ろから2番目までの席に座ります。\n");
 }
 
 TEST_F(RulesCommandTest, WithoutARulesFile) {

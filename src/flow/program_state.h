@@ -53,6 +53,10 @@ struct ProgramState {
   bool anyVacant = false;
   std::array<std::string, kArraySize> reading{};  // UTF-8, empty when none
 
+  // A message for the settings menu to show once on its message row (Shift-JIS; empty
+  // for none): why the screen that led to it gave up.
+  std::string menuMessage;
+
   // The cell outline routine's last rectangle, kept between calls.
   float outlineX1 = 0, outlineY1 = 0, outlineX2 = 0, outlineY2 = 0;
 

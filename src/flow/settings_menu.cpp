@@ -4,7 +4,15 @@
 
 namespace mixdesk {
 
-Screen settingsMenu(Console& console, ProgramState&) {
+namespace {
+
+// Where the menu shows why the screen before it gave up.
+constexpr float kMenuMessageRow = 16;
+constexpr float kMenuMessageColumn = 9;
+
+}  // namespace
+
+Screen settingsMenu(Console& console, ProgramState& state) {
   console.clearScreen();
   console.locate(2, 30);
   console.printText("<<環 境 設 定>>");
@@ -16,6 +24,11 @@ Screen settingsMenu(Console& console, ProgramState&) {
   console.printText("３：メニュー");
   console.locate(13, 28);
   console.printText("番号で選んでください");
+  if (!state.menuMessage.empty()) {
+    console.locate(kMenuMessageRow, kMenuMessageColumn);
+    console.printText(state.menuMessage);
+    state.menuMessage.clear();
+  }
   for (;;) {
     const std::string key = console.pollKey();
     if (key == "1") {

@@ -51,5 +51,23 @@ TEST(SettingsMenu, OnlyTheHalfWidthDigitsSelect) {
   }
 }
 
+TEST(SettingsMenu, ShowsTheReasonLeftForItOnceOnItsMessageRow) {
+  ScriptedConsole sc;
+  ProgramState state;
+  state.menuMessage = "\x82\xdc\x82\xbe";  // "まだ" in Shift-JIS
+  sc.frontEnd.type("1");
+  EXPECT_EQ(settingsMenu(sc.console, state), Screen::LayoutEditor);
+  EXPECT_TRUE(state.menuMessage.empty()) << "shown once";
+  ScriptedConsole shown;
+  state.menuMessage = "\x82\xdc\x82\xbe";
+  EXPECT_THROW(settingsMenu(shown.console, state), ScriptEnded);
+  EXPECT_EQ(shown.console.model().rowText(16), std::string(8, ' ') + utf8(u8"まだ"));
+  EXPECT_EQ(shown.console.model().rowText(13),
+            std::string(27, ' ') + utf8(u8"番号で選んでください"));
+  ScriptedConsole again;
+  EXPECT_THROW(settingsMenu(again.console, state), ScriptEnded);
+  EXPECT_EQ(again.console.model().rowText(16), "");
+}
+
 }  // namespace
 }  // namespace mixdesk

@@ -2,13 +2,17 @@
 
 #include <SDL.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "frontends/display.h"
 #include "frontends/signal_wakeup.h"
@@ -16,6 +20,7 @@
 #include "frontends/window_size.h"
 #include "services/clock.h"
 #include "services/fatal.h"
+#include "services/line_editor.h"
 #include "services/sjis.h"
 #include "services/utf8_decoder.h"
 
@@ -167,10 +172,64 @@ void SdlFrontEnd::setUp(ScreenModel& model) {
   render(model);
 }
 
+std::string windowTitleFor(std::string_view folder) {
+  while (folder.size() > 1 && folder.ends_with('/')) folder.remove_suffix(1);
+  const std::size_t slash = folder.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? folder : folder.substr(slash + 1);
+  // The folder's name as the file system holds it; one that is not UTF-8 would show
+  // broken in the title, so the program's name stands alone then.
+  bool valid = true;
+  for (std::size_t pos = 0; pos < name.size() && valid;) {
+    const Utf8Char decoded = decodeUtf8(name.substr(pos));
+    valid = decoded.status == Utf8Char::Status::Complete && decoded.codePoint >= 0x20 &&
+            decoded.codePoint != 0x7F;
+    pos += decoded.length;
+  }
+  if (name.empty() || name == "." || !valid) return "mixdesk";
+  return std::string(name) + " \xE2\x80\x94 mixdesk";  // " — ", UTF-8 as SDL takes it
+}
+
+void SdlFrontEnd::close(const ScreenModel& model) {
+  if (!model.closeAsks() || closeAsked_ || window_ == nullptr) throw Terminated(SIGTERM);
+  closeAsked_ = true;
+  // 「席替えの途中です。終わりにしますか？（もう一度閉じると終わります）」 in UTF-8.
+  SDL_SetWindowTitle(
+      window_,
+      "\xE5\xB8\xAD\xE6\x9B\xBF\xE3\x81\x88\xE3\x81\xAE\xE9\x80\x94\xE4\xB8\xAD\xE3\x81"
+      "\xA7\xE3\x81\x99\xE3\x80\x82\xE7\xB5\x82\xE3\x82\x8F\xE3\x82\x8A\xE3\x81\xAB\xE3"
+      "\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F\xEF\xBC\x88\xE3\x82\x82"
+      "\xE3\x81\x86\xE4\xB8\x80\xE5\xBA\xA6\xE9\x96\x89\xE3\x81\x98\xE3\x82\x8B\xE3\x81"
+      "\xA8\xE7\xB5\x82\xE3\x82\x8F\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x99\xEF\xBC\x89");
+  beep();
+}
+
+void SdlFrontEnd::withdrawCloseQuestion() {
+  if (!closeAsked_) return;
+  closeAsked_ = false;
+  std::string folder;
+  if (char* here = getcwd(nullptr, 0); here != nullptr) {
+    folder = here;
+    std::free(here);
+  }
+  SDL_SetWindowTitle(window_, windowTitleFor(folder).c_str());
+}
+
+std::string SdlFrontEnd::title() const {
+  return window_ == nullptr ? std::string() : std::string(SDL_GetWindowTitle(window_));
+}
+
 void SdlFrontEnd::openWindow() {
-  window_ = SDL_CreateWindow("mixdesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kGraphicsWidth * kDefaultScale, kGraphicsHeight * kDefaultScale,
-                             SDL_WINDOW_RESIZABLE);
+  std::string folder;
+  if (char* here = getcwd(nullptr, 0); here != nullptr) {
+    folder = here;
+    std::free(here);
+  }
+  // One click on the close box is one close: without this SDL follows the window's
+  // close event with a quit event of its own, which would answer the question at once.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  window_ = SDL_CreateWindow(windowTitleFor(folder).c_str(), SDL_WINDOWPOS_CENTERED,
+                             SDL_WINDOWPOS_CENTERED, kGraphicsWidth * kDefaultScale,
+                             kGraphicsHeight * kDefaultScale, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) throw sdlError("cannot open the window");
   SDL_SetWindowMinimumSize(window_, kGraphicsWidth, kGraphicsHeight);
 }
@@ -390,11 +449,13 @@ bool SdlFrontEnd::handleEvent(const SDL_Event& event, ScreenModel& model) {
   }
   switch (event.type) {
     case SDL_QUIT:
-      throw Terminated(SIGTERM);
+      close(model);
+      return false;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          throw Terminated(SIGTERM);
+          close(model);
+          return false;
         case SDL_WINDOWEVENT_EXPOSED:
           resendNeeded_ = true;
           break;
@@ -407,6 +468,7 @@ bool SdlFrontEnd::handleEvent(const SDL_Event& event, ScreenModel& model) {
       }
       return false;
     case SDL_TEXTINPUT:
+      withdrawCloseQuestion();
       composition_.clear();
       return handleText(event.text.text, model);
     case SDL_TEXTEDITING:
@@ -419,6 +481,7 @@ bool SdlFrontEnd::handleEvent(const SDL_Event& event, ScreenModel& model) {
       }
       std::string key = keyForKeyDown(event.key.keysym.sym, event.key.keysym.mod);
       if (key.empty()) return false;
+      withdrawCloseQuestion();
       model.pushKey(std::move(key));
       return true;
     }
@@ -428,7 +491,8 @@ bool SdlFrontEnd::handleEvent(const SDL_Event& event, ScreenModel& model) {
 }
 
 // Text committed by the keyboard or the input method: each character becomes one key
-// in Shift-JIS; one without a Shift-JIS form is refused with a beep. A character cut
+// in Shift-JIS; one without a Shift-JIS form is refused with a beep (and passed on to
+// the line input as such, see kUnsavableKeyPrefix). A character cut
 // between two events is joined up with its rest.
 bool SdlFrontEnd::handleText(const char* text, ScreenModel& model) {
   pendingUtf8_ += text;
@@ -444,6 +508,11 @@ bool SdlFrontEnd::handleText(const char* text, ScreenModel& model) {
       keyQueued = true;
     } else {
       beep();
+      // A character Shift-JIS cannot hold goes on to the line input, which names it.
+      if (decoded.status == Utf8Char::Status::Complete && decoded.codePoint >= 0x80) {
+        model.pushKey(std::string(kUnsavableKeyPrefix) + pendingUtf8_.substr(pos, decoded.length));
+        keyQueued = true;
+      }
     }
     pos += decoded.length;
   }

@@ -42,6 +42,8 @@ class SdlFrontEnd : public FrontEnd {
   bool waitsUntilKey() const override { return true; }
 
   int beeps() const { return beeps_; }
+  // The window's title, "" before it is open.
+  std::string title() const;
   // How many times something was sent to the window (only on a change).
   int framesDrawn() const { return framesDrawn_; }
   // The parts of the window's surface the last update sent, in its pixels.
@@ -63,6 +65,11 @@ class SdlFrontEnd : public FrontEnd {
   // and every other waiting one; true when a key was queued.
   bool waitForEvent(ScreenModel& model, long micros);
   bool handleEvent(const SDL_Event& event, ScreenModel& model);
+  // A close of the window: ends the program (Terminated), or during a seat change asks
+  // first in the window's title, ending only when the window is closed again.
+  void close(const ScreenModel& model);
+  // The question is taken back when the teacher goes on typing.
+  void withdrawCloseQuestion();
   bool handleText(const char* text, ScreenModel& model);
   // Microseconds to the next blink phase, or -1 when nothing blinks.
   long microsToNextBlink(const ScreenModel& model) const;
@@ -102,9 +109,15 @@ class SdlFrontEnd : public FrontEnd {
   EndSignals endSignals_;
   SignalWakeup signalWakeup_;
   bool sdlStarted_ = false;
+  bool closeAsked_ = false;
   int beeps_ = 0;
   int framesDrawn_ = 0;
 };
+
+// The window's title for a class folder: the folder's own name before the program's,
+// "2年1組 — mixdesk" for /home/t/mixdesk/2年1組; the program's alone when the path names
+// no folder of its own (the root, empty).
+std::string windowTitleFor(std::string_view folder);
 
 // The window front end, or null when SDL cannot reach a display.
 std::unique_ptr<FrontEnd> makeSdlFrontEnd();

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "frontends/special_keys.h"
+#include "services/line_editor.h"
+#include "support/work_directory.h"
 
 namespace mixdesk {
 namespace {
@@ -85,9 +88,12 @@ TEST_F(SdlFrontEndTest, CompositionShowsUntilTheInputMethodCommits) {
   EXPECT_EQ(frontEnd.composition(), "");
 }
 
+// Refused with a beep, and passed on as such, so that a line input can name it.
 TEST_F(SdlFrontEndTest, CharacterWithoutShiftJisIsRefusedWithABeep) {
   pushText(reinterpret_cast<const char*>(u8"a\U0001F600b€"));
-  EXPECT_EQ(takeKeys(), (std::vector<std::string>{"a", "b"}));
+  const std::string prefix(kUnsavableKeyPrefix);
+  EXPECT_EQ(takeKeys(), (std::vector<std::string>{"a", prefix + "\xF0\x9F\x98\x80", "b",
+                                                  prefix + "\xE2\x82\xAC"}));
   EXPECT_EQ(frontEnd.beeps(), 2);
 }
 
@@ -140,6 +146,42 @@ TEST_F(SdlFrontEndTest, KeysTypedDuringAPauseStayQueued) {
   EXPECT_EQ(model.queuedKeys(), 3u);
 }
 
+TEST(WindowTitle, NamesTheClassFolderBeforeTheProgram) {
+  struct Case {
+    const char* folder;
+    const char* title;  // UTF-8
+  };
+  const Case cases[] = {
+      {"/home/t/mixdesk/2\xE5\xB9\xB4"
+       "1\xE7\xB5\x84",  // 2年1組
+       "2\xE5\xB9\xB4"
+       "1\xE7\xB5\x84 \xE2\x80\x94 mixdesk"},
+      {"/home/t/mixdesk/3-2/", "3-2 \xE2\x80\x94 mixdesk"},  // a slash at the end
+      {"/", "mixdesk"},
+      {"", "mixdesk"},
+      {"/home/t/\x82\xA0", "mixdesk"},   // not UTF-8: would show broken
+      {"/home/t/a\x1B[2Jb", "mixdesk"},  // a control character
+  };
+  for (const Case& c : cases) EXPECT_EQ(windowTitleFor(c.folder), c.title) << c.folder;
+}
+
+TEST(WindowTitle, TheWindowOpenedInAClassFolderIsTitledWithItsName) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  testing::WorkDirectory directory;
+  const std::string name =
+      "2\xE5\xB9\xB4"
+      "1\xE7\xB5\x84";  // 2年1組
+  ASSERT_EQ(mkdir(name.c_str(), 0700), 0);
+  ASSERT_EQ(chdir(name.c_str()), 0);
+  ScreenModel model;
+  SdlFrontEnd window;
+  window.setUp(model);
+  EXPECT_EQ(window.title(), name + " \xE2\x80\x94 mixdesk");
+  window.restore(model);
+  ASSERT_EQ(chdir(".."), 0);
+}
+
 TEST_F(SdlFrontEndTest, ClosingTheWindowEndsTheProgramAsSigterm) {
   SDL_Event event{};
   event.type = SDL_QUIT;
@@ -147,6 +189,34 @@ TEST_F(SdlFrontEndTest, ClosingTheWindowEndsTheProgramAsSigterm) {
   try {
     frontEnd.waitForKeys(model, 1000);
     FAIL() << "no Terminated";
+  } catch (const Terminated& terminated) {
+    EXPECT_EQ(terminated.signal(), SIGTERM);
+  }
+}
+
+// During a seat change the first close asks in the title; a key takes the question back;
+// a close after the question ends the program. Outside a seat change a close ends at once.
+TEST_F(SdlFrontEndTest, ClosingDuringASeatChangeAsksFirst) {
+  const std::string title = frontEnd.title();
+  model.setCloseAsks(true);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_NO_THROW(frontEnd.waitForKeys(model, 0));
+  EXPECT_NE(frontEnd.title().find("\xE7\xB5\x82\xE3\x82\x8F\xE3\x82\x8A\xE3\x81\xAB\xE3\x81\x97"
+                                  "\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B"),  // 終わりにしますか
+            std::string::npos)
+      << frontEnd.title();
+  EXPECT_EQ(frontEnd.beeps(), 1);
+  pushText("a");
+  EXPECT_EQ(takeKeys(), std::vector<std::string>{"a"});
+  EXPECT_EQ(frontEnd.title(), title) << "going on takes the question back";
+  SDL_PushEvent(&quit);
+  EXPECT_NO_THROW(frontEnd.waitForKeys(model, 0)) << "asked again";
+  SDL_PushEvent(&quit);
+  try {
+    frontEnd.waitForKeys(model, 0);
+    FAIL() << "no Terminated on the second close";
   } catch (const Terminated& terminated) {
     EXPECT_EQ(terminated.signal(), SIGTERM);
   }

@@ -23,6 +23,7 @@
 #include "frontends/special_keys.h"
 #include "frontends/terminal_cells.h"
 #include "services/clock.h"
+#include "services/line_editor.h"
 #include "services/sjis.h"
 #include "services/utf8_decoder.h"
 #include "services/write_all.h"
@@ -534,7 +535,10 @@ bool TerminalFrontEnd::takeEvent(ScreenModel& model, const KeyEvent& event) {
       return true;
     case KeyEvent::Kind::Refused:
       beep();
-      break;
+      // A character Shift-JIS cannot hold goes on to the line input, which names it.
+      if (event.key.empty()) break;
+      model.pushKey(std::string(kUnsavableKeyPrefix) + event.key);
+      return true;
     case KeyEvent::Kind::Resized:
       redrawNeeded_ = true;
       tooSmallShown_ = false;
@@ -660,7 +664,11 @@ KeyEvent translateKey(bool functionKey, std::uint32_t code) {
   if (code == '\n' || code == '\r') return keyOf("\r");
   if (code < 0x80) return keyOf(std::string(1, static_cast<char>(code)));
   std::string sjis;
-  if (!codePointToSjis(static_cast<char32_t>(code), sjis)) return {KeyEvent::Kind::Refused, {}};
+  if (!codePointToSjis(static_cast<char32_t>(code), sjis)) {
+    std::string character;
+    appendUtf8(character, static_cast<char32_t>(code));
+    return {KeyEvent::Kind::Refused, character};
+  }
   return keyOf(sjis);
 }
 

@@ -34,9 +34,10 @@ TEST(TerminalKeys, TerminalKeysBecomeKeyTexts) {
       {false, 0, KeyEvent{}},      // Ctrl-Space: not a special key
       {false, U'ア', key("ア")},   // full-width: two bytes
       {false, U'１', key("１")},
-      {false, U'ｱ', key("\xB1")},                            // half-width katakana: one byte
-      {false, U'é', KeyEvent{KeyEvent::Kind::Refused, {}}},  // no Shift-JIS form
-      {false, U'😀', KeyEvent{KeyEvent::Kind::Refused, {}}},
+      {false, U'ｱ', key("\xB1")},  // half-width katakana: one byte
+      // No Shift-JIS form: refused, the character kept for the line input to name.
+      {false, U'é', KeyEvent{KeyEvent::Kind::Refused, "\xC3\xA9"}},
+      {false, U'😀', KeyEvent{KeyEvent::Kind::Refused, "\xF0\x9F\x98\x80"}},
       {true, KEY_BACKSPACE, key("\b")},
       {true, KEY_ENTER, key("\r")},
       {true, KEY_UP, key(kKeyUp)},
@@ -97,11 +98,11 @@ TEST(TerminalStartUp, TypedAheadBytesBecomeKeysInOrder) {
       {"\x1B[3~\x1B[24~\x1BOP", {key(kKeyDelete), key(kKeyF12), key(kKeyF1)}, ""},
       {"\x1BOMx", {key("\r"), key("x")}, ""},  // Enter on the keypad
       {"\x1B[1;5Ay", {key("y")}, ""},          // Ctrl-Up: nothing the program reads
-      {"\x1B\x1Bz", {key("\x1B"), key("\x1B"), key("z")}, ""},    // Escape alone
-      {"\xC3\xA9", {KeyEvent{KeyEvent::Kind::Refused, {}}}, ""},  // no Shift-JIS form
-      {"\200\377a\345Xb", {key("a"), key("X"), key("b")}, ""},    // broken UTF-8 skipped
-      {"ab\xE5\xB1", {key("a"), key("b")}, "\xE5\xB1"},           // a character cut short
-      {"a\x1B[1", {key("a")}, "\x1B[1"},                          // a sequence cut short
+      {"\x1B\x1Bz", {key("\x1B"), key("\x1B"), key("z")}, ""},            // Escape alone
+      {"\xC3\xA9", {KeyEvent{KeyEvent::Kind::Refused, "\xC3\xA9"}}, ""},  // no Shift-JIS form
+      {"\200\377a\345Xb", {key("a"), key("X"), key("b")}, ""},            // broken UTF-8 skipped
+      {"ab\xE5\xB1", {key("a"), key("b")}, "\xE5\xB1"},                   // a character cut short
+      {"a\x1B[1", {key("a")}, "\x1B[1"},                                  // a sequence cut short
       {"a\x1B", {key("a")}, "\x1B"},
       {"", {}, ""},
   };

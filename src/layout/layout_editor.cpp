@@ -5,7 +5,9 @@
 #include "layout/cell_outline.h"
 #include "layout/layout_file.h"
 #include "layout/seat_grid.h"
+#include "services/fatal.h"
 #include "services/number_form.h"
+#include "services/sequential_file.h"
 
 namespace mixdesk {
 
@@ -79,7 +81,14 @@ bool editSeats(Console& console, ProgramState& state) {
     const float n = askSeatNumber(console);
     if (n == kEndInput) return true;
     if (n == kLeaveEditor) return false;
-    if (isInRefusedBand(n) || !isClosableSeatIndex(n)) continue;
+    if (isInFixedSeatBand(n)) {
+      console.showRefusal("その席は閉じられません（前の 21 席）");
+      continue;
+    }
+    if (isInRefusedBand(n) || !isClosableSeatIndex(n)) {
+      console.showRefusal("0 から 55 までの番号を入力してください");
+      continue;
+    }
     toggleSeat(console, state, n);
   }
 }
@@ -95,10 +104,26 @@ bool confirmSave(Console& console) {
   return waitForYesOrNo(console, YesNoKeys::HalfWidth);
 }
 
+// The counter a save keeps: the layout file's own when it is a running count
+// (1..32766), so that the draws never start again from 1 after a save; 1 for a first
+// save (no file, a counter of 0, or a file that cannot be read as a layout).
+float keptCounter() {
+  float counter = 0;
+  try {
+    SequentialFile file(kLayoutFileName, "I");
+    counter = file.readNumberItem();
+    file.close();
+  } catch (const FatalError&) {
+    return 1;
+  }
+  const bool running = counter >= 1 && counter <= kHighestCounter && counter == floorOf(counter);
+  return running ? counter : 1;
+}
+
 void saveLayout(Console& console, ProgramState& state) {
   console.locate(22, 27);
   console.printText(kQuestionBlanks);
-  state.runCounter = 1;
+  state.runCounter = keptCounter();
   writeLayoutFile(state.runCounter, state.layoutMap);
 }
 

@@ -153,16 +153,73 @@ TEST_F(LayoutEditor, SeatPromptAnswers) {
   }
 }
 
-TEST_F(LayoutEditor, RefusedNumberOnlyClearsThePromptLine) {
-  for (const char* typed : {"17\r", "1000\r", "-5\r", "40.5\r"}) {
+TEST_F(LayoutEditor, RefusedNumberClearsThePromptLineAndSaysWhyOnRow24) {
+  ASSERT_FALSE(run(""));
+  const ScreenModel before = sc.console.model();
+  const std::string fixedSeat = utf8(u8"その席は閉じられません（前の 21 席）");
+  const std::string outOfRange = utf8(u8"0 から 55 までの番号を入力してください");
+  struct Case {
+    const char* typed;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"17\r", fixedSeat},  {"3\r", fixedSeat},   {"30.2\r", fixedSeat},  {"1000\r", outOfRange},
+      {"56\r", outOfRange}, {"-5\r", outOfRange}, {"40.5\r", outOfRange}, {"55.5\r", outOfRange},
+  };
+  for (const Case& c : cases) {
     ScriptedConsole console;
-    console.frontEnd.type(typed);
+    console.frontEnd.type(c.typed);
     ProgramState fresh;
     EXPECT_THROW(layoutEditor(console.console, fresh), ScriptEnded);
-    EXPECT_EQ(console.console.model().rowText(22), kPromptRow) << typed;
-    EXPECT_EQ(console.console.model().rowText(23), kHintRow) << typed;
-    EXPECT_EQ(console.console.model().rowText(24), "") << typed;
+    const ScreenModel& model = console.console.model();
+    for (int r = 1; r <= 21; ++r) EXPECT_EQ(model.rowText(r), before.rowText(r)) << c.typed;
+    EXPECT_EQ(planeDifferences(model, gridWith({}, 7)), "") << c.typed;
+    EXPECT_EQ(model.rowText(22), kPromptRow) << c.typed;
+    EXPECT_EQ(model.rowText(23), kHintRow) << c.typed;
+    EXPECT_EQ(model.rowText(24), c.message) << c.typed;
+    // The next seat taken clears the reason and toggles its seat.
+    ScriptedConsole next;
+    next.frontEnd.type(std::string(c.typed) + "49\r");
+    ProgramState toggled;
+    EXPECT_THROW(layoutEditor(next.console, toggled), ScriptEnded);
+    EXPECT_EQ(next.console.model().rowText(24), "") << c.typed;
+    EXPECT_EQ(toggled.layoutMap[49], 49) << c.typed;
   }
+}
+
+TEST_F(LayoutEditor, SavingKeepsTheRunningCounterOfTheLayoutFile) {
+  struct Case {
+    std::string file;  // the layout file before the save ("" for none)
+    int saved;         // the counter the save writes
+  };
+  const Case cases[] = {
+      {"", 1},                              // a first save
+      {layoutFileBytes(0, {}), 1},          // no layout saved yet
+      {layoutFileBytes(7, {13, 49}), 7},    // a running count goes on
+      {layoutFileBytes(32766, {}), 32766},  // the highest the count reaches
+      {layoutFileBytes("7.5", {}), 1},      // not a count the program writes
+      {layoutFileBytes("40000", {}), 1},    // beyond the count
+      {"garbage", 1},                       // not a layout file at all
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove("MIXDESK.CFG");
+    if (!c.file.empty()) writeBytes("MIXDESK.CFG", c.file);
+    ScriptedConsole console;
+    console.frontEnd.type("0\r-1\rY");
+    ProgramState fresh;
+    EXPECT_EQ(layoutEditor(console.console, fresh), Screen::SettingsMenu) << c.file;
+    EXPECT_EQ(layoutFile(), layoutFileBytes(c.saved, {0})) << c.file;
+    EXPECT_EQ(fresh.runCounter, c.saved) << c.file;
+  }
+  // Byte for byte after a save at counter 7: "7" CR LF, then the 56 entries.
+  writeBytes("MIXDESK.CFG", layoutFileBytes(7, {}));
+  ScriptedConsole console;
+  console.frontEnd.type("-1\rY");
+  ProgramState fresh;
+  EXPECT_EQ(layoutEditor(console.console, fresh), Screen::SettingsMenu);
+  std::string expected = "7\r\n";
+  for (int seat = 0; seat < 56; ++seat) expected += "-1\r\n";
+  EXPECT_EQ(layoutFile(), expected);
 }
 
 TEST_F(LayoutEditor, NineNineNineLeavesWithoutSaving) {

@@ -9,6 +9,8 @@
 namespace mixdesk {
 
 inline constexpr const char* kLayoutFileName = "MIXDESK.CFG";
+// The highest counter written; the count goes on from 1 after it.
+inline constexpr float kHighestCounter = 32766;
 
 void writeLayoutFile(float counter, const std::array<float, kArraySize>& layout);
 // Reads runCounter and layoutMap(0..55).

@@ -1,11 +1,15 @@
 #include "roster/roster_entry.h"
 
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "roster/roster_file.h"
+#include "cli/common_forms.h"
 #include "services/number_form.h"
+#include "services/sjis.h"
+#include "services/utf8_decoder.h"
 
 namespace mixdesk {
 
@@ -62,14 +66,37 @@ bool isUsableName(const std::string& name) {
   return !name.empty() && name.find('"') == std::string::npos;
 }
 
+// Why a line with a character Shift-JIS cannot hold (𠮷, typed through the input
+// method) is asked again, since the name would otherwise lose it unseen: the character
+// by its code (the screen cannot show it) and its common form when it has one.
+std::string unsavableMessage(std::string_view utf8) {
+  const Utf8Char decoded = decodeUtf8(utf8);
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(decoded.codePoint));
+  std::string form;
+  if (const std::optional<std::string> common = commonFormOf(decoded.codePoint);
+      !common || common->empty() || !utf8ToSjis(*common, form)) {
+    form.clear();
+  }
+  if (form.empty())
+    return std::string(code) + " の字は使えません。ほかの字かかなで入力してください";
+  return std::string(code) + " の字は使えません。「" + form + "」で入力してください";
+}
+
 std::string askName(Console& console, float row, std::string_view prompt) {
   console.locate(row, kPromptColumn);
   std::string name = console.inputText(prompt);
-  while (!isUsableName(name)) {
-    announceRetry(console);
+  for (;;) {
+    if (const std::string& unsavable = console.unsavableInLastLine(); !unsavable.empty()) {
+      console.printText("");
+      console.printText(unsavableMessage(unsavable));
+    } else if (!isUsableName(name)) {
+      announceRetry(console);
+    } else {
+      return name;
+    }
     name = console.inputText(prompt);
   }
-  return name;
 }
 
 // True for Y, false for N, in either width; every other key is ignored.

@@ -8,6 +8,7 @@
 #include "frontends/scripted_front_end.h"
 #include "roster/roster_file.h"
 #include "services/fatal.h"
+#include "services/line_editor.h"
 #include "support/work_directory.h"
 
 namespace mixdesk {
@@ -320,6 +321,43 @@ TEST_F(RosterEntryTest, NameWithADoubleQuoteIsAskedAgain) {
   full.frontEnd.type("1\rA\"B\rAB\rx\"y\rxy\rY ");
   EXPECT_EQ(rosterEntry(full.console, entered), Screen::SettingsMenu);
   EXPECT_EQ(fileBytes(), "1\r\n\"AB\",\"xy\"\r\n");
+}
+
+// A character Shift-JIS cannot hold, typed through the input method, reaches the line
+// as the front end's unsavable key: the name would lose it, so the line is asked again
+// below with the character's code and, when it has one, its common form.
+TEST_F(RosterEntryTest, ANameWithACharacterShiftJisCannotHoldIsAskedAgain) {
+  const std::string yoshi = std::string(kUnsavableKeyPrefix) + "\xF0\xA0\xAE\xB7";  // 𠮷
+  const std::string smile = std::string(kUnsavableKeyPrefix) + "\xF0\x9F\x98\x80";  // 😀
+  type("1\r");
+  sc.frontEnd.key(yoshi);
+  type("田　優奈\r");
+  runUntilWaiting();
+  EXPECT_EQ(row(13), "");
+  EXPECT_EQ(row(14), at(1, u8"U+20BB7 の字は使えません。「吉」で入力してください"));
+  EXPECT_EQ(row(15), at(1, u8"氏名は？"));
+  EXPECT_EQ(state.fullName[1], "") << "nothing taken yet";
+  // At the display name, one without a common form; then both are typed again.
+  ScriptedConsole full;
+  full.frontEnd.type("1\r");
+  full.frontEnd.key(yoshi);
+  full.frontEnd.type("田　優奈\r吉田　優奈\r");
+  full.frontEnd.key(smile);
+  full.frontEnd.type("ユナ\r");
+  ProgramState entered;
+  EXPECT_THROW(rosterEntry(full.console, entered), ScriptEnded);
+  EXPECT_EQ(full.console.model().rowText(16),
+            at(1, u8"U+1F600 の字は使えません。ほかの字かかなで入力してください"));
+  EXPECT_EQ(full.console.model().rowText(17), at(1, u8"表示名は？"));
+  ScriptedConsole saved;
+  saved.frontEnd.type("1\r");
+  saved.frontEnd.key(yoshi);
+  saved.frontEnd.type("田　優奈\r吉田　優奈\r");
+  saved.frontEnd.key(smile);
+  saved.frontEnd.type("ユナ\rユナ\rY ");
+  ProgramState savedState;
+  EXPECT_EQ(rosterEntry(saved.console, savedState), Screen::SettingsMenu);
+  EXPECT_EQ(fileBytes(), "1\r\n\"吉田　優奈\",\"ユナ\"\r\n");
 }
 
 }  // namespace

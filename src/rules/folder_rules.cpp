@@ -91,9 +91,15 @@ FolderRules loadFolderRules(const LoadedClass& loaded) {
     }
   }
   for (RuleProblem& problem : checkRules(out.rules, out.folder)) {
-    // An unreadable journal is told once, not also as a missing one.
-    if (!journalProblems.empty() && problem.kind == ProblemKind::MoveWithoutJournal) continue;
     out.problems.push_back(std::move(problem));
+  }
+  // Before the class's first seat change there is nothing to move from: any seat keeps
+  // move then, which the teacher is told.
+  if (moveLine > 0 && !out.folder.last && journalProblems.empty()) {
+    RuleProblem note;
+    note.line = moveLine;
+    note.kind = ProblemKind::MoveWithoutJournal;
+    out.notes.push_back(std::move(note));
   }
   for (RuleProblem& problem : journalProblems) out.problems.push_back(std::move(problem));
   sortProblems(out.problems);

@@ -17,6 +17,7 @@ struct FolderRules {
   bool present = false;  // the folder has a rules file
   SeatRules rules;
   std::vector<RuleProblem> problems;  // sorted by line; none when the rules are in force
+  std::vector<RuleProblem> notes;     // what the teacher should know, refusing nothing
   RulesClass folder;                  // the class the rules were checked against
   // True when rules are in force: a file without problems that gives at least one rule.
   bool inForce() const { return present && problems.empty() && !rules.empty(); }

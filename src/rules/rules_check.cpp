@@ -364,9 +364,6 @@ std::vector<RuleProblem> checkRules(const SeatRules& rules, const RulesClass& fo
   std::vector<RuleProblem> problems;
   for (const SeatRule& rule : rules.rules) {
     checkStudents(rule, folder, problems);
-    if (rule.kind == RuleKind::Move && !folder.last) {
-      problems.push_back(makeProblem(rule.line, ProblemKind::MoveWithoutJournal));
-    }
   }
   checkGivenSeats(rules, folder, problems);
   Seating given = assignedSeats(rules);

@@ -85,11 +85,13 @@ TEST(RulesCheck, EveryProblemWithItsLine) {
       {"[[fixed]]\nstudent = 1\nrow = 1\ncolumn = 1\n[[fixed]]\nstudent = 2\nrow = 2\n"
        "column = 2\n[[apart]]\nstudents = [1, 2]\ndistance = 1\n",
        {{5, ProblemKind::SeatBreaksRule}}},
-      // Student 3 sat in seat 2 last time; 1 and 2 sat side by side.
-      {"[[fixed]]\nstudent = 3\nrow = 1\ncolumn = 3\n[move]\n", {{1, ProblemKind::SeatBreaksRule}}},
+      // Student 3 sat in seat 2 last time; 1 and 2 sat side by side. A student whose
+      // seat is fixed is left out of move: the same seat again, or two fixed neighbours
+      // side by side again, break nothing.
+      {"[[fixed]]\nstudent = 3\nrow = 1\ncolumn = 3\n[move]\n", {}},
       {"[[fixed]]\nstudent = 1\nrow = 3\ncolumn = 1\n[[fixed]]\nstudent = 2\nrow = 3\n"
        "column = 2\n[move]\nneighbours = true\n",
-       {{5, ProblemKind::SeatBreaksRule}}},
+       {}},
       // The new student 10 has no last seat to leave.
       {"[[fixed]]\nstudent = 10\nrow = 2\ncolumn = 3\n[move]\n", {}},
   };
@@ -99,11 +101,40 @@ TEST(RulesCheck, EveryProblemWithItsLine) {
   }
 }
 
-TEST(RulesCheck, MoveNeedsASeatChangeInTheJournal) {
+// Before the class's first seat change there is nothing to move from: move refuses
+// nothing, and any seating keeps it.
+TEST(RulesCheck, MoveBeforeAnySeatChangeIsKeptByAnySeating) {
   RulesClass folder = tenStudents();
   folder.last.reset();
-  EXPECT_EQ(problemsOf("\n[move]\n", folder),
-            (std::vector<Found>{{2, ProblemKind::MoveWithoutJournal}}));
+  EXPECT_EQ(problemsOf("\n[move]\nneighbours = true\n", folder), std::vector<Found>{});
+  const RulesFile file = parseRules("[move]\nneighbours = true\n");
+  const RuleJudge judge(file.rules, folder.room, folder.last);
+  Seating seating;
+  seating.fill(-1);
+  for (int k = 1; k <= 10; ++k) seating[k] = k - 1;
+  EXPECT_TRUE(judge.keepsAll(seating));
+}
+
+// The judge leaves a fixed student out of move, and only that student.
+TEST(RulesCheck, MoveLeavesOutTheStudentsWhoseSeatIsFixed) {
+  const RulesClass folder = tenStudents();  // student k sat in seat k - 1
+  const RulesFile file = parseRules(
+      "[[fixed]]\nstudent = 3\nrow = 1\ncolumn = 3\n[[fixed]]\nstudent = 4\nrow = 1\n"
+      "column = 4\n[move]\nneighbours = true\n");
+  ASSERT_TRUE(file.problems.empty());
+  const RuleJudge judge(file.rules, folder.room, folder.last);
+  const int move = 2;
+  Seating seating;
+  seating.fill(-1);
+  seating[3] = 2;  // fixed, the same seat as last time
+  seating[4] = 3;  // fixed, beside 3 again
+  seating[1] = 21;
+  EXPECT_TRUE(judge.keeps(move, seating));
+  seating[5] = 4;  // not fixed, the same seat as last time
+  EXPECT_FALSE(judge.keeps(move, seating));
+  seating[5] = 30;
+  seating[2] = 22;  // beside 1 again, neither fixed
+  EXPECT_FALSE(judge.keeps(move, seating));
 }
 
 // Every problem has words in English for the commands and in Japanese that the screen
@@ -134,14 +165,23 @@ TEST(RulesText, RulesAsSentences) {
   };
   const std::vector<SeatRule>& rules = file.rules.rules;
   EXPECT_EQ(ruleSentence(rules[0], names),
-            "12番（山田太郎）は、前から1列目・左から4番目の席に座ります。");
+            "12番（山田太郎）は、前から1番目・左から4列目の席に座ります。");
   EXPECT_EQ(ruleSentence(rules[1], names),
             "5番、9番は、互いに隣どうし（前後・左右・斜め）にならない席に座ります。");
   EXPECT_EQ(ruleSentence(rules[2]),
             "1番、2番は、互いに2席以内の席に座ります（前後・左右・斜めに数えて）。");
   EXPECT_EQ(ruleSentence(rules[3], names, "2026-04-08"),
-            "全員が、前回の席替え（2026-04-08）と違う席に座ります。"
-            "前回左右の隣どうしだった人は、隣どうしになりません。");
+            "全員が、前回の席替え（2026-04-08）と違う席に座ります（席を決めてある人は除きま"
+            "す）。前回左右の隣どうしだった人は、隣どうしになりません。");
+  EXPECT_EQ(ruleSentence(rules[3], names),
+            "全員が、前回の席替えと違う席に座ります。まだ席替えの記録がないので、今回はどの席で"
+            "もかまいません。");
+  const RulesFile areas = parseRules(
+      "[[front]]\nstudents = [1]\nrows = 1\n[[front]]\nstudents = [2]\nrows = 2\n"
+      "[[back]]\nstudents = [3]\nrows = 1\n");
+  EXPECT_EQ(ruleSentence(areas.rules.rules[0]), "1番は、一番前の席に座ります。");
+  EXPECT_EQ(ruleSentence(areas.rules.rules[1]), "2番は、前から2番目までの席に座ります。");
+  EXPECT_EQ(ruleSentence(areas.rules.rules[2]), "3番は、一番後ろの席に座ります。");
   for (const SeatRule& rule : rules) {
     std::string sjis;
     EXPECT_TRUE(utf8ToSjis(ruleSentence(rule), sjis));

@@ -19,6 +19,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
+#include <tuple>
+#include <utility>
 
 namespace mixdesk {
 
@@ -304,10 +306,11 @@ int firstLineNotUtf8(std::string_view text) {
   return 0;
 }
 
-// The line of the first character outside comments and strings that is not ASCII, or 0.
-// The rules need none there, and toml++ 3.3 reaches undefined behaviour on some (kana,
-// "、", Latin letters) where it looks for whitespace: they are told here instead.
-int firstLineNotAscii(std::string_view text) {
+// The line of the first character outside comments and strings that is not ASCII, or 0;
+// offset: where it is. The rules need none there, and toml++ 3.3 reaches undefined behaviour
+// on some (kana, "、", Latin letters) where it looks for whitespace: they are told here
+// instead.
+int firstLineNotAscii(std::string_view text, std::size_t& offset) {
   enum class In { Text, Comment, Basic, Literal, MultiBasic, MultiLiteral } in = In::Text;
   int line = 1;
   auto at = [&](std::size_t i, std::string_view what) {
@@ -333,6 +336,7 @@ int firstLineNotAscii(std::string_view text) {
         } else if (c == '\'') {
           in = In::Literal;
         } else if (static_cast<unsigned char>(c) >= 0x80) {
+          offset = i;
           return line;
         }
         break;
@@ -361,8 +365,49 @@ int firstLineNotAscii(std::string_view text) {
 
 }  // namespace
 
+// The run of characters that are not ASCII from at on, and its half-width form ("１５"
+// and "15", "　" and " ", "、" and ","): "" for the form when a character has none.
+std::pair<std::string, std::string> fullWidthRun(std::string_view text, std::size_t at) {
+  std::string run, fix;
+  bool fixable = true;
+  while (at < text.size() && static_cast<unsigned char>(text[at]) >= 0x80) {
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (at + length > text.size()) break;
+    char32_t c = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (text[at + k] & 0x3F);
+    run += text.substr(at, length);
+    if (c >= 0xFF01 && c <= 0xFF5E) {
+      fix += static_cast<char>(c - 0xFF01 + 0x21);
+    } else if (c == 0x3000) {
+      fix += ' ';
+    } else if (c == 0x3001) {
+      fix += ',';
+    } else {
+      fixable = false;
+    }
+    at += length;
+  }
+  return {run, fixable ? fix : std::string()};
+}
+
+// Line number line of the text (from 1), without its line end.
+std::string lineAt(std::string_view text, int line) {
+  std::size_t start = 0;
+  for (int n = 1; n < line && start != std::string_view::npos; ++n) {
+    start = text.find('\n', start);
+    if (start != std::string_view::npos) ++start;
+  }
+  if (start == std::string_view::npos || start > text.size()) return {};
+  const std::size_t end = text.find('\n', start);
+  return std::string(text.substr(start, end == std::string_view::npos ? end : end - start));
+}
+
 RulesFile parseRules(std::string_view text) {
   RulesFile out;
+  // A byte order mark, which some editors put at the start of a UTF-8 file, is no part of
+  // the rules.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   // A file saved in Shift-JIS is the likely mistake: say so rather than "not TOML".
   if (int line = firstLineNotUtf8(text); line > 0) {
     RuleProblem problem;
@@ -371,10 +416,12 @@ RulesFile parseRules(std::string_view text) {
     out.problems.push_back(std::move(problem));
     return out;
   }
-  if (int line = firstLineNotAscii(text); line > 0) {
+  std::size_t notAscii = 0;
+  if (int line = firstLineNotAscii(text, notAscii); line > 0) {
     RuleProblem problem;
     problem.line = line;
     problem.kind = ProblemKind::NotAscii;
+    std::tie(problem.text, problem.fix) = fullWidthRun(text, notAscii);
     out.problems.push_back(std::move(problem));
     return out;
   }
@@ -385,7 +432,8 @@ RulesFile parseRules(std::string_view text) {
     RuleProblem problem;
     problem.line = static_cast<int>(error.source().begin.line);
     problem.kind = ProblemKind::Syntax;
-    problem.text = std::string(error.description());
+    problem.a = static_cast<long long>(error.source().begin.column);
+    problem.text = lineAt(text, problem.line);
     out.problems.push_back(std::move(problem));
     return out;
   }

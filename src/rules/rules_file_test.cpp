@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rules/rules_check.h"
+#include "rules/rules_text.h"
 #include "support/work_directory.h"
 
 namespace mixdesk {
@@ -17,8 +18,8 @@ namespace {
 constexpr const char* kExample = R"(# 席替えの規則
 [[fixed]]             # 固定席
 student = 12
-row = 1               # 前から何列目
-column = 4            # 左から何番目（生徒から見て）
+row = 1               # 前から何番目
+column = 4            # 左から何列目（生徒から見て）
 [[front]]             # 前の方
 students = [3, 17]
 rows = 2
@@ -108,6 +109,65 @@ TEST(RulesFile, ProblemsOfTheFormAreToldWithTheirLines) {
     EXPECT_EQ(file.problems[0].line, c.line);
     EXPECT_EQ(file.problems[0].kind, c.kind);
     EXPECT_EQ(file.problems[0].key, c.key);
+  }
+}
+
+// A file saved with a byte order mark (as Windows' Notepad may save UTF-8) reads the same
+// as one without; the lines keep their numbers.
+TEST(RulesFile, AByteOrderMarkIsNoPartOfTheRules) {
+  const RulesFile plain = parseRules(kExample);
+  const RulesFile marked = parseRules(std::string("\xEF\xBB\xBF") + kExample);
+  ASSERT_TRUE(marked.problems.empty());
+  ASSERT_EQ(marked.rules.rules.size(), plain.rules.rules.size());
+  for (std::size_t i = 0; i < plain.rules.rules.size(); ++i) {
+    EXPECT_EQ(marked.rules.rules[i].line, plain.rules.rules[i].line);
+    EXPECT_EQ(marked.rules.rules[i].kind, plain.rules.rules[i].kind);
+  }
+  // Only at the very start: elsewhere it is a character outside a comment like any other.
+  EXPECT_EQ(parseRules("[move]\n\xEF\xBB\xBF\n").problems.at(0).kind, ProblemKind::NotAscii);
+}
+
+// What the teacher reads when a character outside a comment is full-width or Japanese,
+// or the file is not written as rules are: the character named with its fix, the line
+// and column, in Japanese on the screen and in the commands' words (never the parser's).
+TEST(RulesFile, MistakesOfWritingAreToldWithTheirFix) {
+  struct Case {
+    const char* text;
+    const char* command;  // the command's message (English here; Japanese in ja.po)
+    const char* screen;   // the sentence for the screen
+  };
+  const Case cases[] = {
+      {"[[fixed]]\nstudent = １５\nrow = 1\ncolumn = 1\n",
+       "'１５' is full-width: write it in half-width as '15'",
+       "2行目：「１５」は半角の「15」で書いてください。"},
+      {"[[apart]]\nstudents = [3、17]\ndistance = 1\n",
+       "'、' is full-width: write it in half-width as ','",
+       "2行目：「、」は半角の「,」で書いてください。"},
+      {"[[apart]]\nstudents ＝ [3, 17]\n", "'＝' is full-width: write it in half-width as '='",
+       "2行目：「＝」は半角の「=」で書いてください。"},
+      {"[[near]]\u3000# 近く\n", "a full-width space: write a half-width space instead",
+       "1行目：全角の空白があります。半角の空白にしてください。"},
+      {"\nせき = 1\n", "'せき' can stand only in a comment, after #",
+       "2行目：「せき」は「#」のあとの説明にだけ書けます。"},
+      {"[[fixed]\nstudent = 1\n",
+       "column {1}: a rule's heading is written as [[fixed]] (or [move])",
+       "1行目：9文字目：見出しは [[fixed]] や [move] のように書いてください。"},
+      {"[move]\nneighbours true\n",
+       "column {1}: a rule is written as a name, '=' and a value, such as student = 12",
+       "2行目：12文字目：規則は student = 12 のように「名前 = 値」で書いてください。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const RulesFile file = parseRules(c.text);
+    ASSERT_EQ(file.problems.size(), 1u);
+    const std::string command = problemMessage(file.problems[0]);
+    std::string expected = c.command;
+    if (const std::size_t at = expected.find("{1}"); at != std::string::npos) {
+      expected.replace(at, 3, std::to_string(file.problems[0].a));
+    }
+    EXPECT_EQ(command, expected);
+    EXPECT_EQ(command.find("Error while"), std::string::npos);
+    EXPECT_EQ(problemSentence(file.problems[0]), c.screen);
   }
 }
 

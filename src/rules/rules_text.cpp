@@ -57,6 +57,12 @@ std::string patternWords(std::string_view name) {
   return std::string(name);
 }
 
+// A line that opens a table: its first character other than blanks is "[".
+bool isHeaderLine(const std::string& line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  return first != std::string::npos && line[first] == '[';
+}
+
 }  // namespace
 
 std::string ruleSentence(const SeatRule& rule, const NameOf& names, const std::string& lastDate) {
@@ -67,12 +73,14 @@ std::string ruleSentence(const SeatRule& rule, const NameOf& names, const std::s
   constexpr const char* kAnywhere = "性別の記録がない生徒は、どこに座ってもかまいません。";
   switch (rule.kind) {
     case RuleKind::Assigned:
-      return fill("{1}は、前から{2}列目・左から{3}番目の席に座ります。",
+      return fill("{1}は、前から{2}番目・左から{3}列目の席に座ります。",
                   {who, number(rule.row), number(rule.column)});
     case RuleKind::Front:
-      return fill("{1}は、前から{2}列目までの席に座ります。", {who, number(rule.rows)});
+      if (rule.rows == 1) return fill("{1}は、一番前の席に座ります。", {who});
+      return fill("{1}は、前から{2}番目までの席に座ります。", {who, number(rule.rows)});
     case RuleKind::Back:
-      return fill("{1}は、後ろから{2}列目までの席に座ります。", {who, number(rule.rows)});
+      if (rule.rows == 1) return fill("{1}は、一番後ろの席に座ります。", {who});
+      return fill("{1}は、後ろから{2}番目までの席に座ります。", {who, number(rule.rows)});
     case RuleKind::Apart:
       if (rule.distance == 1) {
         return fill("{1}は、互いに隣どうし（前後・左右・斜め）にならない席に座ります。", {who});
@@ -86,9 +94,14 @@ std::string ruleSentence(const SeatRule& rule, const NameOf& names, const std::s
       return fill("{1}は、互いに{2}席以内の席に座ります（前後・左右・斜めに数えて）。",
                   {who, number(rule.distance)});
     case RuleKind::Move: {
+      // Without a seat change before, there is nothing to move from yet.
+      if (lastDate.empty()) {
+        return "全員が、前回の席替えと違う席に座ります。まだ席替えの記録がないので、今回は"
+               "どの席でもかまいません。";
+      }
       std::string sentence =
-          lastDate.empty() ? std::string("全員が、前回の席替えと違う席に座ります。")
-                           : fill("全員が、前回の席替え（{1}）と違う席に座ります。", {lastDate});
+          fill("全員が、前回の席替え（{1}）と違う席に座ります（席を決めてある人は除きます）。",
+               {lastDate});
       if (rule.neighbours) sentence += "前回左右の隣どうしだった人は、隣どうしになりません。";
       return sentence;
     }
@@ -134,11 +147,20 @@ std::string problemMessage(const RuleProblem& p) {
     case ProblemKind::NotUtf8:
       return tr("the file is not in UTF-8 (was it saved in Shift-JIS?)");
     case ProblemKind::NotAscii:
-      return tr(
-          "a character that is not ASCII outside a comment (Japanese, a full-width "
-          "space or comma, is written only after #)");
+      if (p.fix.find_first_not_of(' ') == std::string::npos && !p.fix.empty()) {
+        return tr("a full-width space: write a half-width space instead");
+      }
+      if (!p.fix.empty()) {
+        return fill(tr("'{1}' is full-width: write it in half-width as '{2}'"), {p.text, p.fix});
+      }
+      return fill(tr("'{1}' can stand only in a comment, after #"), {p.text});
     case ProblemKind::Syntax:
-      return fill(tr("not valid TOML: {1}"), {p.text});
+      if (isHeaderLine(p.text)) {
+        return fill(tr("column {1}: a rule's heading is written as [[fixed]] (or [move])"), {a});
+      }
+      return fill(tr("column {1}: a rule is written as a name, '=' and a value, such as "
+                     "student = 12"),
+                  {a});
     case ProblemKind::UnknownKey:
       if (p.text.empty()) {
         return fill(tr("unknown key '{1}' (the rules are fixed, front, back, apart, near and "
@@ -186,15 +208,15 @@ std::string problemMessage(const RuleProblem& p) {
       return fill(tr("students {1} and {2} cannot be kept both apart and near (see line {3})"),
                   {a, b, other});
     case ProblemKind::SeatBreaksRule:
-      return fill(tr("the seat given to student {1} breaks the rule on line {2}"), {a, other});
+      return fill(tr("the seat given to student {1} breaks the rule on line {2}: change that "
+                     "seat or that rule"),
+                  {a, other});
     case ProblemKind::FrontAndBack:
       return fill(tr("student {1} cannot sit both in the front rows and in the back rows (see "
                      "line {2})"),
                   {a, other});
     case ProblemKind::MoveWithoutJournal:
-      return tr(
-          "'move' needs the last seat change in the journal ZASEKI.JSONL, and there is "
-          "none");
+      return tr("note: no seat change yet to move from, so any seat keeps 'move' this time");
     case ProblemKind::JournalUnreadable:
       return fill(tr("cannot read the journal ZASEKI.JSONL: {1}"), {p.text});
     case ProblemKind::NotPattern:
@@ -241,10 +263,19 @@ std::string problemSentence(const RuleProblem& p) {
       text = "UTF-8 で保存されていません（Shift-JIS で保存していませんか）。";
       break;
     case ProblemKind::NotAscii:
-      text = "全角の文字があります（日本語はコメント「#」のあとにだけ書けます）。";
+      if (p.fix.find_first_not_of(' ') == std::string::npos && !p.fix.empty()) {
+        text = "全角の空白があります。半角の空白にしてください。";
+      } else if (!p.fix.empty()) {
+        text = fill("「{1}」は半角の「{2}」で書いてください。", {p.text, p.fix});
+      } else {
+        text = fill("「{1}」は「#」のあとの説明にだけ書けます。", {p.text});
+      }
       break;
     case ProblemKind::Syntax:
-      text = "TOMLの書き方に誤りがあります。";
+      text = fill(isHeaderLine(p.text)
+                      ? "{1}文字目：見出しは [[fixed]] や [move] のように書いてください。"
+                      : "{1}文字目：規則は student = 12 のように「名前 = 値」で書いてください。",
+                  {a});
       break;
     case ProblemKind::UnknownKey:
       text = fill("「{1}」という項目はありません。", {key});
@@ -281,18 +312,18 @@ std::string problemSentence(const RuleProblem& p) {
                      : fill("{1}番の生徒はいません（出席番号は1～{2}）。", {a, b});
       break;
     case ProblemKind::SeatClosed:
-      text = fill("前から{1}列目・左から{2}番目の席は閉じています。", {a, b});
+      text = fill("前から{1}番目・左から{2}列目の席は閉じています。", {a, b});
       break;
     case ProblemKind::SeatTaken:
-      text = fill("前から{1}列目・左から{2}番目の席は{3}行目で決めてあります。", {a, b, other});
+      text = fill("前から{1}番目・左から{2}列目の席は{3}行目で決めてあります。", {a, b, other});
       break;
     case ProblemKind::StudentSeatedTwice:
       text = fill("{1}番の席は{2}行目で決めてあります。", {a, other});
       break;
     case ProblemKind::AreaTooSmall:
       text =
-          fill(key == "front" ? "前から{1}列目までに{2}人の座れる席がありません（空き{3}席）。"
-                              : "後ろから{1}列目までに{2}人の座れる席がありません（空き{3}席）。",
+          fill(key == "front" ? "前から{1}番目までに{2}人の座れる席がありません（空き{3}席）。"
+                              : "後ろから{1}番目までに{2}人の座れる席がありません（空き{3}席）。",
                {a, b, c});
       break;
     case ProblemKind::NearTooMany:
@@ -303,14 +334,17 @@ std::string problemSentence(const RuleProblem& p) {
           fill("{1}番と{2}番を離すことと近くにすることは両立しません（{3}行目）。", {a, b, other});
       break;
     case ProblemKind::SeatBreaksRule:
-      text = fill("{1}番の決めた席では{2}行目の規則が守れません。", {a, other});
+      text = fill(
+          "{1}番に決めた席では{2}行目の規則が守れません。{1}番の席か{2}行目の規則を"
+          "変えてください。",
+          {a, other});
       break;
     case ProblemKind::FrontAndBack:
       text =
           fill("{1}番を前の方と後ろの方の両方に座らせることはできません（{2}行目）。", {a, other});
       break;
     case ProblemKind::MoveWithoutJournal:
-      text = "前回の席替えの記録（ZASEKI.JSONL）がないので move は使えません。";
+      text = "まだ席替えの記録がないので、今回の move はどの席でも守られます。";
       break;
     case ProblemKind::JournalUnreadable:
       text = "席替えの記録（ZASEKI.JSONL）が読めません。";

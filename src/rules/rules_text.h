@@ -20,8 +20,8 @@ using NameOf = std::function<std::string(long long student)>;
 // The pattern with {1}, {2}, ... replaced by the values, in order.
 std::string fillText(std::string_view pattern, std::initializer_list<std::string> values);
 
-// One sentence, in Japanese, saying what the rule asks: "12番（山田太郎）は、前から1列目・
-// 左から4番目の席に座ります。" With names empty, students are given by number only.
+// One sentence, in Japanese, saying what the rule asks: "12番（山田太郎）は、前から1番目・
+// 左から4列目の席に座ります。" With names empty, students are given by number only.
 // last: the date of the last seat change, for "move".
 std::string ruleSentence(const SeatRule& rule, const NameOf& names = {},
                          const std::string& lastDate = {});

@@ -164,6 +164,10 @@ RuleJudge::RuleJudge(const SeatRules& rules, const RuleRoom& room, std::optional
       allowed_[i] = areaSeats(room, rule.kind == RuleKind::Front, rule.rows);
     }
     if (rule.kind == RuleKind::Pattern) patternPairs_ = patternSeatPairs(rule.pattern, room);
+    if (rule.kind == RuleKind::Assigned) {
+      const long long student = rule.students.front();
+      if (student >= 1 && student <= kRuleMaxStudents) fixed_[student] = true;
+    }
   }
   if (last_) {
     for (int a = 1; a <= kRuleMaxStudents; ++a) {
@@ -206,11 +210,14 @@ bool RuleJudge::keeps(int index, const Seating& seating) const {
       return true;
     case RuleKind::Move:
       if (!last_) return true;
+      // A student whose seat is fixed stays out of it: the same seat again is no break,
+      // nor is a neighbour again who is fixed as well.
       for (int k = 1; k <= kRuleMaxStudents; ++k) {
-        if (seating[k] >= 0 && seating[k] == last_->seatOf[k]) return false;
+        if (!fixed_[k] && seating[k] >= 0 && seating[k] == last_->seatOf[k]) return false;
       }
       if (rule.neighbours) {
         for (auto [a, b] : lastNeighbours_) {
+          if (fixed_[a] && fixed_[b]) continue;
           if (seating[a] >= 0 && seating[b] >= 0 && sideBySide(seating[a], seating[b])) {
             return false;
           }

@@ -137,6 +137,8 @@ class RuleJudge {
   // Columns: each seat's place among the columns holding an open seat, from 0.
   std::array<int, kRuleSeats> columnPlace_{};
   SeatGroups groups_;
+  // The students a fixed rule seats: move leaves them where that rule puts them.
+  std::array<bool, kRuleMaxStudents + 1> fixed_{};
 };
 
 // The pairs of open seats a pattern keeps from holding the same sex (none for Columns).

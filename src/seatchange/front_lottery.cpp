@@ -77,7 +77,16 @@ bool seatFrontRequesters(Console& console, ProgramState& state, const LotteryRul
       refuseVacantNumber(console, k);
       continue;
     }
-    if (!isAttendanceNumber(state, k) || isFrontStudent(state, k) || rules.hasGivenSeat(k)) {
+    if (!isAttendanceNumber(state, k)) {
+      refuseAttendanceNumber(console, state);
+      continue;
+    }
+    if (isFrontStudent(state, k)) {
+      refuseSeatedStudent(console, k);
+      continue;
+    }
+    if (rules.hasGivenSeat(k)) {
+      refuseRuleSeatedStudent(console, k);
       continue;
     }
     printBlanksAt(console, 23, 30, 19);
@@ -140,6 +149,8 @@ float askFrontCount(Console& console) {
     float count = console.inputNumber("前に来たい人の人数は？", Refusal::InPlace);
     printBlanksAt(console, 23, 30, 29);
     if (count >= 0 && count <= kMaxFrontCount && count == floorOf(count)) return count;
+    console.showRefusal("0 から " + std::to_string(toWhole(kMaxFrontCount)) +
+                        " までの人数を入力してください");
   }
 }
 

@@ -211,7 +211,12 @@ void runGeneralReveal(Console& console, ProgramState& state) {
       revealAll(console, state);
       return;
     }
-    if (!isAttendanceNumber(state, k) || isFrontStudent(state, k) || isRevealed(state, k)) {
+    if (!isAttendanceNumber(state, k)) {
+      refuseAttendanceNumber(console, state);
+      continue;
+    }
+    if (isFrontStudent(state, k) || isRevealed(state, k)) {
+      refuseSeatedStudent(console, k);
       continue;
     }
     printBlanksAt(console, 23, 30, 38);

@@ -19,6 +19,19 @@ float askAttendanceNumber(Console& console) {
   return console.inputNumber("出席番号は？　", Refusal::InPlace);
 }
 
+void refuseAttendanceNumber(Console& console, const ProgramState& state) {
+  console.showRefusal("1 から " + std::to_string(toWhole(state.studentCount)) +
+                      " までの番号を入力してください");
+}
+
+void refuseSeatedStudent(Console& console, float k) {
+  console.showRefusal(std::to_string(toWhole(k)) + " 番の人の席はもう決まっています");
+}
+
+void refuseRuleSeatedStudent(Console& console, float k) {
+  console.showRefusal(std::to_string(toWhole(k)) + " 番の人の席は規則で決まっています");
+}
+
 bool confirmStudent(Console& console, const ProgramState& state, float k) {
   console.locate(22, 30);
   console.printNumber(k, false);

@@ -17,6 +17,11 @@ constexpr float kEscapeNumber = 999;
 // Waits the prompt's pause, then asks "出席番号は？　" on row 23 from column 30; a
 // refused line is asked again in place, over the board.
 float askAttendanceNumber(Console& console);
+// Why an attendance number was refused, on row 24 over the board until the next line is
+// taken: not a number of the class, a student already seated, a student a rule seats.
+void refuseAttendanceNumber(Console& console, const ProgramState& state);
+void refuseSeatedStudent(Console& console, float k);
+void refuseRuleSeatedStudent(Console& console, float k);
 // Shows attendance number k with its full name and waits for Y (true) or N (false).
 bool confirmStudent(Console& console, const ProgramState& state, float k);
 // Asks for any key, then flashes "抽選中です。" through colours 0..7 four times.

@@ -13,20 +13,27 @@ namespace mixdesk {
 
 Screen seatChange(Console& console, ProgramState& state) {
   readLayoutFile(state);
-  if (state.runCounter == 0) return Screen::SettingsMenu;
+  if (state.runCounter == 0) {
+    state.menuMessage = "まだ座席配置が保存されていません。１で座席配置を設定してください";
+    return Screen::SettingsMenu;
+  }
   readRosterFile(state);
   readClassDetails(state);
   if (refuseShortOfSeats(console, state)) return Screen::SettingsMenu;
   SeatChangeRules rules(state);
   if (refuseBrokenRules(console, rules)) return Screen::SettingsMenu;
   drawBoard(console, state);
+  // From the board until the report is written, closing the window asks first.
+  console.model().setCloseAsks(true);
   startRules(console, state, rules);
   runFrontLottery(console, state, rules.lottery());
   if (!runGeneralLottery(console, state, rules.lottery())) {
+    console.model().setCloseAsks(false);
     refuseUnkeptRules(console, rules);
     return Screen::SettingsMenu;
   }
   runGeneralReveal(console, state);
+  console.model().setCloseAsks(false);
   finishSeatChange(console, state);
   return Screen::End;
 }

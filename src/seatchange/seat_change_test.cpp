@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontends/scripted_front_end.h"
+#include "layout/layout_editor.h"
 #include "layout/layout_file.h"
 #include "roster/roster_file.h"
 #include "seatchange/board.h"
@@ -75,6 +76,26 @@ TEST_F(SeatChangeTest, Counter32766BecomesOne) {
   EXPECT_EQ(seatChange(sc.console, state), Screen::End);
   EXPECT_EQ(seatsOf(state, 5), (std::vector<float>{33, 17, 21, 51, 37}));
   EXPECT_EQ(readBytes(kLayoutFileName), layoutFileBytes(1, {}));
+}
+
+// Closing the room's seats and saving before each seat change must not bring the same
+// seats back: the save keeps the count the last seat change left.
+TEST_F(SeatChangeTest, ALayoutSavedBetweenTwoSeatChangesKeepsTheSeatsFromComingBack) {
+  files(1, {}, 5);
+  sc.frontEnd.type("\r999\r ");
+  EXPECT_EQ(seatChange(sc.console, state), Screen::End);
+  const std::vector<float> first = seatsOf(state, 5);
+  ScriptedConsole editor;
+  editor.frontEnd.type("-1\rY");
+  ProgramState editing;
+  EXPECT_EQ(layoutEditor(editor.console, editing), Screen::SettingsMenu);
+  EXPECT_EQ(readBytes(kLayoutFileName), layoutFileBytes(2, {}));
+  ScriptedConsole again;
+  ProgramState second;
+  again.frontEnd.type("\r999\r ");
+  EXPECT_EQ(seatChange(again.console, second), Screen::End);
+  EXPECT_NE(seatsOf(second, 5), first) << "the same answers after a save";
+  EXPECT_EQ(readBytes(kLayoutFileName), layoutFileBytes(3, {}));
 }
 
 TEST_F(SeatChangeTest, AGivenUpAttemptLeavesNothingForTheLaterPhases) {
@@ -185,6 +206,56 @@ TEST_F(SeatChangeTest, RefusedLinesAtThePromptsOverTheBoardLeaveItAsItWas) {
     EXPECT_EQ(answered.rowText(24), "") << c.prompt;
     EXPECT_EQ(differingRows(before, answered, 1, 4), std::vector<int>{}) << c.prompt;
   }
+}
+
+TEST_F(SeatChangeTest, RefusedNumbersOverTheBoardSayWhyOnRow24UntilTheNextAnswer) {
+  files(1, {0, 6, 49}, 5);
+  writeBytes("MIXDESK.RULES", "[[fixed]]\nstudent = 4\nrow = 8\ncolumn = 7\n");
+  const std::string outOfRange = utf8(u8"1 から 5 までの番号を入力してください");
+  struct Case {
+    const char* prompt;
+    std::string keysBefore;  // up to the prompt
+    std::string refused;     // a number the screen refuses
+    std::string message;     // what row 24 says then
+    std::string answer;      // a number then taken
+  };
+  const Case cases[] = {
+      {"front count too high", "", "14\r", utf8(u8"0 から 13 までの人数を入力してください"), "1\r"},
+      {"front number 0", "2\r", "0\r", outOfRange, "2\r"},
+      {"front number above the class", "2\r", "6\r", outOfRange, "2\r"},
+      {"front number negative", "2\r", "-3\r", outOfRange, "2\r"},
+      {"front empty line", "2\r", "\r", outOfRange, "2\r"},
+      {"front student seated", "2\r" + reveal(1), "1\r", utf8(u8"1 番の人の席はもう決まっています"),
+       "2\r"},
+      {"front student a rule seats", "2\r", "4\r", utf8(u8"4 番の人の席は規則で決まっています"),
+       "2\r"},
+      {"general fraction", "\r", "2.5\r", outOfRange, "2\r"},
+      {"general student revealed", "\r" + reveal(3), "3\r",
+       utf8(u8"3 番の人の席はもう決まっています"), "2\r"},
+      {"general front student", "1\r" + reveal(5), "5\r",
+       utf8(u8"5 番の人の席はもう決まっています"), "2\r"},
+  };
+  for (const Case& c : cases) {
+    const ScreenModel before = waitingScreen(c.keysBefore);
+    const ScreenModel refused = waitingScreen(c.keysBefore + c.refused);
+    EXPECT_EQ(differingRows(before, refused, 1, 21), std::vector<int>{}) << c.prompt;
+    EXPECT_TRUE(samePlane(before, refused)) << c.prompt;
+    EXPECT_EQ(refused.rowText(24), c.message) << c.prompt;
+    EXPECT_EQ(refused.rowText(23), before.rowText(23)) << c.prompt << ": asked again as before";
+    // A second refusal replaces the first; the next answer taken clears it.
+    const ScreenModel twice = waitingScreen(c.keysBefore + c.refused + "x\r");
+    EXPECT_EQ(twice.rowText(24), utf8(u8"再入力してください")) << c.prompt;
+    const ScreenModel answered = waitingScreen(c.keysBefore + c.refused + c.answer);
+    EXPECT_EQ(answered.rowText(24), "") << c.prompt;
+    EXPECT_EQ(answered.scrollCount(), 0u) << c.prompt;
+  }
+}
+
+TEST_F(SeatChangeTest, CounterZeroLeavesItsReasonForTheSettingsMenu) {
+  writeBytes(kLayoutFileName, layoutFileBytes(0, {}));
+  EXPECT_EQ(seatChange(sc.console, state), Screen::SettingsMenu);
+  EXPECT_EQ(sjisToUtf8(state.menuMessage),
+            utf8(u8"まだ座席配置が保存されていません。１で座席配置を設定してください"));
 }
 
 TEST_F(SeatChangeTest, EveryLabelKeepsToItsCellAndTheReportKeepsItsFields) {

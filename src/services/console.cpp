@@ -145,6 +145,7 @@ std::string Console::readLine(std::string_view prompt, Refusal refusal) {
         frontEnd_.beep();
         break;
       case EditAction::Entered:
+        unsavable_ = editor.unsavable();
         model_.showCursor(false);
         if (refusal == Refusal::BelowLine) model_.newLine();
         return editor.line();
@@ -196,7 +197,6 @@ void Console::readAccepted(std::string_view prompt, Refusal refusal,
                            const std::function<bool(const std::string&)>& accept) {
   const int promptRow = model_.cursorRow();
   const int promptColumn = model_.cursorColumn();
-  int shownWidth = 0;  // the width of the answer shown in place, 0 when none is
   for (;;) {
     const std::string line = readLine(prompt, refusal);
     int errorCode = 0;
@@ -212,19 +212,30 @@ void Console::readAccepted(std::string_view prompt, Refusal refusal,
     }
     const int typedFrom =
         model_.cursorColumn() + (model_.wrapPending() ? 1 : 0) - static_cast<int>(line.size());
-    shownWidth = refuseInPlace(errorCode, typedFrom, shownWidth);
+    refusalWidth_ = refuseInPlace(errorCode, typedFrom, refusalWidth_);
     model_.locate(promptRow, promptColumn);
   }
   if (refusal == Refusal::BelowLine) return;
   // The line is taken: the answer goes, and the line ends as Enter ends it, but
   // without scrolling on the last row.
   const int typedRow = model_.cursorRow();
-  if (shownWidth > 0) {
-    model_.locate(kRefusalRow, 1);
-    model_.print(std::string(static_cast<std::size_t>(shownWidth), ' '));
-  }
+  clearRefusal();
   model_.locate(typedRow, 1);
   if (typedRow < kTextRows) model_.newLine();
+}
+
+void Console::showRefusal(std::string_view text) {
+  clearRefusal();
+  model_.locate(kRefusalRow, 1);
+  model_.print(text);
+  refusalWidth_ = static_cast<int>(text.size());
+}
+
+void Console::clearRefusal() {
+  if (refusalWidth_ == 0) return;
+  model_.locate(kRefusalRow, 1);
+  model_.print(std::string(static_cast<std::size_t>(refusalWidth_), ' '));
+  refusalWidth_ = 0;
 }
 
 // The parsers give 0 and the empty text for an empty line.

@@ -94,6 +94,13 @@ class Console {
   // throws BreakRequest.
   float inputNumber(std::string_view prompt, Refusal refusal = Refusal::BelowLine);
   std::string inputText(std::string_view prompt, Refusal refusal = Refusal::BelowLine);
+  // The first character of the last line taken that Shift-JIS cannot hold and the front
+  // end could not put in it (UTF-8); "" when there was none.
+  const std::string& unsavableInLastLine() const { return unsavable_; }
+  // A screen's answer to a value it refuses at a prompt over a drawing: the Shift-JIS
+  // text at row 24 from column 1, over what was shown there before; it goes with the
+  // line input's own answer when the next line is taken in place.
+  void showRefusal(std::string_view text);
   // Coordinates and colour through toWhole; the colour is taken modulo 8.
   void drawLine(float x1, float y1, float x2, float y2, float colour,
                 const std::source_location& location = std::source_location::current());
@@ -134,6 +141,8 @@ class Console {
   // The answer in place: the typed text erased, the error's message (when there is
   // one) and the request at row 24 over the one shown before; returns its width.
   int refuseInPlace(int errorCode, int typedFromColumn, int shownWidth);
+  // Blanks the answer shown at row 24, if any.
+  void clearRefusal();
   // Shows the screen and waits until a key is queued; returns it.
   std::string waitKey();
   // The key prompt of a report, then the wait for one more key.
@@ -142,6 +151,9 @@ class Console {
   ScreenModel model_;
   FrontEnd& frontEnd_;
   long stepMicros_;
+  std::string unsavable_;
+  // The width of the answer shown at row 24 in place, 0 when none is.
+  int refusalWidth_ = 0;
 };
 
 // Clears a stretch of a line as the screens do: count half-width blanks printed from

@@ -41,6 +41,10 @@ EditResult LineEditor::press(std::string_view key) {
     return {EditAction::Break, {}};
   }
   if (key.size() == 1 && key[0] == kKeyBackspace) return eraseLast();
+  if (key.starts_with(kUnsavableKeyPrefix)) {
+    if (unsavable_.empty()) unsavable_ = key.substr(kUnsavableKeyPrefix.size());
+    return {};
+  }
   if (isTypableKey(key)) return add(key);
   return {};
 }

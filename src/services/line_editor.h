@@ -14,6 +14,10 @@ constexpr std::size_t kMaxLineBytes = 255;
 constexpr char kKeyEnter = '\r';
 constexpr char kKeyBackspace = '\b';
 constexpr char kKeyBreak = '\x03';  // Ctrl-C
+// The key a front end queues for a typed character Shift-JIS cannot hold (𠮷): this
+// prefix, then the character in UTF-8. Nothing can type it, and only a line input
+// takes notice of it; so the screen asking for the line can say which character it was.
+constexpr std::string_view kUnsavableKeyPrefix{"\0\xFF", 2};
 
 // What one key did to the line.
 enum class EditAction {
@@ -40,6 +44,8 @@ class LineEditor {
   // Ctrl-C the line is finished and every further key is ignored.
   EditResult press(std::string_view key);
   const std::string& line() const { return line_; }
+  // The first character typed that Shift-JIS cannot hold (UTF-8), "" when none was.
+  const std::string& unsavable() const { return unsavable_; }
   bool finished() const { return finished_; }
 
  private:
@@ -48,6 +54,7 @@ class LineEditor {
 
   std::size_t maxBytes_;
   std::string line_;
+  std::string unsavable_;
   bool finished_ = false;
 };
 

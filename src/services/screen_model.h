@@ -87,6 +87,11 @@ class ScreenModel {
   void discardKeys() { keys_.clear(); }
   std::size_t queuedKeys() const { return keys_.size(); }
 
+  // True while a seat change is under way: a front end whose window the user closes
+  // then asks first and ends only on a second close (a signal still ends at once).
+  void setCloseAsks(bool asks) { closeAsks_ = asks; }
+  bool closeAsks() const { return closeAsks_; }
+
   // Grows by one on every visible change (text, graphics, cursor); front ends redraw
   // when it differs from the one they last drew.
   std::uint64_t version() const { return version_; }
@@ -128,6 +133,7 @@ class ScreenModel {
   bool wrapPending_ = false;
   int colour_ = 7;
   bool cursorVisible_ = false;
+  bool closeAsks_ = false;
   std::deque<std::string> keys_;
   std::uint64_t version_ = 0;
   std::uint64_t scrollCount_ = 0;

@@ -63,8 +63,13 @@ mkdir -p "$work/home/mixdesk/1年1組" "$work/home/mixdesk/2年3組"
 echo "2年3組" > "$work/answer"
 launch with-dialog
 started_in "$work/home/mixdesk/2年3組" "chosen class"
-[ "$(sed -n 1p "$work/listed")" = "3年2組" ] || fail "last class not first: $(cat "$work/listed")"
-[ "$(grep -c '' "$work/listed")" = 4 ] || fail "listed: $(cat "$work/listed")"
+# The rows go in as pairs (chosen or not, name): the one used last first and chosen, so
+# that OK with nothing clicked opens it.
+[ "$(sed -n 1,2p "$work/listed" | tr '\n' ' ')" = "TRUE 3年2組 " ] ||
+  fail "last class not first and chosen: $(cat "$work/listed")"
+[ "$(grep -c '' "$work/listed")" = 8 ] || fail "listed: $(cat "$work/listed")"
+[ "$(grep -c '^TRUE$' "$work/listed")" = 1 ] || fail "more than one chosen: $(cat "$work/listed")"
+grep -q -- '--radiolist' "$work/asked" || fail "the list cannot show a chosen row: $(cat "$work/asked")"
 grep -q '新しいクラス' "$work/listed" || fail "no row for a new class"
 [ "$(cat "$work/home/.local/state/mixdesk/last-class")" = "2年3組" ] || fail "choice not remembered"
 
@@ -102,4 +107,57 @@ started_in "$work/home/mixdesk" "files in ~/mixdesk itself"
 # --chart writes and opens the last chart of the class.
 launch without-dialog --chart
 [ "$(sed -n 2p "$work/started")" = "chart --open --force" ] || fail "chart: $(cat "$work/started")"
+
+# Started by a relative path, as "sh scripts/mixdesk-desktop" does: mixdesk beside it is
+# still found after the launcher has changed into the class folder.
+rm -f "$work/started"
+(cd "$work" && HOME="$work/home" XDG_STATE_HOME= env -u DISPLAY -u WAYLAND_DISPLAY sh bin/mixdesk-desktop) ||
+  fail "started by a relative path: status $?"
+started_in "$work/home/mixdesk" "started by a relative path"
+
+# A FIFO as the last-class file is not read (reading it would wait for ever).
+rm -f "$work/home/.local/state/mixdesk/last-class"
+mkfifo "$work/home/.local/state/mixdesk/last-class"
+rm -f "$work/started"
+status=0
+HOME="$work/home" XDG_STATE_HOME= timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY "$work/bin/mixdesk-desktop" ||
+  status=$?
+[ "$status" != 124 ] || fail "hung on a FIFO as the last-class file"
+[ -e "$work/started" ] || fail "did not start with a FIFO as the last-class file"
+
+# Names that cannot be a class folder's name are told and asked for again; the answers
+# come one per question from answer.1, answer.2, ... (printf formats, so that a newline
+# can be typed into one).
+cat > "$work/dialog/zenity" <<END_OF_STAND_IN
+#!/bin/sh
+echo "\$@" >> "$work/asked"
+n=\$(cat "$work/count" 2>/dev/null || echo 0)
+case "\$1" in
+  --entry) n=\$((n + 1)); echo "\$n" > "$work/count"; printf "\$(cat "$work/answer.\$n")" ;;
+  --error) echo "\$@" >> "$work/errors" ;;
+esac
+END_OF_STAND_IN
+long=$(printf '組%.0s' $(seq 86))  # 258 bytes
+# The answers typed, one per question; the class folder must then be 2年1組.
+answers_give_class() {
+  rm -rf "${work:?}/home" "${work:?}"/answer.* "${work:?}/count" "${work:?}/errors" "${work:?}/asked"
+  mkdir -p "$work/home"
+  local i=0
+  for answer in "$@"; do i=$((i + 1)); printf '%s' "$answer" > "$work/answer.$i"; done
+  launch with-dialog
+  started_in "$work/home/mixdesk/2年1組" "answers $*"
+  [ "$(grep -c -- '--entry' "$work/asked")" = "$#" ] ||
+    fail "asked $(grep -c -- '--entry' "$work/asked") times for: $*"
+  [ "$(ls "$work/home/mixdesk")" = "2年1組" ] || fail "folders made: $(ls "$work/home/mixdesk")"
+}
+answers_give_class " " "2年1組"
+[ "$(grep -c '' "$work/errors")" = 1 ] && grep -q 'クラスの名前を入れてください' "$work/errors" ||
+  fail "a blank name: $(cat "$work/errors" 2>/dev/null)"
+answers_give_class "" "　" "2年1組"
+answers_give_class '2年\n1組' "2年1組"
+grep -q '一行で' "$work/errors" || fail "a name of two lines: $(cat "$work/errors" 2>/dev/null)"
+answers_give_class "$long" "2年1組"
+grep -q '長すぎます' "$work/errors" || fail "a name over 255 bytes: $(cat "$work/errors" 2>/dev/null)"
+answers_give_class "a/b" "  2年1組　"
+grep -q '「/」' "$work/errors" || fail "a name with a slash: $(cat "$work/errors" 2>/dev/null)"
 echo "ok"

@@ -50,4 +50,56 @@ while [ -n "$queue" ]; do
   for sub in $subs; do queue=$(printf '%s\n%s\n' "$queue" "$command $sub" | sed '/^$/d'); done
   checked=$((checked + 1))
 done
+
+# English sentences left in Japanese output: two English words in a row, outside the
+# names the output quotes ('...') and the words that are names themselves (file names,
+# options, formats).
+english_left() {
+  LC_ALL=C.UTF-8 sed -e "s/'[^']*'//g" -e 's/[A-Za-z_]*\.[A-Za-z]*//g' -e 's/--*[a-z-]*//g' \
+    -e 's/mixdesk [a-z]*//g' -e 's/xdg-open//g' -e 's/^  [a-z][a-z]* //' |
+    grep -E '[A-Za-z]{2,}[ :]+[A-Za-z]{2,}' || true
+}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Every command's help, in Japanese, has no English sentence and no English label.
+for command in "" chart history verify roster "roster import" "roster export" "roster show" rules "rules check"; do
+  # shellcheck disable=SC2086
+  ja=$(cd "$work" && japanese $command --help)
+  left=$(printf '%s\n' "$ja" | english_left)
+  [ -z "$left" ] || fail "mixdesk $command --help has English left: $left"
+  printf '%s\n' "$ja" | grep -qw 'FILE' && fail "mixdesk $command --help names FILE: $ja"
+done
+# The refusals of command lines and the commands' own errors, in an empty folder.
+while IFS= read -r line; do
+  # shellcheck disable=SC2086
+  err=$(cd "$work" && japanese $line 2>&1 >/dev/null </dev/null) || true
+  [ -n "$err" ] || fail "mixdesk $line said nothing"
+  left=$(printf '%s\n' "$err" | english_left)
+  [ -z "$left" ] || fail "mixdesk $line has English left: $left"
+  printf '%s\n' "$err" | grep -q '??' && fail "mixdesk $line shows question marks: $err"
+done <<'LINES'
+rules chek
+roster frob
+frob
+roster import
+roster import nofile.csv
+roster import --encoding x f
+roster export
+roster show
+chart -o
+chart x
+chart --view x
+history
+history 1 2
+verify
+rules
+rules check
+rules check x
+-C
+LINES
+# A file error's reason is the system's own message in the reader's language.
+err=$(cd "$work" && japanese roster import nofile.csv 2>&1 >/dev/null) || true
+printf '%s\n' "$err" | grep -q 'nofile.csv' && ! printf '%s\n' "$err" | grep -q 'No such' ||
+  fail "file error reason: $err"
+printf '%s\n' "$err" | LC_ALL=C grep -q $': .*[\x80-\xff]$' || fail "file error reason not Japanese: $err"
 echo "ok ($checked commands)"

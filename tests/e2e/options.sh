@@ -23,6 +23,19 @@ for bad in --frobnicate -x extra; do
   [ "$status" = 2 ] && grep -qF "'$bad'" err && grep -qF -- "--help" err && [ ! -s out ] ||
     fail "bad argument $bad (status $status)"
 done
+# An empty class folder is refused, not taken for the current one; so is an unknown
+# command after one that has commands of its own.
+check_refused() {
+  status=0; "$MIXDESK" "$@" >out 2>err </dev/null || status=$?
+  [ "$status" = 2 ] && [ "$(wc -l <err)" = 2 ] && [ ! -s out ] || fail "$* (status $status): $(cat err)"
+}
+check_refused -C ''
+grep -q -- "-C" err || fail "-C '': $(cat err)"
+check_refused --directory=
+check_refused rules chek
+grep -q "its commands are: check" err || fail "rules chek: $(cat err)"
+check_refused roster frob
+grep -q "its commands are: import, export, show" err || fail "roster frob: $(cat err)"
 # No window to open: without a display, or in a build without SDL2.
 status=0; env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$MIXDESK" --window >out 2>err </dev/null || status=$?
 [ "$status" = 1 ] && [ "$(wc -l <err)" = 1 ] && grep -q window err && [ ! -s out ] ||

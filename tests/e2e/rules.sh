@@ -17,8 +17,8 @@ cat >"$E2E_DIR/MIXDESK.RULES" <<'RULES'
 # 席替えの規則
 [[fixed]]      # 固定席
 student = 2
-row = 1        # 前から何列目
-column = 1     # 左から何番目（生徒から見て）
+row = 1        # 前から何番目
+column = 1     # 左から何列目（生徒から見て）
 [[apart]]      # 離す
 students = [3, 4]
 distance = 1
@@ -27,7 +27,7 @@ RULES
 out=$("$MIXDESK" -C "$E2E_DIR" rules check) || fail "rules check failed: $out"
 [[ $out == "MIXDESK.RULES: no problems; the rules are in force" ]] || fail "rules check said: $out"
 out=$("$MIXDESK" -C "$E2E_DIR" rules)
-[[ $out == *"2番（STUDENT 2）は、前から1列目・左から1番目の席に座ります。"* ]] ||
+[[ $out == *"2番（STUDENT 2）は、前から1番目・左から1列目の席に座ります。"* ]] ||
   fail "mixdesk rules said: $out"
 
 start_mixdesk
@@ -65,4 +65,29 @@ wait_for "[exit 0]"
 # verify replays it under the same rules.
 out=$("$MIXDESK" -C "$E2E_DIR" verify) || fail "verify failed: $out"
 [[ $out == 再現しました:* ]] || fail "verify said: $out"
+# What rules check says in Japanese, in a class with no seat change yet: move is kept by
+# any seat (a note, exit 0); a fixed student is left out of move; a byte order mark is
+# no problem; a full-width number is named with its fix; a syntax error is told with its
+# line and column, never in the parser's English.
+class="$E2E_DIR/new-class"
+mkdir -p "$class"
+cp "$E2E_DIR/MIXDESK.CFG" "$E2E_DIR/SEITO.DAT" "$class/"
+check_says() {  # rules, status, the whole output expected
+  printf '%b' "$1" >"$class/MIXDESK.RULES"
+  local status=0
+  out=$(env LC_ALL=C.UTF-8 LANGUAGE=ja "$MIXDESK" -C "$class" rules check 2>&1) || status=$?
+  [ "$status" = "$2" ] || fail "rules check of $1: status $status: $out"
+  [[ $out == "$3" ]] || fail "rules check of $1 said: $out"
+  [[ $out != *Error* && $out != *ASCII* && $out != *TOML* ]] || fail "English in: $out"
+}
+check_says '[move]\n' 0 $'MIXDESK.RULES:1: お知らせ: まだ席替えの記録がないので、今回の move はどの席でも守られます\nMIXDESK.RULES: 間違いはありません。席替えはこの規則どおりに行います'
+check_says '\xEF\xBB\xBF[[fixed]]\nstudent = 2\nrow = 1\ncolumn = 1\n' 0 'MIXDESK.RULES: 間違いはありません。席替えはこの規則どおりに行います'
+check_says '[[fixed]]\nstudent = １５\nrow = 1\ncolumn = 1\n' 1 'MIXDESK.RULES:2: 「１５」は半角の「15」で書いてください'
+check_says '[[fixed]\nstudent = 1\n' 1 'MIXDESK.RULES:1: 9 文字目: 見出しは [[fixed]] や [move] のように書いてください'
+# After a seat change (the journal of the class above), a fixed student may keep the
+# seat: fixed plus move is no problem.
+cp "$E2E_DIR/ZASEKI.JSONL" "$class/"
+check_says '[[fixed]]\nstudent = 2\nrow = 1\ncolumn = 1\n[move]\nneighbours = true\n' 0 'MIXDESK.RULES: 間違いはありません。席替えはこの規則どおりに行います'
+out=$(env LC_ALL=C.UTF-8 LANGUAGE=ja "$MIXDESK" -C "$class" rules)
+[[ $out == *"席を決めてある人は除きます"* ]] || fail "mixdesk rules does not say fixed students are left out: $out"
 echo "rules: ok"

@@ -47,7 +47,8 @@ MIXDESK_STEP_US=0 SDL_AUDIODRIVER=dummy timeout 120 "$MIXDESK" --window 2>"$work
 mixdesk_pid=$!
 window=
 for ((i = 0; i < 100; i++)); do
-  window=$(xdotool search --onlyvisible --name '^mixdesk$' 2>/dev/null | head -n 1) || true
+  # By its class: xdotool cannot match a title in UTF-8 ("3年2組 — mixdesk").
+  window=$(xdotool search --onlyvisible --classname '^mixdesk-window$' 2>/dev/null | head -n 1) || true
   [ -n "$window" ] && break
   if ! kill -0 "$mixdesk_pid" 2>/dev/null; then
     if grep -q "without the window" "$work/mixdesk.err"; then
@@ -59,4 +60,7 @@ for ((i = 0; i < 100; i++)); do
   sleep 0.2
 done
 [ -n "$window" ] || fail "no mixdesk window"
+# The window is titled with the class folder it works in.
+title=$(xprop -id "$window" _NET_WM_NAME)
+[ "$title" = "_NET_WM_NAME(UTF8_STRING) = \"${work##*/} — mixdesk\"" ] || fail "window title: $title"
 xdotool windowfocus --sync "$window"

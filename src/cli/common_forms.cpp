@@ -1,4 +1,4 @@
-#include "classlist/common_forms.h"
+#include "cli/common_forms.h"
 
 #include <algorithm>
 #include <iterator>

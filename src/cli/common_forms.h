@@ -1,5 +1,6 @@
 // The common form of a character Shift-JIS (CP932) cannot hold, when there is one: what
-// a class list should say instead, for the message that refuses the character.
+// a class list or the roster entry should take instead, for the message that refuses
+// the character.
 #pragma once
 
 #include <optional>
