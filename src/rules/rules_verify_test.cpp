@@ -61,6 +61,7 @@ TEST(VerifyWithRules, ASeatChangeUnderRulesIsReplayedUnderThem) {
   setClockForTesting({});
   const std::vector<JournalLine> lines = readJournal(kJournalFileName);
   ASSERT_EQ(lines.size(), 2u);
+  ASSERT_TRUE(lines[0].record && lines[1].record) << lines[0].error << lines[1].error;
   const JournalRecord& before = *lines[0].record;
   const JournalRecord& ruled = *lines[1].record;
   EXPECT_EQ(ruled.counter, counter);

@@ -78,6 +78,8 @@ class RuleJudge {
   // True when the rule keeps the seating (students not seated yet count as keeping it).
   bool keeps(int rule, const Seating& seating) const;
   int ruleCount() const { return static_cast<int>(rules_.size()); }
+  const SeatRule& rule(int index) const { return rules_[index]; }
+  const std::optional<LastSeating>& last() const { return last_; }
 
  private:
   std::vector<SeatRule> rules_;

@@ -3,6 +3,7 @@
 #include "layout/layout_file.h"
 #include "roster/roster_file.h"
 #include "seatchange/board.h"
+#include "seatchange/fair_draw.h"
 #include "seatchange/front_lottery.h"
 #include "seatchange/general_lottery.h"
 #include "seatchange/report.h"
@@ -19,10 +20,19 @@ Screen seatChange(Console& console, ProgramState& state) {
   if (refuseBrokenRules(console, rules)) return Screen::SettingsMenu;
   drawBoard(console, state);
   startRules(console, state, rules);
-  runFrontLottery(console, state, rules.lottery());
-  if (!runGeneralLottery(console, state, rules.lottery())) {
-    refuseUnkeptRules(console, rules);
-    return Screen::SettingsMenu;
+  if (rules.inForce() && state.rulesDraw == RulesDraw::Uniform1) {
+    FairDraw draw(state, rules);
+    runFrontLottery(console, state, draw.frontRules());
+    if (!runFairGeneralLottery(console, state, draw)) {
+      refuseUnkeptRules(console, rules);
+      return Screen::SettingsMenu;
+    }
+  } else {
+    runFrontLottery(console, state, rules.lottery());
+    if (!runGeneralLottery(console, state, rules.lottery())) {
+      refuseUnkeptRules(console, rules);
+      return Screen::SettingsMenu;
+    }
   }
   runGeneralReveal(console, state);
   finishSeatChange(console, state);
