@@ -34,6 +34,12 @@ enum class ProblemKind {
   FrontAndBack,        // a: the student, otherLine: the other rule
   MoveWithoutJournal,  // there is no seat change in the journal to move from
   JournalUnreadable,   // text: why
+  NoSeatLeft,          // a: the student no seat is left to
+  TooFewSeats,         // a: students who may sit only in b seats
+  NearChainApart,      // a, b: students the near rules keep within c seats; key: the apart distance
+  ApartNoRoom,         // a: students to keep more than c apart, b: the most that fit
+  NearNoRoom,          // a: students to keep within b seats, who fit in no square of the room
+  TooTight,            // a: seatings kept, b: seatings drawn; text: about one in how many
 };
 
 struct RuleProblem {

@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include "rules/rules_feasibility.h"
+
 namespace mixdesk {
 
 namespace {
@@ -225,6 +227,8 @@ std::vector<RuleProblem> checkRules(const SeatRules& rules, const RulesClass& fo
   checkAreas(rules, folder, given, problems);
   checkApartAndNear(rules, folder, problems);
   checkAgainstGivenSeats(rules, folder, given, problems);
+  // What makes the rules impossible only shows once they have no problem of their own.
+  if (problems.empty()) problems = impossibleRules(rules, folder);
   sortProblems(problems);
   return problems;
 }

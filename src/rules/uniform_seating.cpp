@@ -20,16 +20,58 @@ double logOfWhole(int n) {
 
 }  // namespace
 
-UniformSeating::UniformSeating(const SeatingDraw& draw, const RuleJudge& judge)
-    : draw_(draw), judge_(judge) {
-  for (int i = 0; i < judge_.ruleCount(); ++i) {
-    const SeatRule& rule = judge_.rule(i);
-    if (rule.kind == RuleKind::Move) {
-      everyoneRules_.push_back(i);
+SeatMask seatsAllowedAlone(const RuleJudge& judge, int student, SeatMask openSeats) {
+  SeatMask allowed = openSeats;
+  for (int i = 0; i < judge.ruleCount(); ++i) {
+    const SeatRule& rule = judge.rule(i);
+    if (rule.kind != RuleKind::Assigned && rule.kind != RuleKind::Front &&
+        rule.kind != RuleKind::Back) {
       continue;
     }
-    for (long long student : rule.students) {
-      if (student >= 1 && student <= kRuleMaxStudents) studentRules_[student].push_back(i);
+    bool concerns = false;
+    for (long long k : rule.students) concerns = concerns || k == student;
+    if (!concerns) continue;
+    Seating alone;
+    alone.fill(-1);
+    for (int seat = 0; seat < kRuleSeats; ++seat) {
+      if ((allowed & seatBit(seat)) == 0) continue;
+      alone[student] = seat;
+      if (!judge.keeps(i, alone)) allowed &= ~seatBit(seat);
+    }
+  }
+  return allowed;
+}
+
+UniformSeating::UniformSeating(const SeatingDraw& draw, const RuleJudge& judge)
+    : draw_(draw), judge_(judge) {
+  lastSeat_.fill(-1);
+  auto student = [](long long k) { return k >= 1 && k <= kRuleMaxStudents; };
+  for (int i = 0; i < judge_.ruleCount(); ++i) {
+    const SeatRule& rule = judge_.rule(i);
+    if (rule.kind == RuleKind::Move && judge_.last()) {
+      moveRule_ = i;
+      const LastSeating& last = *judge_.last();
+      for (int k = 1; k <= kRuleMaxStudents; ++k) lastSeat_[k] = last.seatOf[k];
+      if (!rule.neighbours) continue;
+      for (int a = 1; a <= kRuleMaxStudents; ++a) {
+        for (int b = 1; b <= kRuleMaxStudents; ++b) {
+          if (a != b && last.seatOf[a] >= 0 && last.seatOf[b] >= 0 &&
+              sideBySide(last.seatOf[a], last.seatOf[b])) {
+            partners_[a].push_back({b, i, Partner::LastNeighbour, 0});
+          }
+        }
+      }
+      continue;
+    }
+    if (rule.kind != RuleKind::Near && rule.kind != RuleKind::Apart) continue;
+    for (long long a : rule.students) {
+      for (long long b : rule.students) {
+        if (a == b || !student(a) || !student(b)) continue;
+        inPairRules_[a] = true;
+        partners_[a].push_back({static_cast<int>(b), i,
+                                rule.kind == RuleKind::Near ? Partner::Near : Partner::Apart,
+                                static_cast<int>(rule.distance)});
+      }
     }
   }
   double most = -1;
@@ -68,13 +110,7 @@ UniformSeating::Plan UniformSeating::planFor(const SeatAlternative& alternative)
   };
   // Students in rules between students come first among those of one mask, so that a
   // draw breaking such a rule is seen early; the order within one mask changes nothing.
-  auto inRules = [&](int k) {
-    for (int rule : studentRules_[k]) {
-      const RuleKind kind = judge_.rule(rule).kind;
-      if (kind == RuleKind::Apart || kind == RuleKind::Near) return true;
-    }
-    return false;
-  };
+  auto inRules = [&](int k) { return inPairRules_[k]; };
   for (int k : draw_.students) {
     plan.proposal[k] = widened(alternative.allowed[k] & draw_.freeSeats);
     plan.order.push_back(k);
@@ -150,21 +186,35 @@ DrawResult UniformSeating::draw(FairRandom& random, long long maxDraws,
       const int seat = nthSeat(open, random.below(static_cast<std::uint64_t>(std::popcount(open))));
       seating[k] = seat;
       free &= ~seatBit(seat);
-      bool broken = false;
-      for (int rule : studentRules_[k]) {
-        if (!judge_.keeps(rule, seating)) {
-          ++result.brokenCount[rule];
-          broken = true;
-          break;
+      int broken = -1;
+      if ((alternative.allowed[k] & seatBit(seat)) == 0) {
+        // A seat outside the student's own: the rule of theirs it breaks, if one does.
+        for (int rule = 0; rule < judge_.ruleCount() && broken < 0; ++rule) {
+          if (!judge_.keeps(rule, seating)) broken = rule;
+        }
+        if (broken >= 0) ++result.brokenCount[broken];
+        kept = false;
+        break;
+      }
+      if (seat == lastSeat_[k]) broken = moveRule_;
+      for (const Partner& partner : partners_[k]) {
+        if (broken >= 0) break;
+        const int other = seating[partner.student];
+        if (other < 0) continue;
+        switch (partner.kind) {
+          case Partner::Near:
+            if (seatDistance(seat, other) > partner.distance) broken = partner.rule;
+            break;
+          case Partner::Apart:
+            if (seatDistance(seat, other) <= partner.distance) broken = partner.rule;
+            break;
+          case Partner::LastNeighbour:
+            if (sideBySide(seat, other)) broken = partner.rule;
+            break;
         }
       }
-      for (std::size_t i = 0; !broken && i < everyoneRules_.size(); ++i) {
-        if (!judge_.keeps(everyoneRules_[i], seating)) {
-          ++result.brokenCount[everyoneRules_[i]];
-          broken = true;
-        }
-      }
-      if (broken || (alternative.allowed[k] & seatBit(seat)) == 0) {
+      if (broken >= 0) {
+        ++result.brokenCount[broken];
         kept = false;
         break;
       }

@@ -67,6 +67,10 @@ struct DrawResult {
   std::vector<long long> brokenCount;  // per rule: the whole draws it ended
 };
 
+// The seats a student may take by the rules that concern them alone (fixed, front,
+// back), among the given seats.
+SeatMask seatsAllowedAlone(const RuleJudge& judge, int student, SeatMask openSeats);
+
 class UniformSeating {
  public:
   // judge: the rules between students (and every other rule, checked once more on the
@@ -96,9 +100,19 @@ class UniformSeating {
   const RuleJudge& judge_;
   std::vector<Plan> plans_;
   std::vector<double> weights_;  // cumulative, of the possible plans
-  // Per student: the rules to check as soon as they are seated.
-  std::array<std::vector<int>, kRuleMaxStudents + 1> studentRules_;
-  std::vector<int> everyoneRules_;  // rules over every student (move)
+  // Per student: the partners of the rules between students, checked as soon as both are
+  // seated: near or apart within a distance, or side by side last time (move).
+  struct Partner {
+    int student;
+    int rule;
+    enum { Near, Apart, LastNeighbour } kind;
+    int distance;
+  };
+  std::array<std::vector<Partner>, kRuleMaxStudents + 1> partners_;
+  // Per student: the seat "move" keeps them from (-1: none), and the rule.
+  std::array<int, kRuleMaxStudents + 1> lastSeat_{};
+  int moveRule_ = -1;
+  std::array<bool, kRuleMaxStudents + 1> inPairRules_{};
 };
 
 }  // namespace mixdesk

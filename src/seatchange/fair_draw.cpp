@@ -43,28 +43,6 @@ std::uint64_t uniformDrawSeed(const ProgramState& state) {
   return seed.seed();
 }
 
-SeatMask seatsAllowedAlone(const RuleJudge& judge, int student, SeatMask openSeats) {
-  SeatMask allowed = openSeats;
-  for (int i = 0; i < judge.ruleCount(); ++i) {
-    const SeatRule& rule = judge.rule(i);
-    if (rule.kind != RuleKind::Assigned && rule.kind != RuleKind::Front &&
-        rule.kind != RuleKind::Back) {
-      continue;
-    }
-    bool concerns = false;
-    for (long long k : rule.students) concerns = concerns || k == student;
-    if (!concerns) continue;
-    Seating alone;
-    alone.fill(-1);
-    for (int seat = 0; seat < kRuleSeats; ++seat) {
-      if ((allowed & seatBit(seat)) == 0) continue;
-      alone[student] = seat;
-      if (!judge.keeps(i, alone)) allowed &= ~seatBit(seat);
-    }
-  }
-  return allowed;
-}
-
 FairDraw::FairDraw(ProgramState& state, SeatChangeRules& rules)
     : rules_(rules), random_(0), openSeats_(openSeatsOf(state)) {
   state.drawSeed = uniformDrawSeed(state);

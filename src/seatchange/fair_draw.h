@@ -24,10 +24,6 @@ inline constexpr long long kMaxUniformDraws = 30000000;
 // class's full names and the rules in force (the JSON the journal keeps).
 std::uint64_t uniformDrawSeed(const ProgramState& state);
 
-// The seats each student may take, by the rules that concern them alone (fixed, front,
-// back), among the open seats.
-SeatMask seatsAllowedAlone(const RuleJudge& judge, int student, SeatMask openSeats);
-
 class FairDraw {
  public:
   // After startRules (the given seats placed, the rules kept for the journal): seeds the
