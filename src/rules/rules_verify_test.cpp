@@ -37,9 +37,10 @@ void putFiles(int counter) {
 
 // One seat change with nobody at the front and everybody revealed at once; true when it
 // ended (the rules were kept).
-bool seatChangeEnds() {
+bool seatChangeEnds(RulesDraw draw = RulesDraw::Uniform1) {
   ScriptedConsole sc;
   ProgramState state;
+  state.rulesDraw = draw;
   sc.frontEnd.type("\r999\r x");
   return seatChange(sc.console, state) == Screen::End;
 }
@@ -94,6 +95,53 @@ TEST(VerifyWithRules, ASeatChangeUnderRulesIsReplayedUnderThem) {
   const testing::CommandRun run = testing::runMixdesk("verify");
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_TRUE(run.out.starts_with("再現しました")) << run.out;
+}
+
+// A record under rules that names no draw was made by the general lottery's redraws, as
+// every seat change under rules was before the uniform draw: verify replays it with them.
+// A record of the uniform draw names it and its seed; a changed seed, an unknown draw or
+// the draw's name taken away is not reproduced.
+TEST(VerifyWithRules, EachRecordIsReplayedWithTheDrawItNames) {
+  WorkDirectory directory;
+  setClockForTesting([] { return ClockReading{2026, 4, 8, 10, 15, 42, 0}; });
+  writeBytes(kRulesFileName, "[[apart]]\nstudents = [2, 3, 4, 5]\ndistance = 2\n");
+  putFiles(5);
+  ASSERT_TRUE(seatChangeEnds(RulesDraw::Redraws));
+  putFiles(5);
+  ASSERT_TRUE(seatChangeEnds());
+  setClockForTesting({});
+  const std::string journal = readBytes(kJournalFileName);
+  const std::string oldLine = journal.substr(0, journal.find('\n'));
+  EXPECT_EQ(oldLine.find("\"draw"), std::string::npos);
+  const std::vector<JournalLine> lines = readJournal(kJournalFileName);
+  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_TRUE(lines[0].record && lines[1].record);
+  const JournalRecord& redrawn = *lines[0].record;
+  const JournalRecord& uniform = *lines[1].record;
+  EXPECT_EQ(redrawn.draw, "");
+  EXPECT_EQ(uniform.draw, "uniform-1");
+  EXPECT_EQ(uniform.drawSeed.size(), 16u);
+  // The two draws differ for the same counter (their seats would match by chance only).
+  EXPECT_NE(redrawn.students, uniform.students);
+  for (const JournalRecord* record : {&redrawn, &uniform}) {
+    const Verification result = verifySeatChange(*record, std::nullopt, nullptr);
+    EXPECT_TRUE(result.differences.empty()) << result.differences.front();
+  }
+  JournalRecord changed = uniform;
+  changed.drawSeed[0] = changed.drawSeed[0] == '0' ? '1' : '0';
+  Verification result = verifySeatChange(changed, std::nullopt, nullptr);
+  ASSERT_EQ(result.differences.size(), 1u);
+  EXPECT_TRUE(result.differences[0].starts_with("the draw: ")) << result.differences[0];
+  changed = uniform;
+  changed.draw = "uniform-9";
+  result = verifySeatChange(changed, std::nullopt, nullptr);
+  ASSERT_EQ(result.differences.size(), 1u);
+  EXPECT_TRUE(result.differences[0].starts_with("the record cannot be replayed"));
+  changed = uniform;
+  changed.draw.clear();
+  changed.drawSeed.clear();
+  result = verifySeatChange(changed, std::nullopt, nullptr);
+  EXPECT_FALSE(result.differences.empty());
 }
 
 }  // namespace
