@@ -7,7 +7,9 @@
 #include "seatchange/board.h"
 #include "seatchange/front_lottery.h"
 #include "seatchange/reveal.h"
+#include "services/fatal.h"
 #include "services/number_form.h"
+#include "services/termination.h"
 
 namespace mixdesk {
 namespace {
@@ -110,7 +112,10 @@ bool FairDraw::drawGeneral(ProgramState& state) {
   }
   draw.alternatives.push_back(only);
   const UniformSeating seating(draw, judge);
-  const DrawResult result = seating.draw(random_, kMaxUniformDraws);
+  // An end signal that waits is heard between whole draws, not only at the next key.
+  const DrawResult result = seating.draw(random_, kMaxUniformDraws, [] {
+    if (const int signal = pendingTerminationSignal(); signal != 0) throw Terminated(signal);
+  });
   rules_.countBroken(result.brokenCount);
   state.wholeDraws = static_cast<int>(result.wholeDraws);
   if (result.outcome != DrawOutcome::Drawn) return false;
