@@ -97,8 +97,10 @@ double monotonicMs() {
 // Seat changes of a class of students in 42 seats under the rules, counter after counter,
 // with the uniform draw (or the general lottery's redraws that records without a draw
 // name replay).
+// check, when given, judges each seating with the bench's own code: false counts as broken.
+using SeatCheck = bool (*)(const mixdesk::ProgramState& seated);
 void runUnderRules(benchmark::State& state, int students, const std::string& rules,
-                   bool uniform = true) {
+                   bool uniform = true, SeatCheck check = nullptr) {
   setenv("MIXDESK_STEP_US", "0", 1);
   char dir[] = "/dev/shm/mixdesk-bench-XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0) {
@@ -115,7 +117,7 @@ void runUnderRules(benchmark::State& state, int students, const std::string& rul
     mixdesk::seatChange(session->console, programState);
   }
   mixdesk::testing::writeBytes("MIXDESK.RULES", rules);
-  double kept = 0, draws = 0, runs = 0, mostDraws = 0, longest = 0, slow = 0;
+  double kept = 0, draws = 0, runs = 0, mostDraws = 0, longest = 0, slow = 0, broken = 0;
   float counter = 2;
   for (auto _ : state) {
     state.PauseTiming();
@@ -129,6 +131,8 @@ void runUnderRules(benchmark::State& state, int students, const std::string& rul
       programState->fullName[k] = "STUDENT " + std::to_string(k);
       programState->displayName[k] = std::to_string(k);
       programState->displayName[k].insert(programState->displayName[k].begin(), 'S');
+      // With a check: odd numbers boys, even numbers girls.
+      if (check) programState->sex[k] = k % 2 == 1 ? 1 : 2;
     }
     mixdesk::drawBoard(session->console, *programState);
     state.ResumeTiming();
@@ -151,6 +155,7 @@ void runUnderRules(benchmark::State& state, int students, const std::string& rul
     mostDraws = std::max(mostDraws, static_cast<double>(programState->wholeDraws));
     if (!rules.inForce()) state.SkipWithError("the rules are not in force");
     kept += found;
+    if (found && check && !check(*programState)) ++broken;
     draws += programState->wholeDraws;
     ++runs;
     counter = counter >= 32766 ? 2 : counter + 1;
@@ -161,6 +166,7 @@ void runUnderRules(benchmark::State& state, int students, const std::string& rul
   state.counters["most_draws"] = mostDraws;
   state.counters["longest_ms"] = longest;
   state.counters["over_200ms"] = slow / runs;
+  state.counters["broken"] = broken;
 }
 
 void BM_GeneralLotteryHardRules(benchmark::State& state) {
@@ -207,6 +213,90 @@ BENCHMARK(BM_GeneralLotteryEverydayRules)
     ->DenseRange(0, 4)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(500);
+
+// Boy/girl patterns in the 42 seats (rows 1 to 6), a class of 40, odd numbers boys: each
+// seating judged by the code below, which shares nothing with the program's rules.
+int sexAt(const mixdesk::ProgramState& s, int seat) {
+  for (int k = 1; k <= s.studentCount; ++k) {
+    if (s.seatOf[k] == seat) return s.sex[k];
+  }
+  return 0;
+}
+bool differ(const mixdesk::ProgramState& s, int a, int b) {
+  const int x = sexAt(s, a), y = sexAt(s, b);
+  return x == 0 || y == 0 || x != y;
+}
+bool keepsAlternate(const mixdesk::ProgramState& s) {
+  for (int row = 0; row < 6; ++row)
+    for (int column = 0; column + 1 < 7; ++column)
+      if (!differ(s, row * 7 + column, row * 7 + column + 1)) return false;
+  return true;
+}
+bool keepsCheckerboard(const mixdesk::ProgramState& s) {
+  for (int row = 0; row + 1 < 6; ++row)
+    for (int column = 0; column < 7; ++column)
+      if (!differ(s, row * 7 + column, (row + 1) * 7 + column)) return false;
+  return keepsAlternate(s);
+}
+bool keepsPairs(const mixdesk::ProgramState& s) {
+  for (int row = 0; row < 6; ++row)
+    for (int column = 0; column + 1 < 7; column += 2)
+      if (!differ(s, row * 7 + column, row * 7 + column + 1)) return false;
+  return true;
+}
+bool keepsColumns(const mixdesk::ProgramState& s) {
+  // Every column one sex, and boys' columns all of one parity.
+  int boysParity = -1;
+  for (int column = 0; column < 7; ++column) {
+    for (int row = 0; row < 6; ++row) {
+      const int sex = sexAt(s, row * 7 + column);
+      if (sex == 0) continue;
+      const int parity = (column + (sex == 1 ? 0 : 1)) % 2;
+      if (boysParity >= 0 && parity != boysParity) return false;
+      boysParity = parity;
+    }
+  }
+  return true;
+}
+// Groups of 2 x 2 desks from the front left (the seventh column: groups of 2), every
+// group of two or more holding a boy and a girl, students 1, 5, 9, 14, 20 in five groups.
+bool keepsGroups(const mixdesk::ProgramState& s) {
+  if (!keepsCheckerboard(s)) return false;
+  auto group = [](int seat) { return (seat / 7) / 2 * 4 + (seat % 7) / 2; };
+  std::map<int, std::set<int>> sexes;
+  std::map<int, int> sizes;
+  for (int k = 1; k <= kHardStudents; ++k) {
+    sexes[group(static_cast<int>(s.seatOf[k]))].insert(s.sex[k]);
+    ++sizes[group(static_cast<int>(s.seatOf[k]))];
+  }
+  for (const auto& [g, size] : sizes)
+    if (size >= 2 && sexes[g].size() < 2) return false;
+  std::set<int> leaders;
+  for (int k : {1, 5, 9, 14, 20}) leaders.insert(group(static_cast<int>(s.seatOf[k])));
+  return leaders.size() == 5;
+}
+
+struct PatternCase {
+  const char* rules;
+  SeatCheck check;
+  int students;
+};
+const PatternCase kPatterns[] = {
+    {"[seating]\nboys_and_girls = \"alternate\"\n", keepsAlternate, kHardStudents},
+    {"[seating]\nboys_and_girls = \"checkerboard\"\n", keepsCheckerboard, kHardStudents},
+    {"[seating]\nboys_and_girls = \"pairs\"\n", keepsPairs, kHardStudents},
+    // Three of the seven columns hold 18 seats: a class of 36, 18 girls.
+    {"[seating]\nboys_and_girls = \"columns\"\n", keepsColumns, 36},
+    {"[seating]\nboys_and_girls = \"checkerboard\"\n[groups]\nrows = 2\ncolumns = 2\nmixed = "
+     "true\n[[spread]]\nstudents = [1, 5, 9, 14, 20]\n",
+     keepsGroups, kHardStudents},
+};
+
+void BM_BoysAndGirls(benchmark::State& state) {
+  const PatternCase& pattern = kPatterns[state.range(0)];
+  runUnderRules(state, pattern.students, pattern.rules, true, pattern.check);
+}
+BENCHMARK(BM_BoysAndGirls)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(500);
 
 // Fairness: a class of 12 in the 21 seats of the first three rows under everyday rule
 // sets, one uniform draw for each counter 1..kFairCounters. Against it, seatings drawn by

@@ -55,6 +55,14 @@ struct ProgramState {
   RulesDraw rulesDraw = RulesDraw::Uniform1;
   std::uint64_t drawSeed = 0;  // the uniform draw's seed (0 before one)
 
+  // What the class's details beside the roster file say of each student (all false and
+  // 0 without them): a vacant number gets no seat and is refused at the prompts; sex is
+  // 0 for none recorded, 1 for a boy (男), 2 for a girl (女).
+  std::array<bool, kArraySize> vacant{};
+  std::array<unsigned char, kArraySize> sex{};
+  bool anyVacant = false;
+  std::array<std::string, kArraySize> reading{};  // UTF-8, empty when none
+
   // The cell outline routine's last rectangle, kept between calls.
   float outlineX1 = 0, outlineY1 = 0, outlineX2 = 0, outlineY2 = 0;
 

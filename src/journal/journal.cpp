@@ -158,6 +158,10 @@ JournalRecord recordOf(const Json& json) {
     student.row = wholeField(entry, "row");
     student.column = wholeField(entry, "column");
     student.front = truthField(entry, "front");
+    if (entry.contains("vacant")) student.vacant = truthField(entry, "vacant");
+    if (entry.contains("sex")) student.sex = textField(entry, "sex");
+    if (entry.contains("reading")) student.reading = textField(entry, "reading");
+    if (entry.contains("group")) student.group = wholeField(entry, "group");
     record.students.push_back(std::move(student));
   }
   const Json& labels = listField(json, "labelsSjis");
@@ -283,6 +287,11 @@ std::string journalTextOf(const JournalRecord& record) {
     entry["row"] = student.row;
     entry["column"] = student.column;
     entry["front"] = student.front;
+    // Only a class with details has these: other records stay as they always were.
+    if (student.vacant) entry["vacant"] = true;
+    if (!student.sex.empty()) entry["sex"] = student.sex;
+    if (!student.reading.empty()) entry["reading"] = student.reading;
+    if (student.group > 0) entry["group"] = student.group;
     json["students"].push_back(std::move(entry));
   }
   json["labels"] = Json::array();

@@ -25,6 +25,11 @@ struct JournalStudent {
   int row = 0;              // seat row from the front, 1..8, as the students see the room
   int column = 0;           // seat column from the left, 1..7, as the students see the room
   bool front = false;       // the seat came from the front-seat lottery
+  // From the class's details and the groups rule; each kept in the file only when set.
+  bool vacant = false;    // a vacant number: no seat
+  std::string sex{};      // "男", "女" (UTF-8) or empty
+  std::string reading{};  // UTF-8, empty when none
+  int group = 0;          // the group (班) of the seat, from 1; 0 without groups
   bool operator==(const JournalStudent&) const = default;
 };
 

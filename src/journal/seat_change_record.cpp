@@ -6,6 +6,7 @@
 #include "journal/journal.h"
 #include "layout/seat_grid.h"
 #include "services/fair_random.h"
+#include "rules/rules_file.h"
 #include "services/number_form.h"
 
 namespace mixdesk {
@@ -23,6 +24,20 @@ std::vector<int> wholeNumbers(const std::vector<float>& values) {
 }
 
 }  // namespace
+
+SeatGroups groupsInForce(const ProgramState& state) {
+  if (state.rulesInForce.empty()) return {};
+  std::string error;
+  const std::optional<SeatRules> rules = rulesFromJson(state.rulesInForce, error);
+  if (!rules) return {};
+  const int index = groupsRuleIndex(*rules);
+  if (index < 0) return {};
+  RuleRoom room;
+  for (int seat = 0; seat < kSeatCount; ++seat) {
+    room.open[seat] = state.layoutMap[seat] != static_cast<float>(seat);
+  }
+  return seatGroups(room, rules->rules[index].groupRows, rules->rules[index].groupColumns);
+}
 
 JournalRecord seatChangeRecord(const ProgramState& state, float nextCounter, std::string_view date,
                                std::string_view time) {
@@ -43,6 +58,7 @@ JournalRecord seatChangeRecord(const ProgramState& state, float nextCounter, std
   }
   const std::vector<int> seated =
       record.frontAttempts.empty() ? std::vector<int>{} : record.frontAttempts.back();
+  const SeatGroups groups = groupsInForce(state);
   const float count = state.studentCount;
   for (float k = 1; k <= count; ++k) {
     const int number = toWhole(k);
@@ -57,6 +73,10 @@ JournalRecord seatChangeRecord(const ProgramState& state, float nextCounter, std
       student.column = student.seat % kSeatColumns + 1;
     }
     student.front = std::find(seated.begin(), seated.end(), number) != seated.end();
+    student.vacant = state.vacant[number];
+    student.sex = state.sex[number] == 1 ? "男" : state.sex[number] == 2 ? "女" : "";
+    student.reading = state.reading[number];
+    if (student.seat >= 0) student.group = groups.groupOf[student.seat];
     record.students.push_back(std::move(student));
   }
   for (int seat = 0; seat < kSeatCount; ++seat) record.labels[seat] = state.seatLabel[seat];

@@ -7,8 +7,12 @@
 
 #include "flow/program_state.h"
 #include "journal/journal_record.h"
+#include "rules/seat_rules.h"
 
 namespace mixdesk {
+
+// The groups (班) of the rules in force in state; none (count 0) without a groups rule.
+SeatGroups groupsInForce(const ProgramState& state);
 
 // The record of the seat change in state: counter is the counter it drew with,
 // nextCounter the one the layout file gets; date and time as in the report.

@@ -1,11 +1,14 @@
 #include "rules/folder_rules.h"
 
+#include <memory>
 #include <system_error>
 
 #include "cli/i18n.h"
 #include "journal/journal.h"
+#include "roster/class_details.h"
 #include "rules/rules_file.h"
 #include "rules/rules_text.h"
+#include "services/sjis.h"
 
 namespace mixdesk {
 
@@ -37,6 +40,29 @@ std::optional<LastSeating> readLastSeating(const LoadedClass& loaded, std::strin
   return last;
 }
 
+RuleStudents readRuleStudents(const LoadedClass& loaded) {
+  RuleStudents students;
+  ClassDetails details;
+  try {
+    std::optional<std::string> text = readDetailsText();
+    if (!text) return students;
+    details = parseDetails(*text);
+  } catch (const std::system_error&) {
+    return students;
+  }
+  auto roster = std::make_unique<ProgramState>();
+  roster->studentCount = static_cast<float>(loaded.studentCount);
+  for (int k = 1; k <= loaded.studentCount && k <= kRuleMaxStudents; ++k) {
+    roster->fullName[k] = loaded.fullNames[k - 1];
+  }
+  const AppliedDetails applied = applyDetails(details, *roster);
+  for (int k = 1; k <= kRuleMaxStudents; ++k) {
+    students.sex[k] = applied.sex[k];
+    students.vacant[k] = applied.vacant[k];
+  }
+  return students;
+}
+
 FolderRules loadFolderRules(const LoadedClass& loaded) {
   FolderRules out;
   std::optional<RulesFile> file = readRulesFile();
@@ -46,6 +72,7 @@ FolderRules loadFolderRules(const LoadedClass& loaded) {
   out.problems = std::move(file->problems);
   out.folder.studentCount = loaded.studentCount;
   out.folder.room.open = loaded.open;
+  out.folder.students = loaded.students;
   // The rules read are checked also when others had problems, so that all are told.
   int moveLine = 0;
   for (const SeatRule& rule : out.rules.rules) {

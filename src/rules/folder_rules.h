@@ -28,12 +28,17 @@ struct LoadedClass {
   int studentCount = 0;
   std::array<bool, kRuleSeats> open{};
   std::vector<std::string> fullNames;  // fullNames[k - 1] is student k's
+  RuleStudents students;               // from the class's details
 };
 
 // The seats of the last seat change in the journal of the current directory, matched to
 // the class by attendance number and full name; nothing when the journal holds none.
 // Sets error when the journal cannot be read.
 std::optional<LastSeating> readLastSeating(const LoadedClass& loaded, std::string& error);
+
+// The sexes and vacant numbers of the class's details file (SEITO.CSV) as they apply to
+// the class loaded; none recorded without that file or when it cannot be read.
+RuleStudents readRuleStudents(const LoadedClass& loaded);
 
 // Reads and checks the rules file of the current directory against the class.
 FolderRules loadFolderRules(const LoadedClass& loaded);

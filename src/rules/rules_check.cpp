@@ -1,6 +1,7 @@
 #include "rules/rules_check.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -51,6 +52,8 @@ void checkStudents(const SeatRule& rule, const RulesClass& folder,
     const int line = i < rule.studentLines.size() ? rule.studentLines[i] : rule.line;
     if (!inClass(student, folder)) {
       problems.push_back(makeProblem(line, ProblemKind::NotInClass, student, folder.studentCount));
+    } else if (folder.students.vacant[student]) {
+      problems.push_back(makeProblem(line, ProblemKind::StudentVacant, student));
     } else if (!seen.insert(student).second) {
       problems.push_back(makeProblem(line, ProblemKind::StudentRepeated, student));
     }
@@ -172,7 +175,7 @@ void checkApartAndNear(const SeatRules& rules, const RulesClass& folder,
 // A rule that the given seats alone already break.
 void checkAgainstGivenSeats(const SeatRules& rules, const RulesClass& folder, const Seating& given,
                             std::vector<RuleProblem>& problems) {
-  RuleJudge judge(rules, folder.room, folder.last);
+  RuleJudge judge(rules, folder.room, folder.last, folder.students);
   for (int i = 0; i < judge.ruleCount(); ++i) {
     const SeatRule& rule = rules.rules[i];
     if (rule.kind == RuleKind::Assigned || judge.keeps(i, given)) continue;
@@ -192,6 +195,154 @@ void checkAgainstGivenSeats(const SeatRules& rules, const RulesClass& folder, co
       }
     }
     problems.push_back(makeProblem(line, ProblemKind::SeatBreaksRule, student, 0, rule.line));
+  }
+}
+
+// The most seats of one sex a pattern leaves in the room: no two of the seats joined by
+// the pattern's pairs may hold it, so this is the largest set of open seats no pair joins.
+// The pairs form a grid graph, which is bipartite: the largest such set is the open seats
+// less a largest matching (König).
+int mostOfOneSex(BoysAndGirls pattern, const RuleRoom& room) {
+  const std::vector<std::pair<int, int>> pairs = patternSeatPairs(pattern, room);
+  std::vector<std::vector<int>> next(kRuleSeats);
+  int open = 0;
+  for (int seat = 0; seat < kRuleSeats; ++seat) open += room.open[seat] ? 1 : 0;
+  auto dark = [](int seat) { return (seat / kRuleColumns + seat % kRuleColumns) % 2 == 0; };
+  for (auto [a, b] : pairs) {
+    if (dark(a)) next[a].push_back(b);
+    if (dark(b)) next[b].push_back(a);
+  }
+  std::array<int, kRuleSeats> matchedTo;
+  matchedTo.fill(-1);
+  int matching = 0;
+  for (int seat = 0; seat < kRuleSeats; ++seat) {
+    if (!room.open[seat] || !dark(seat)) continue;
+    std::array<bool, kRuleSeats> seen{};
+    std::function<bool(int)> augment = [&](int from) {
+      for (int to : next[from]) {
+        if (seen[to]) continue;
+        seen[to] = true;
+        if (matchedTo[to] < 0 || augment(matchedTo[to])) {
+          matchedTo[to] = from;
+          return true;
+        }
+      }
+      return false;
+    };
+    if (augment(seat)) ++matching;
+  }
+  return open - matching;
+}
+
+const char* patternKey(BoysAndGirls pattern) {
+  switch (pattern) {
+    case BoysAndGirls::Alternate:
+      return "alternate";
+    case BoysAndGirls::Checkerboard:
+      return "checkerboard";
+    case BoysAndGirls::Pairs:
+      return "pairs";
+    case BoysAndGirls::Columns:
+      return "columns";
+  }
+  return "";
+}
+
+// The patterns and the groups that the class's boys and girls cannot keep in this room,
+// judged by counts alone (the front-seat lottery and given seats are not counted in).
+void checkBoysAndGirls(const SeatRules& rules, const RulesClass& folder,
+                       std::vector<RuleProblem>& problems) {
+  int boys = 0, girls = 0, others = 0;
+  for (int k = 1; k <= folder.studentCount && k <= kRuleMaxStudents; ++k) {
+    if (folder.students.vacant[k]) continue;
+    const Sex sex = folder.students.sex[k];
+    (sex == Sex::Boy ? boys : sex == Sex::Girl ? girls : others)++;
+  }
+  const int groupsIndex = groupsRuleIndex(rules);
+  const SeatGroups groups = groupsIndex < 0
+                                ? SeatGroups{}
+                                : seatGroups(folder.room, rules.rules[groupsIndex].groupRows,
+                                             rules.rules[groupsIndex].groupColumns);
+  for (const SeatRule& rule : rules.rules) {
+    if (rule.kind == RuleKind::Pattern || (rule.kind == RuleKind::Groups && rule.mixed)) {
+      if (boys + girls == 0) {
+        RuleProblem problem = makeProblem(rule.line, ProblemKind::NoSexes);
+        problem.key = rule.kind == RuleKind::Pattern ? "boys_and_girls" : "mixed";
+        problems.push_back(problem);
+        continue;
+      }
+    }
+    if (rule.kind == RuleKind::Pattern) {
+      int mostBoys = 0, mostGirls = 0;
+      if (rule.pattern == BoysAndGirls::Columns) {
+        // The columns holding an open seat, by the parity of their place from the left.
+        std::array<int, 2> seats{};
+        int place = -1;
+        for (int column = 0; column < kRuleColumns; ++column) {
+          int here = 0;
+          for (int row = 0; row < kRuleRows; ++row)
+            here += folder.room.open[row * kRuleColumns + column];
+          if (here == 0) continue;
+          seats[++place % 2] += here;
+        }
+        const bool evenForBoys = boys <= seats[0] && girls <= seats[1];
+        const bool oddForBoys = boys <= seats[1] && girls <= seats[0];
+        if (evenForBoys || oddForBoys) continue;
+        // Neither phase holds both: when some phase holds the boys, the girls are told
+        // with the seats that phase leaves them; otherwise the boys with the larger part.
+        mostBoys = std::max(seats[0], seats[1]);
+        if (boys <= seats[0]) {
+          mostGirls = seats[1];
+        } else if (boys <= seats[1]) {
+          mostGirls = seats[0];
+        } else {
+          mostGirls = mostBoys;
+        }
+      } else {
+        mostBoys = mostGirls = mostOfOneSex(rule.pattern, folder.room);
+      }
+      RuleProblem problem;
+      problem.line = rule.line;
+      problem.kind = ProblemKind::PatternTooMany;
+      problem.text = patternKey(rule.pattern);
+      if (boys > mostBoys) {
+        problem.key = "boys", problem.a = boys, problem.b = mostBoys;
+        problems.push_back(problem);
+      } else if (girls > mostGirls) {
+        problem.key = "girls", problem.a = girls, problem.b = mostGirls;
+        problems.push_back(problem);
+      }
+    }
+    if (rule.kind == RuleKind::Groups && rule.mixed && groups.count > 0) {
+      // The fewest groups that must hold two or more: the rest hold one student each.
+      std::vector<int> sizes;
+      for (const std::vector<int>& seats : groups.seats)
+        sizes.push_back(static_cast<int>(seats.size()));
+      std::sort(sizes.rbegin(), sizes.rend());
+      const int students = boys + girls + others;
+      int fewest = 0, inLargest = 0;
+      while (fewest < groups.count && inLargest + (groups.count - fewest) < students) {
+        inLargest += sizes[fewest++];
+      }
+      if (fewest > boys + others || fewest > girls + others || 2 * fewest > students) {
+        problems.push_back(makeProblem(rule.line, ProblemKind::GroupsNotMixed, fewest, boys));
+        problems.back().c = girls;
+      }
+    }
+    if (rule.kind == RuleKind::Spread) {
+      if (groupsIndex < 0) {
+        problems.push_back(makeProblem(rule.line, ProblemKind::SpreadWithoutGroups));
+        continue;
+      }
+      std::set<long long> students;
+      for (long long student : rule.students) {
+        if (inClass(student, folder) && !folder.students.vacant[student]) students.insert(student);
+      }
+      if (static_cast<int>(students.size()) > groups.count) {
+        problems.push_back(makeProblem(rule.line, ProblemKind::SpreadTooMany,
+                                       static_cast<long long>(students.size()), groups.count));
+      }
+    }
   }
 }
 
@@ -227,6 +378,7 @@ std::vector<RuleProblem> checkRules(const SeatRules& rules, const RulesClass& fo
   checkAreas(rules, folder, given, problems);
   checkApartAndNear(rules, folder, problems);
   checkAgainstGivenSeats(rules, folder, given, problems);
+  checkBoysAndGirls(rules, folder, problems);
   // What makes the rules impossible only shows once they have no problem of their own.
   if (problems.empty()) problems = impossibleRules(rules, folder);
   sortProblems(problems);

@@ -17,6 +17,8 @@ struct RulesClass {
   RuleRoom room;
   // The last seat change of the journal, matched to the class; none without one.
   std::optional<LastSeating> last;
+  // Sexes and vacant numbers from the class's details (none recorded without them).
+  RuleStudents students;
 };
 
 // Every problem of the rules in this class, sorted by line.

@@ -40,6 +40,7 @@ bool loadClass(ProgramState& state, LoadedClass& loaded) {
     loaded.open[seat] = !isClosedSeat(state, static_cast<float>(seat));
   }
   for (int k = 1; k <= loaded.studentCount; ++k) loaded.fullNames.push_back(state.fullName[k]);
+  loaded.students = readRuleStudents(loaded);
   return true;
 }
 

@@ -116,7 +116,7 @@ std::string roundedNumber(double value) {
 }  // namespace
 
 std::optional<RuleProblem> tooTight(const SeatRules& rules, const RulesClass& folder) {
-  const RuleJudge judge(rules, folder.room, folder.last);
+  const RuleJudge judge(rules, folder.room, folder.last, folder.students);
   const int count = std::min(folder.studentCount, kRuleMaxStudents);
   SeatingDraw draw;
   for (int seat = 0; seat < kRuleSeats; ++seat) {
@@ -130,11 +130,11 @@ std::optional<RuleProblem> tooTight(const SeatRules& rules, const RulesClass& fo
     if (draw.seated[k] >= 0) draw.freeSeats &= ~seatBit(draw.seated[k]);
   }
   for (int k = 1; k <= count; ++k) {
-    if (draw.seated[k] >= 0) continue;
+    if (draw.seated[k] >= 0 || folder.students.vacant[k]) continue;
     draw.students.push_back(k);
     only.allowed[k] = seatsAllowedAlone(judge, k, open);
   }
-  draw.alternatives.push_back(only);
+  applyPattern(draw, only, patternParts(rules, folder.room), folder.students);
   const UniformSeating seating(draw, judge);
   FairRandom random(SeedMaker().add("rules check").seed());
   long long drawn = 0, kept = 0;

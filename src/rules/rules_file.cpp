@@ -34,9 +34,31 @@ struct KindKey {
   const char* key;
 };
 // The file's keys of the rule kinds, in the order the journal and the written file use.
-constexpr KindKey kKindKeys[] = {{RuleKind::Assigned, "fixed"}, {RuleKind::Front, "front"},
-                                 {RuleKind::Back, "back"},      {RuleKind::Apart, "apart"},
-                                 {RuleKind::Near, "near"},      {RuleKind::Move, "move"}};
+constexpr KindKey kKindKeys[] = {
+    {RuleKind::Assigned, "fixed"},  {RuleKind::Front, "front"},   {RuleKind::Back, "back"},
+    {RuleKind::Apart, "apart"},     {RuleKind::Near, "near"},     {RuleKind::Move, "move"},
+    {RuleKind::Pattern, "seating"}, {RuleKind::Groups, "groups"}, {RuleKind::Spread, "spread"}};
+
+// The kinds given as one [key] table; the others are [[key]] lists of tables.
+bool singleTable(RuleKind kind) {
+  return kind == RuleKind::Move || kind == RuleKind::Pattern || kind == RuleKind::Groups;
+}
+
+struct PatternName {
+  BoysAndGirls pattern;
+  const char* name;
+};
+constexpr PatternName kPatternNames[] = {{BoysAndGirls::Alternate, "alternate"},
+                                         {BoysAndGirls::Checkerboard, "checkerboard"},
+                                         {BoysAndGirls::Pairs, "pairs"},
+                                         {BoysAndGirls::Columns, "columns"}};
+
+const char* patternName(BoysAndGirls pattern) {
+  for (const PatternName& entry : kPatternNames) {
+    if (entry.pattern == pattern) return entry.name;
+  }
+  return "";
+}
 
 const char* keyOf(RuleKind kind) {
   for (const KindKey& entry : kKindKeys) {
@@ -58,6 +80,12 @@ std::vector<std::string_view> keysOf(RuleKind kind) {
       return {"students", "distance"};
     case RuleKind::Move:
       return {"neighbours"};
+    case RuleKind::Pattern:
+      return {"boys_and_girls"};
+    case RuleKind::Groups:
+      return {"rows", "columns", "mixed"};
+    case RuleKind::Spread:
+      return {"students"};
   }
   return {};
 }
@@ -81,9 +109,9 @@ class Reader {
       }
       if (kind == nullptr) {
         problem(lineOf(key), ProblemKind::UnknownKey, std::string(key.str()));
-      } else if (kind->kind == RuleKind::Move) {
+      } else if (singleTable(kind->kind)) {
         if (const toml::table* table = node.as_table()) {
-          readRule(RuleKind::Move, *table);
+          readRule(kind->kind, *table);
         } else {
           problem(lineOf(key), ProblemKind::NotTable, kind->key);
         }
@@ -163,6 +191,18 @@ class Reader {
     return true;
   }
 
+  // An optional true or false; false after the problem.
+  bool flag(const toml::table& table, std::string_view key, bool& value) {
+    const toml::node* node = table.get(key);
+    if (node == nullptr) return true;
+    if (std::optional<bool> read = node->value_exact<bool>()) {
+      value = *read;
+      return true;
+    }
+    problem(lineOf(*node), ProblemKind::NotTrueFalse, std::string(key));
+    return false;
+  }
+
   void readRule(RuleKind kind, const toml::table& table) {
     SeatRule rule;
     rule.kind = kind;
@@ -203,14 +243,35 @@ class Reader {
                good;
         break;
       case RuleKind::Move:
-        if (const toml::node* node = table.get("neighbours")) {
-          if (std::optional<bool> flag = node->value_exact<bool>()) {
-            rule.neighbours = *flag;
-          } else {
-            problem(lineOf(*node), ProblemKind::NotTrueFalse, "neighbours");
-            good = false;
-          }
+        good = flag(table, "neighbours", rule.neighbours);
+        break;
+      case RuleKind::Pattern: {
+        const toml::node* node = table.get("boys_and_girls");
+        if (node == nullptr) {
+          problem(rule.line, ProblemKind::MissingKey, "boys_and_girls");
+          good = false;
+          break;
         }
+        const std::optional<std::string> name = node->value_exact<std::string>();
+        const PatternName* found = nullptr;
+        for (const PatternName& entry : kPatternNames) {
+          if (name && *name == entry.name) found = &entry;
+        }
+        if (found == nullptr) {
+          problem(lineOf(*node), ProblemKind::NotPattern, "boys_and_girls");
+          good = false;
+        } else {
+          rule.pattern = found->pattern;
+        }
+        break;
+      }
+      case RuleKind::Groups:
+        good = whole(table, rule.line, "rows", 1, kRuleRows, rule.groupRows);
+        good = whole(table, rule.line, "columns", 1, kRuleColumns, rule.groupColumns) && good;
+        good = flag(table, "mixed", rule.mixed) && good;
+        break;
+      case RuleKind::Spread:
+        good = students(table, rule.line, 2, rule);
         break;
     }
     if (!good) return;
@@ -385,8 +446,19 @@ std::string rulesToJson(const SeatRules& rules) {
         case RuleKind::Move:
           item["neighbours"] = rule.neighbours;
           break;
+        case RuleKind::Pattern:
+          item["boys_and_girls"] = patternName(rule.pattern);
+          break;
+        case RuleKind::Groups:
+          item["rows"] = rule.groupRows;
+          item["columns"] = rule.groupColumns;
+          item["mixed"] = rule.mixed;
+          break;
+        case RuleKind::Spread:
+          item["students"] = rule.students;
+          break;
       }
-      if (rule.kind == RuleKind::Move) {
+      if (singleTable(rule.kind)) {
         json[entry.key] = item;
       } else {
         json[entry.key].push_back(item);
@@ -408,7 +480,7 @@ std::optional<SeatRules> rulesFromJson(std::string_view text, std::string& error
   for (const KindKey& entry : kKindKeys) {
     if (!json.contains(entry.key)) continue;
     const nlohmann::json& value = json[entry.key];
-    const bool single = entry.kind == RuleKind::Move;
+    const bool single = singleTable(entry.kind);
     if (single ? !value.is_object() : !value.is_array()) {
       error = std::string("\"") + entry.key + "\" has the wrong form";
       return std::nullopt;
@@ -421,6 +493,13 @@ std::optional<SeatRules> rulesFromJson(std::string_view text, std::string& error
           toml << key << " = " << (field.get<bool>() ? "true" : "false") << "\n";
         } else if (field.is_number_integer()) {
           toml << key << " = " << field.get<long long>() << "\n";
+        } else if (field.is_string()) {
+          // Pattern names are plain ASCII words; anything else does not read back.
+          const std::string text = field.get<std::string>();
+          for (char c : text) {
+            if (!(c >= 'a' && c <= 'z') && c != '_') return false;
+          }
+          toml << key << " = \"" << text << "\"\n";
         } else if (field.is_array()) {
           toml << key << " = [";
           for (std::size_t i = 0; i < field.size(); ++i) {
@@ -435,7 +514,7 @@ std::optional<SeatRules> rulesFromJson(std::string_view text, std::string& error
       return true;
     };
     if (single) {
-      if (!writeTable(value)) error = "\"move\" has the wrong form";
+      if (!writeTable(value)) error = std::string("\"") + entry.key + "\" has the wrong form";
     } else {
       for (const nlohmann::json& item : value) {
         if (!writeTable(item)) error = std::string("\"") + entry.key + "\" has the wrong form";
@@ -464,7 +543,7 @@ std::string rulesToToml(const SeatRules& rules) {
   for (const KindKey& entry : kKindKeys) {
     for (const SeatRule& rule : rules.rules) {
       if (rule.kind != entry.kind) continue;
-      const bool single = rule.kind == RuleKind::Move;
+      const bool single = singleTable(rule.kind);
       out << (single ? "[" : "[[") << entry.key << (single ? "]" : "]]") << "\n";
       auto list = [&] {
         out << "students = [";
@@ -490,6 +569,16 @@ std::string rulesToToml(const SeatRules& rules) {
           break;
         case RuleKind::Move:
           out << "neighbours = " << (rule.neighbours ? "true" : "false") << "\n";
+          break;
+        case RuleKind::Pattern:
+          out << "boys_and_girls = \"" << patternName(rule.pattern) << "\"\n";
+          break;
+        case RuleKind::Groups:
+          out << "rows = " << rule.groupRows << "\ncolumns = " << rule.groupColumns
+              << "\nmixed = " << (rule.mixed ? "true" : "false") << "\n";
+          break;
+        case RuleKind::Spread:
+          list();
           break;
       }
     }

@@ -48,10 +48,23 @@ std::string studentList(const SeatRule& rule, const NameOf& names) {
   return out;
 }
 
+// The pattern's name as teachers say it.
+std::string patternWords(std::string_view name) {
+  if (name == "alternate") return "男女交互";
+  if (name == "checkerboard") return "男女の市松模様";
+  if (name == "pairs") return "男女のペア";
+  if (name == "columns") return "男女別の列";
+  return std::string(name);
+}
+
 }  // namespace
 
 std::string ruleSentence(const SeatRule& rule, const NameOf& names, const std::string& lastDate) {
-  const std::string who = rule.kind == RuleKind::Move ? "" : studentList(rule, names);
+  const bool named = rule.kind == RuleKind::Assigned || rule.kind == RuleKind::Front ||
+                     rule.kind == RuleKind::Back || rule.kind == RuleKind::Apart ||
+                     rule.kind == RuleKind::Near || rule.kind == RuleKind::Spread;
+  const std::string who = named ? studentList(rule, names) : "";
+  constexpr const char* kAnywhere = "性別の記録がない生徒は、どこに座ってもかまいません。";
   switch (rule.kind) {
     case RuleKind::Assigned:
       return fill("{1}は、前から{2}列目・左から{3}番目の席に座ります。",
@@ -79,6 +92,35 @@ std::string ruleSentence(const SeatRule& rule, const NameOf& names, const std::s
       if (rule.neighbours) sentence += "前回左右の隣どうしだった人は、隣どうしになりません。";
       return sentence;
     }
+    case RuleKind::Pattern:
+      switch (rule.pattern) {
+        case BoysAndGirls::Alternate:
+          return std::string("男女交互に座ります：左右の隣どうしは、男子と女子です。") + kAnywhere;
+        case BoysAndGirls::Checkerboard:
+          return std::string(
+                     "男女が市松模様に座ります：左右の隣どうしも、前後の席どうしも、男子と女子です"
+                     "。") +
+                 kAnywhere;
+        case BoysAndGirls::Pairs:
+          return std::string(
+                     "机のペアごとに男子と女子が座ります。机は、席のある列を左から2列ずつ組にし、"
+                     "奇数のとき右端の列は1人ずつの机です。") +
+                 kAnywhere;
+        case BoysAndGirls::Columns:
+          return std::string("男子の列と女子の列が、左から交互に並びます。") + kAnywhere;
+      }
+      return {};
+    case RuleKind::Groups: {
+      std::string sentence = fill(
+          "班は、席のある列を前の左から、縦{1}席・横{2}"
+          "席ずつに区切ったまとまりです（右端と後ろの班は小さくなることがあります）。",
+          {number(rule.groupRows), number(rule.groupColumns)});
+      if (rule.mixed)
+        sentence += "どの班にも男子と女子がいます（性別の記録がない生徒はどちらにも数えます）。";
+      return sentence;
+    }
+    case RuleKind::Spread:
+      return fill("{1}は、それぞれ別の班になります。", {who});
   }
   return {};
 }
@@ -183,6 +225,34 @@ std::string problemMessage(const RuleProblem& p) {
       return fill(tr("the rules are too tight: about one seating in {3} keeps them ({1} of {2} "
                      "drawn); loosen them, or a seat change may find none"),
                   {a, b, p.text});
+    case ProblemKind::NotPattern:
+      return tr(
+          "'boys_and_girls' must be \"alternate\", \"checkerboard\", \"pairs\" or "
+          "\"columns\"");
+    case ProblemKind::PatternTooMany:
+      if (key == "boys") {
+        return fill(tr("the class has {1} boys, but the pattern '{2}' seats at most {3} boys in "
+                       "this room"),
+                    {a, p.text, b});
+      }
+      return fill(tr("the class has {1} girls, but the pattern '{2}' seats at most {3} girls in "
+                     "this room"),
+                  {a, p.text, b});
+    case ProblemKind::NoSexes:
+      return fill(tr("'{1}' needs the students' sexes, and the class's details (SEITO.CSV) "
+                     "record none"),
+                  {key});
+    case ProblemKind::GroupsNotMixed:
+      return fill(tr("every group must have boys and girls: at least {1} groups hold two or more "
+                     "students, but the class has {2} boys and {3} girls"),
+                  {a, b, c});
+    case ProblemKind::SpreadWithoutGroups:
+      return tr("'spread' needs the groups: add a [groups] table");
+    case ProblemKind::SpreadTooMany:
+      return fill(tr("{1} students cannot each be in a different group: there are {2} groups"),
+                  {a, b});
+    case ProblemKind::StudentVacant:
+      return fill(tr("attendance number {1} is vacant (SEITO.CSV)"), {a});
   }
   return {};
 }
@@ -301,6 +371,40 @@ std::string problemSentence(const RuleProblem& p) {
                       : fill("規則がきびしすぎます（規則を守る席の決め方は、およそ{3}通りに1通り"
                              "です）。",
                              {a, b, p.text});
+      break;
+    case ProblemKind::NotPattern:
+      text =
+          "「boys_and_girls」には \"alternate\"、\"checkerboard\"、\"pairs\"、\"columns\" "
+          "のどれかを書いてください。";
+      break;
+    case ProblemKind::PatternTooMany: {
+      const std::string who = key == "boys" ? "男子" : "女子";
+      std::string why;
+      if (p.text == "alternate") why = "左右の隣どうしに" + who + "が並べないため";
+      if (p.text == "checkerboard") why = "前後左右の隣どうしに" + who + "が並べないため";
+      if (p.text == "pairs") why = "机のペア1組に" + who + "は1人のため";
+      if (p.text == "columns") why = who + "の列の席がそれだけのため";
+      text = fill("{1}が{2}人いますが、この教室の「{3}」では{1}は{4}人までしか座れません（{5}）。",
+                  {who, a, patternWords(p.text), b, why});
+      break;
+    }
+    case ProblemKind::NoSexes:
+      text = fill("「{1}」には生徒の性別が要りますが、SEITO.CSV に性別の記録がありません。", {key});
+      break;
+    case ProblemKind::GroupsNotMixed:
+      text = fill(
+          "どの班にも男子と女子を入れるには、2人以上の班が少なくとも{1}班できるのに、男子{2}"
+          "人・女子{3}人では足りません。",
+          {a, b, c});
+      break;
+    case ProblemKind::SpreadWithoutGroups:
+      text = "「spread」には班の決まり [groups] が要ります。";
+      break;
+    case ProblemKind::SpreadTooMany:
+      text = fill("{1}人をそれぞれ別の班にすることはできません（班は{2}班）。", {a, b});
+      break;
+    case ProblemKind::StudentVacant:
+      text = fill("{1}番は欠番です（SEITO.CSV）。", {a});
       break;
   }
   return p.line > 0 ? number(p.line) + "行目：" + text : text;

@@ -51,16 +51,119 @@ int seatOf(const Seating& seating, long long student) {
   return student >= 1 && student <= kRuleMaxStudents ? seating[student] : -1;
 }
 
+// The columns (0..6) holding an open seat, left to right.
+std::vector<int> usedColumns(const RuleRoom& room) {
+  std::vector<int> columns;
+  for (int column = 0; column < kRuleColumns; ++column) {
+    for (int row = 0; row < kRuleRows; ++row) {
+      if (room.open[row * kRuleColumns + column]) {
+        columns.push_back(column);
+        break;
+      }
+    }
+  }
+  return columns;
+}
+
+Sex sexOf(const RuleStudents& students, int k) {
+  return k >= 1 && k <= kRuleMaxStudents ? students.sex[k] : Sex::None;
+}
+
 }  // namespace
 
-RuleJudge::RuleJudge(const SeatRules& rules, const RuleRoom& room, std::optional<LastSeating> last)
-    : rules_(rules.rules), last_(std::move(last)) {
+int deskPartner(const RuleRoom& room, int seat) {
+  if (seat < 0 || seat >= kRuleSeats || !room.open[seat]) return -1;
+  const std::vector<int> columns = usedColumns(room);
+  const int column = seat % kRuleColumns;
+  const auto at = std::find(columns.begin(), columns.end(), column);
+  const std::size_t place = static_cast<std::size_t>(at - columns.begin());
+  const std::size_t other = place % 2 == 0 ? place + 1 : place - 1;
+  if (other >= columns.size()) return -1;
+  const int partner = seat - column + columns[other];
+  return room.open[partner] ? partner : -1;
+}
+
+SeatGroups seatGroups(const RuleRoom& room, long long rows, long long columns) {
+  SeatGroups groups;
+  if (rows < 1 || columns < 1) return groups;
+  const std::vector<int> usedR = room.usedRows();
+  const std::vector<int> usedC = usedColumns(room);
+  const int blockRows = static_cast<int>((usedR.size() + rows - 1) / rows);
+  const int blockColumns = static_cast<int>((usedC.size() + columns - 1) / columns);
+  for (int br = 0; br < blockRows; ++br) {
+    for (int bc = 0; bc < blockColumns; ++bc) {
+      std::vector<int> seats;
+      for (std::size_t i = br * rows;
+           i < usedR.size() && i < static_cast<std::size_t>((br + 1) * rows); ++i) {
+        for (std::size_t j = bc * columns;
+             j < usedC.size() && j < static_cast<std::size_t>((bc + 1) * columns); ++j) {
+          const int seat = usedR[i] * kRuleColumns + usedC[j];
+          if (room.open[seat]) seats.push_back(seat);
+        }
+      }
+      if (seats.empty()) continue;
+      std::sort(seats.begin(), seats.end());
+      ++groups.count;
+      for (int seat : seats) groups.groupOf[seat] = groups.count;
+      groups.seats.push_back(std::move(seats));
+    }
+  }
+  return groups;
+}
+
+std::vector<std::pair<int, int>> patternSeatPairs(BoysAndGirls pattern, const RuleRoom& room) {
+  std::vector<std::pair<int, int>> pairs;
+  for (int seat = 0; seat < kRuleSeats; ++seat) {
+    if (!room.open[seat]) continue;
+    const int row = seat / kRuleColumns, column = seat % kRuleColumns;
+    switch (pattern) {
+      case BoysAndGirls::Alternate:
+      case BoysAndGirls::Checkerboard:
+        if (column + 1 < kRuleColumns && room.open[seat + 1]) pairs.emplace_back(seat, seat + 1);
+        if (pattern == BoysAndGirls::Checkerboard && row + 1 < kRuleRows &&
+            room.open[seat + kRuleColumns]) {
+          pairs.emplace_back(seat, seat + kRuleColumns);
+        }
+        break;
+      case BoysAndGirls::Pairs:
+        if (const int partner = deskPartner(room, seat); partner > seat) {
+          pairs.emplace_back(seat, partner);
+        }
+        break;
+      case BoysAndGirls::Columns:
+        break;
+    }
+  }
+  return pairs;
+}
+
+int groupsRuleIndex(const SeatRules& rules) {
+  for (std::size_t i = 0; i < rules.rules.size(); ++i) {
+    if (rules.rules[i].kind == RuleKind::Groups) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+RuleJudge::RuleJudge(const SeatRules& rules, const RuleRoom& room, std::optional<LastSeating> last,
+                     const RuleStudents& students)
+    : rules_(rules.rules), last_(std::move(last)), students_(students), room_(room) {
+  columnPlace_.fill(-1);
+  const std::vector<int> columns = usedColumns(room);
+  for (std::size_t place = 0; place < columns.size(); ++place) {
+    for (int row = 0; row < kRuleRows; ++row) {
+      columnPlace_[row * kRuleColumns + columns[place]] = static_cast<int>(place);
+    }
+  }
+  if (const int index = groupsRuleIndex(rules); index >= 0) {
+    groups_ = seatGroups(room, rules.rules[index].groupRows, rules.rules[index].groupColumns);
+  }
   allowed_.resize(rules_.size());
   for (std::size_t i = 0; i < rules_.size(); ++i) {
     const SeatRule& rule = rules_[i];
     if (rule.kind == RuleKind::Front || rule.kind == RuleKind::Back) {
       allowed_[i] = areaSeats(room, rule.kind == RuleKind::Front, rule.rows);
     }
+    if (rule.kind == RuleKind::Pattern) patternPairs_ = patternSeatPairs(rule.pattern, room);
   }
   if (last_) {
     for (int a = 1; a <= kRuleMaxStudents; ++a) {
@@ -114,6 +217,58 @@ bool RuleJudge::keeps(int index, const Seating& seating) const {
         }
       }
       return true;
+    case RuleKind::Pattern: {
+      std::array<Sex, kRuleSeats> sexAt{};
+      for (int k = 1; k <= kRuleMaxStudents; ++k) {
+        if (seating[k] >= 0 && seating[k] < kRuleSeats) sexAt[seating[k]] = sexOf(students_, k);
+      }
+      if (rule.pattern != BoysAndGirls::Columns) {
+        for (auto [a, b] : patternPairs_) {
+          if (sexAt[a] != Sex::None && sexAt[a] == sexAt[b]) return false;
+        }
+        return true;
+      }
+      // One phase for the whole room: the boys' columns are those of one parity of place.
+      int boysParity = -1;
+      for (int seat = 0; seat < kRuleSeats; ++seat) {
+        if (sexAt[seat] == Sex::None || columnPlace_[seat] < 0) continue;
+        const int parity = (columnPlace_[seat] + (sexAt[seat] == Sex::Boy ? 0 : 1)) % 2;
+        if (boysParity < 0) boysParity = parity;
+        if (parity != boysParity) return false;
+      }
+      return true;
+    }
+    case RuleKind::Groups: {
+      if (!rule.mixed) return true;
+      std::vector<int> boys(groups_.count + 1, 0), girls(groups_.count + 1, 0),
+          others(groups_.count + 1, 0);
+      for (int k = 1; k <= kRuleMaxStudents; ++k) {
+        const int seat = seating[k];
+        if (seat < 0 || seat >= kRuleSeats || groups_.groupOf[seat] == 0) continue;
+        const int g = groups_.groupOf[seat];
+        const Sex sex = sexOf(students_, k);
+        (sex == Sex::Boy ? boys : sex == Sex::Girl ? girls : others)[g]++;
+      }
+      // A group of one student, or with a student of no recorded sex, fits.
+      for (int g = 1; g <= groups_.count; ++g) {
+        if (others[g] == 0 && boys[g] + girls[g] >= 2 && (boys[g] == 0 || girls[g] == 0)) {
+          return false;
+        }
+      }
+      return true;
+    }
+    case RuleKind::Spread: {
+      std::vector<bool> used(groups_.count + 1, false);
+      for (long long student : rule.students) {
+        const int seat = seatOf(seating, student);
+        if (seat < 0 || seat >= kRuleSeats) continue;
+        const int g = groups_.groupOf[seat];
+        if (g == 0) continue;
+        if (used[g]) return false;
+        used[g] = true;
+      }
+      return true;
+    }
   }
   return true;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "roster/student_sex.h"
+
 namespace mixdesk {
 
 inline constexpr const char* kRulesFileName = "MIXDESK.RULES";
@@ -20,7 +22,17 @@ inline constexpr int kRuleColumns = 7;
 inline constexpr int kRuleRows = 8;
 inline constexpr int kRuleMaxStudents = 60;
 
-enum class RuleKind { Assigned, Front, Back, Apart, Near, Move };
+// Pattern: [seating] boys_and_girls; Groups: [groups]; Spread: [[spread]].
+enum class RuleKind { Assigned, Front, Back, Apart, Near, Move, Pattern, Groups, Spread };
+
+// How boys and girls sit ([seating] boys_and_girls). Students without a sex recorded, and
+// empty seats, fit anywhere.
+enum class BoysAndGirls {
+  Alternate,     // "alternate": side by side in a row, never two boys or two girls
+  Checkerboard,  // "checkerboard": neither side by side nor in front or behind
+  Pairs,         // "pairs": each desk pair a boy and a girl (see deskPartner)
+  Columns,       // "columns": every column one sex, boys' and girls' columns alternating
+};
 
 // One rule as the file gives it; every number as written (checked apart).
 struct SeatRule {
@@ -34,6 +46,11 @@ struct SeatRule {
   long long rows = 0;               // Front, Back: how many seat rows
   long long distance = 0;           // Apart, Near: in seats
   bool neighbours = false;          // Move: side-by-side neighbours are not kept either
+  BoysAndGirls pattern = BoysAndGirls::Alternate;  // Pattern
+  long long groupRows = 0;                         // Groups: seat rows of each group
+  long long groupColumns = 0;                      // Groups: seat columns of each group
+  bool mixed = false;                              // Groups: every group has boys and girls
+  // Spread: students holds those who sit each in a different group.
 };
 
 struct SeatRules {
@@ -64,6 +81,30 @@ struct RuleRoom {
   std::vector<int> usedRows() const;
 };
 
+// The desk pairs of the room: the columns holding an open seat, taken two by two from
+// the left as the students see the room; an odd one left over at the right is a column of
+// single desks. A 7-column room's seventh column is a single desk (unless closed, when
+// the room has six columns, three pairs). The seat at the same desk as seat, or -1 (a
+// single desk, a closed seat, or a partner seat that is closed).
+int deskPartner(const RuleRoom& room, int seat);
+
+// The groups (班) of [groups]: blocks of rows x columns seats over the rows and columns
+// holding an open seat, from the front left; blocks at the right and the back may be
+// smaller. Groups are numbered 1, 2, ... row of blocks by row of blocks from the front,
+// left to right, counting only blocks with an open seat.
+struct SeatGroups {
+  std::array<int, kRuleSeats> groupOf{};  // 1-based; 0 for a closed seat
+  int count = 0;
+  std::vector<std::vector<int>> seats;  // seats[g - 1]: the open seats of group g, ascending
+};
+SeatGroups seatGroups(const RuleRoom& room, long long rows, long long columns);
+
+// What the rules know of the students: sexes and vacant numbers, by attendance number.
+struct RuleStudents {
+  std::array<Sex, kRuleMaxStudents + 1> sex{};
+  std::array<bool, kRuleMaxStudents + 1> vacant{};
+};
+
 // A seating judged against the rules: seats by attendance number, -1 for a student not
 // seated yet (a rule is judged only on the students already seated).
 using Seating = std::array<int, kRuleMaxStudents + 1>;
@@ -71,7 +112,8 @@ using Seating = std::array<int, kRuleMaxStudents + 1>;
 // Judges seatings quickly against rules that have passed the check.
 class RuleJudge {
  public:
-  RuleJudge(const SeatRules& rules, const RuleRoom& room, std::optional<LastSeating> last);
+  RuleJudge(const SeatRules& rules, const RuleRoom& room, std::optional<LastSeating> last,
+            const RuleStudents& students = {});
   // The index (in rules) of every rule the seating breaks, in order.
   std::vector<int> brokenRules(const Seating& seating) const;
   bool keepsAll(const Seating& seating) const;
@@ -80,6 +122,8 @@ class RuleJudge {
   int ruleCount() const { return static_cast<int>(rules_.size()); }
   const SeatRule& rule(int index) const { return rules_[index]; }
   const std::optional<LastSeating>& last() const { return last_; }
+  // The groups of the [groups] rule (count 0 without one).
+  const SeatGroups& groups() const { return groups_; }
 
  private:
   std::vector<SeatRule> rules_;
@@ -87,6 +131,18 @@ class RuleJudge {
   std::optional<LastSeating> last_;
   // Move with neighbours: the pairs of students who sat side by side last time.
   std::vector<std::pair<int, int>> lastNeighbours_;
+  RuleStudents students_;
+  RuleRoom room_;
+  // Pattern (but Columns): pairs of seats that must not hold two boys or two girls.
+  std::vector<std::pair<int, int>> patternPairs_;
+  // Columns: each seat's place among the columns holding an open seat, from 0.
+  std::array<int, kRuleSeats> columnPlace_{};
+  SeatGroups groups_;
 };
+
+// The pairs of open seats a pattern keeps from holding the same sex (none for Columns).
+std::vector<std::pair<int, int>> patternSeatPairs(BoysAndGirls pattern, const RuleRoom& room);
+// The index in rules of the [groups] rule, or -1.
+int groupsRuleIndex(const SeatRules& rules);
 
 }  // namespace mixdesk

@@ -42,6 +42,123 @@ SeatMask seatsAllowedAlone(const RuleJudge& judge, int student, SeatMask openSea
   return allowed;
 }
 
+std::vector<PhasePart> patternParts(const SeatRules& rules, const RuleRoom& room) {
+  std::vector<PhasePart> parts;
+  const SeatRule* pattern = nullptr;
+  for (const SeatRule& rule : rules.rules) {
+    if (rule.kind == RuleKind::Pattern) pattern = &rule;
+  }
+  if (pattern == nullptr) return parts;
+  if (pattern->pattern == BoysAndGirls::Columns) {
+    PhasePart part;
+    int place = 0;
+    for (int column = 0; column < kRuleColumns; ++column) {
+      SeatMask seats = 0;
+      for (int row = 0; row < kRuleRows; ++row) {
+        if (room.open[row * kRuleColumns + column]) seats |= seatBit(row * kRuleColumns + column);
+      }
+      if (seats == 0) continue;
+      part.colour[place++ % 2] |= seats;
+    }
+    parts.push_back(part);
+    return parts;
+  }
+  std::array<std::vector<int>, kRuleSeats> linked;
+  for (auto [a, b] : patternSeatPairs(pattern->pattern, room)) {
+    linked[a].push_back(b);
+    linked[b].push_back(a);
+  }
+  std::array<int, kRuleSeats> colour;
+  colour.fill(-1);
+  for (int start = 0; start < kRuleSeats; ++start) {
+    if (colour[start] >= 0 || !room.open[start]) continue;
+    // A seat the pattern ties to no other (a single desk) is a part of its own, a boy's
+    // seat in one phase and a girl's in the other: so boys' and girls' seats never
+    // overlap, and students of no recorded sex take any seat.
+    PhasePart part;
+    std::vector<int> queue = {start};
+    colour[start] = 0;
+    for (std::size_t at = 0; at < queue.size(); ++at) {
+      const int seat = queue[at];
+      part.colour[colour[seat]] |= seatBit(seat);
+      for (int next : linked[seat]) {
+        if (colour[next] < 0) colour[next] = 1 - colour[seat], queue.push_back(next);
+      }
+    }
+    parts.push_back(part);
+  }
+  return parts;
+}
+
+namespace {
+
+constexpr std::size_t kMostListedParts = 10;
+
+// The seats the parts in their phases keep from boys and from girls.
+void forbidden(const std::vector<PhasePart>& parts, const std::vector<int>& phases,
+               SeatMask& boys, SeatMask& girls) {
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    boys |= parts[i].colour[1 - phases[i]];
+    girls |= parts[i].colour[phases[i]];
+  }
+}
+
+SeatAlternative limited(const SeatAlternative& base, const std::vector<int>& students,
+                        const RuleStudents& sexes, SeatMask boys, SeatMask girls) {
+  SeatAlternative alternative = base;
+  for (int k : students) {
+    if (sexes.sex[k] == Sex::Boy) alternative.allowed[k] &= ~boys;
+    if (sexes.sex[k] == Sex::Girl) alternative.allowed[k] &= ~girls;
+  }
+  return alternative;
+}
+
+}  // namespace
+
+void applyPattern(SeatingDraw& draw, const SeatAlternative& base,
+                  const std::vector<PhasePart>& parts, const RuleStudents& students) {
+  draw.alternatives.clear();
+  draw.phaseParts.clear();
+  draw.sexes = students;
+  std::vector<PhasePart> fixed, free;
+  std::vector<int> fixedPhases;
+  for (const PhasePart& part : parts) {
+    int phase = -1;
+    bool clash = false;
+    for (int k = 1; k <= kRuleMaxStudents; ++k) {
+      const int seat = draw.seated[k];
+      if (seat < 0 || students.sex[k] == Sex::None) continue;
+      for (int c = 0; c < 2; ++c) {
+        if ((part.colour[c] & seatBit(seat)) == 0) continue;
+        const int wanted = (students.sex[k] == Sex::Boy) == (c == 0) ? 0 : 1;
+        clash = clash || (phase >= 0 && phase != wanted);
+        phase = wanted;
+      }
+    }
+    if (clash) return;  // no alternative: the seated students break the pattern
+    if (phase >= 0) {
+      fixed.push_back(part);
+      fixedPhases.push_back(phase);
+    } else {
+      free.push_back(part);
+    }
+  }
+  SeatMask boys = 0, girls = 0;
+  forbidden(fixed, fixedPhases, boys, girls);
+  if (free.size() > kMostListedParts) {
+    draw.alternatives.push_back(limited(base, draw.students, students, boys, girls));
+    draw.phaseParts = free;
+    return;
+  }
+  for (unsigned bits = 0; bits < (1u << free.size()); ++bits) {
+    std::vector<int> phases;
+    for (std::size_t i = 0; i < free.size(); ++i) phases.push_back((bits >> i) & 1);
+    SeatMask b = boys, g = girls;
+    forbidden(free, phases, b, g);
+    draw.alternatives.push_back(limited(base, draw.students, students, b, g));
+  }
+}
+
 UniformSeating::UniformSeating(const SeatingDraw& draw, const RuleJudge& judge)
     : draw_(draw), judge_(judge) {
   lastSeat_.fill(-1);
@@ -59,6 +176,16 @@ UniformSeating::UniformSeating(const SeatingDraw& draw, const RuleJudge& judge)
               sideBySide(last.seatOf[a], last.seatOf[b])) {
             partners_[a].push_back({b, i, Partner::LastNeighbour, 0});
           }
+        }
+      }
+      continue;
+    }
+    if (rule.kind == RuleKind::Spread) {
+      for (long long a : rule.students) {
+        for (long long b : rule.students) {
+          if (a == b || !student(a) || !student(b)) continue;
+          inPairRules_[a] = true;
+          partners_[a].push_back({static_cast<int>(b), i, Partner::OtherGroup, 0});
         }
       }
       continue;
@@ -176,8 +303,24 @@ DrawResult UniformSeating::draw(FairRandom& random, long long maxDraws,
           static_cast<double>(random.next() >> 11) * 0x1.0p-53 * weights_.back();
       while (chosen + 1 < weights_.size() && weights_[chosen] <= at) ++chosen;
     }
-    const Plan& plan = plans_[chosen];
-    const SeatAlternative& alternative = draw_.alternatives[chosen];
+    const Plan* planOf = &plans_[chosen];
+    const SeatAlternative* alternativeOf = &draw_.alternatives[chosen];
+    // Phases drawn for this whole draw, when there are too many to list.
+    std::vector<int> phases;
+    SeatAlternative drawnAlternative;
+    Plan drawnPlan;
+    if (!draw_.phaseParts.empty()) {
+      SeatMask boys = 0, girls = 0;
+      for (std::size_t i = 0; i < draw_.phaseParts.size(); ++i) phases.push_back(random.below(2));
+      forbidden(draw_.phaseParts, phases, boys, girls);
+      drawnAlternative = limited(draw_.alternatives[0], draw_.students, draw_.sexes, boys, girls);
+      drawnPlan = planFor(drawnAlternative);
+      if (!drawnPlan.possible) continue;
+      planOf = &drawnPlan;
+      alternativeOf = &drawnAlternative;
+    }
+    const Plan& plan = *planOf;
+    const SeatAlternative& alternative = *alternativeOf;
     Seating seating = draw_.seated;
     SeatMask free = draw_.freeSeats;
     bool kept = true;
@@ -211,6 +354,12 @@ DrawResult UniformSeating::draw(FairRandom& random, long long maxDraws,
           case Partner::LastNeighbour:
             if (sideBySide(seat, other)) broken = partner.rule;
             break;
+          case Partner::OtherGroup:
+            if (judge_.groups().groupOf[seat] != 0 &&
+                judge_.groups().groupOf[seat] == judge_.groups().groupOf[other]) {
+              broken = partner.rule;
+            }
+            break;
         }
       }
       if (broken >= 0) {
@@ -223,6 +372,17 @@ DrawResult UniformSeating::draw(FairRandom& random, long long maxDraws,
     bool earlier = false;
     for (std::size_t q = 0; q < chosen && !earlier; ++q) {
       earlier = plans_[q].possible && fits(draw_.alternatives[q], seating);
+    }
+    // A part no boy or girl sits in fits both phases: it is kept from phase 0 only, so
+    // that its seatings are not drawn twice as often.
+    for (std::size_t i = 0; i < phases.size() && !earlier; ++i) {
+      if (phases[i] == 0) continue;
+      bool settled = false;
+      for (int k : draw_.students) {
+        const SeatMask part = draw_.phaseParts[i].colour[0] | draw_.phaseParts[i].colour[1];
+        settled = settled || (draw_.sexes.sex[k] != Sex::None && (part & seatBit(seating[k])) != 0);
+      }
+      earlier = !settled;
     }
     if (earlier) continue;
     result.outcome = DrawOutcome::Drawn;

@@ -46,11 +46,21 @@ struct SeatAlternative {
   std::array<SeatMask, kRuleMaxStudents + 1> allowed{};
 };
 
+// A part of the room a boy/girl pattern ties together: in phase 0 its boys sit on the
+// seats of colour[0] and its girls on those of colour[1], in phase 1 the other way round.
+struct PhasePart {
+  std::array<SeatMask, 2> colour{};
+};
+
 struct SeatingDraw {
   std::vector<int> students;  // the students to seat, attendance numbers
   SeatMask freeSeats = 0;     // the seats nobody holds
   Seating seated{};           // the seats already held (-1: none); the draw fills in the rest
   std::vector<SeatAlternative> alternatives;  // at least one
+  // Parts whose phases are too many to list as alternatives: each whole draw draws a
+  // phase for each (alternatives then holds one, the seats without the parts' limits).
+  std::vector<PhasePart> phaseParts;
+  RuleStudents sexes;  // the students' sexes, for phaseParts
   SeatingDraw() { seated.fill(-1); }
 };
 
@@ -70,6 +80,20 @@ struct DrawResult {
 // The seats a student may take by the rules that concern them alone (fixed, front,
 // back), among the given seats.
 SeatMask seatsAllowedAlone(const RuleJudge& judge, int student, SeatMask openSeats);
+
+// The parts of the room the boy/girl pattern of the rules ties together (none without
+// one): for alternate, checkerboard and pairs each set of open seats the pattern's pairs
+// join, coloured two ways (a seat joined to none a part of its own); for columns the
+// whole room, by the parity of each column's place among the columns holding an open seat.
+std::vector<PhasePart> patternParts(const SeatRules& rules, const RuleRoom& room);
+
+// Sets the draw's alternatives from the seats each student may take alone (base) and
+// the pattern's parts: a part holding a seated boy or girl has its phase fixed by them;
+// the phases of the others are listed as alternatives when there are at most 2^10
+// of them, else drawn anew in each whole draw. Boys and girls then sit on the seats of
+// their colour; students with no sex recorded anywhere.
+void applyPattern(SeatingDraw& draw, const SeatAlternative& base,
+                  const std::vector<PhasePart>& parts, const RuleStudents& students);
 
 class UniformSeating {
  public:
@@ -105,7 +129,7 @@ class UniformSeating {
   struct Partner {
     int student;
     int rule;
-    enum { Near, Apart, LastNeighbour } kind;
+    enum { Near, Apart, LastNeighbour, OtherGroup } kind;
     int distance;
   };
   std::array<std::vector<Partner>, kRuleMaxStudents + 1> partners_;

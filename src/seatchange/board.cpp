@@ -67,7 +67,11 @@ float loadedStudentCount(const ProgramState& state) {
 }
 
 bool refuseShortOfSeats(Console& console, const ProgramState& state) {
-  float students = loadedStudentCount(state);
+  const float loaded = loadedStudentCount(state);
+  float students = loaded;
+  for (float k = 1; k <= loaded; ++k) {
+    if (state.vacant[toWhole(k)]) --students;  // a vacant number needs no seat
+  }
   float seats = givableSeatCount(state);
   if (students <= seats) return false;
   console.locate(10, 20);

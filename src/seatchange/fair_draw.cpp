@@ -40,7 +40,10 @@ std::uint64_t uniformDrawSeed(const ProgramState& state) {
   seed.add(openSeatsOf(state));
   const int count = studentsOf(state);
   seed.add(static_cast<std::uint64_t>(count));
-  for (int k = 1; k <= count; ++k) seed.add(state.fullName[k]);
+  for (int k = 1; k <= count; ++k) {
+    seed.add(state.fullName[k]);
+    seed.add(static_cast<std::uint64_t>(state.sex[k]) | (state.vacant[k] ? 4u : 0u));
+  }
   seed.add(state.rulesInForce);
   return seed.seed();
 }
@@ -102,15 +105,19 @@ bool FairDraw::drawGeneral(ProgramState& state) {
   SeatAlternative only;
   const int count = studentsOf(state);
   for (int k = 1; k <= count; ++k) {
+    // A vacant number gets no seat.
     if (isFrontStudent(state, static_cast<float>(k)) ||
-        rules_.lottery().hasGivenSeat(static_cast<float>(k))) {
+        rules_.lottery().hasGivenSeat(static_cast<float>(k)) ||
+        isVacantNumber(state, static_cast<float>(k))) {
+      if (isVacantNumber(state, static_cast<float>(k))) draw.seated[k] = -1;
       continue;
     }
     draw.seated[k] = -1;
     draw.students.push_back(k);
     only.allowed[k] = seatsAllowedAlone(judge, k, openSeats_);
   }
-  draw.alternatives.push_back(only);
+  applyPattern(draw, only, patternParts(rules_.folder().rules, rules_.folder().folder.room),
+               rules_.folder().folder.students);
   const UniformSeating seating(draw, judge);
   // An end signal that waits is heard between whole draws, not only at the next key.
   const DrawResult result = seating.draw(random_, kMaxUniformDraws, [] {

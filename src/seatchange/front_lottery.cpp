@@ -70,9 +70,14 @@ bool seatFrontRequesters(Console& console, ProgramState& state, const LotteryRul
     printBlanksAt(console, 23, 10, 48);
     printBlanksAt(console, 22, 30, 34);
     float k = askAttendanceNumber(console);
+    if (state.anyVacant) clearVacantRefusal(console);
     if (k == kEscapeNumber) {
       undoFrontAttempt(console, state, i - 1);
       return false;
+    }
+    if (isVacantNumber(state, k)) {
+      refuseVacantNumber(console, k);
+      continue;
     }
     if (!isAttendanceNumber(state, k) || isFrontStudent(state, k) || rules.hasGivenSeat(k)) {
       continue;

@@ -89,6 +89,7 @@ void revealAll(Console& console, const ProgramState& state) {
   printBlanksAt(console, 22, 30, 34);
   float count = state.studentCount;
   for (float m = 1; m <= count; ++m) {
+    if (isVacantNumber(state, m)) continue;  // no seat
     showInCell(console, state.seatOf[toWhole(m)], state.displayName[toWhole(m)]);
   }
 }
@@ -124,9 +125,18 @@ void endReveal(Console& console, const ProgramState& state, bool anyRevealed) {
 void drawGeneralSeats(ProgramState& state, const LotteryRules& rules, float seed) {
   float count = state.studentCount;
   for (float k = 1; k <= count; ++k) {
-    if (isFrontStudent(state, k) || rules.hasGivenSeat(k)) continue;
+    if (isFrontStudent(state, k) || rules.hasGivenSeat(k) || isVacantNumber(state, k)) continue;
     state.seatOf[toWhole(k)] = drawSeat(state, seed);
   }
+}
+
+float vacantCount(const ProgramState& state) {
+  float vacant = 0;
+  float count = state.studentCount;
+  for (float k = 1; k <= count; ++k) {
+    if (isVacantNumber(state, k)) ++vacant;
+  }
+  return vacant;
 }
 
 }  // namespace
@@ -171,13 +181,19 @@ bool runGeneralLottery(Console& console, ProgramState& state, const LotteryRules
 }
 
 void runGeneralReveal(Console& console, ProgramState& state) {
-  float turns = state.studentCount - state.frontCount;
+  // A vacant number has no turn: it gets no seat.
+  float turns = state.studentCount - state.frontCount - vacantCount(state);
   float i = 1;
   while (i <= turns) {
     console.setColour(kNormalColour);
     printBlanksAt(console, 23, 10, 49);
     printBlanksAt(console, 22, 30, 49);
     float k = askAttendanceNumber(console);
+    if (state.anyVacant) clearVacantRefusal(console);
+    if (isVacantNumber(state, k)) {
+      refuseVacantNumber(console, k);
+      continue;
+    }
     if (k == kEscapeNumber) {
       revealAll(console, state);
       return;

@@ -57,6 +57,7 @@ void printChartLine(SequentialFile& file, const ProgramState& state, int row, bo
 void completeSeatLabels(ProgramState& state) {
   float count = state.studentCount;
   for (float k = 1; k <= count; ++k) {
+    if (state.vacant[toWhole(k)]) continue;  // a vacant number has no seat
     state.seatLabel[toWhole(state.seatOf[toWhole(k)])] = state.displayName[toWhole(k)];
   }
 }

@@ -52,6 +52,26 @@ bool isAttendanceNumber(const ProgramState& state, float k) {
   return k > 0 && k <= state.studentCount && k == floorOf(k);
 }
 
+bool isVacantNumber(const ProgramState& state, float k) {
+  return isAttendanceNumber(state, k) && toWhole(k) < kArraySize && state.vacant[toWhole(k)];
+}
+
+namespace {
+// The widest refusal: "60 番は欠番です" is 15 bytes.
+constexpr int kRefusalWidth = 16;
+}  // namespace
+
+void refuseVacantNumber(Console& console, float k) {
+  clearVacantRefusal(console);
+  console.locate(kRefusalRow, 1);
+  console.printText(std::to_string(toWhole(k)) + " 番は欠番です", false);
+}
+
+void clearVacantRefusal(Console& console) {
+  console.locate(kRefusalRow, 1);
+  console.printText(std::string(kRefusalWidth, ' '), false);
+}
+
 bool isFrontStudent(const ProgramState& state, float k) {
   for (float j = 1; j <= state.frontCount; ++j) {
     if (state.frontStudent[toWhole(j)] == k) return true;

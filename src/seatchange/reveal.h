@@ -27,4 +27,14 @@ bool isAttendanceNumber(const ProgramState& state, float k);
 // True when k equals frontStudent(j) for some j = 1..frontCount.
 bool isFrontStudent(const ProgramState& state, float k);
 
+// True when k is an attendance number the class's details mark vacant.
+bool isVacantNumber(const ProgramState& state, float k);
+// The message row below the board's message lines, where a vacant number is refused.
+constexpr float kRefusalRow = 24;
+// Tells that k is vacant, "17 番は欠番です", on row 24 from column 1; nothing of the
+// board's rows changes.
+void refuseVacantNumber(Console& console, float k);
+// Clears that message again.
+void clearVacantRefusal(Console& console);
+
 }  // namespace mixdesk

@@ -29,6 +29,11 @@ LoadedClass loadedClass(const ProgramState& state) {
     loaded.open[seat] = !isClosedSeat(state, static_cast<float>(seat));
   }
   for (int k = 1; k <= loaded.studentCount; ++k) loaded.fullNames.push_back(state.fullName[k]);
+  // The seat change has applied the class's details already.
+  for (int k = 1; k <= loaded.studentCount && k <= kRuleMaxStudents; ++k) {
+    loaded.students.sex[k] = static_cast<Sex>(state.sex[k]);
+    loaded.students.vacant[k] = state.vacant[k];
+  }
   return loaded;
 }
 
@@ -63,7 +68,7 @@ void waitForAnyKey(Console& console) {
 SeatChangeRules::SeatChangeRules(const ProgramState& state)
     : folder_(loadFolderRules(loadedClass(state))) {
   if (!inForce()) return;
-  judge_.emplace(folder_.rules, folder_.folder.room, folder_.folder.last);
+  judge_.emplace(folder_.rules, folder_.folder.room, folder_.folder.last, folder_.folder.students);
   brokenCount_.assign(folder_.rules.rules.size(), 0);
   const Seating given = assignedSeats(folder_.rules);
   for (int k = 1; k <= kRuleMaxStudents && k < kArraySize; ++k) {

@@ -1,6 +1,7 @@
 #include "seatchange/seat_change.h"
 
 #include "layout/layout_file.h"
+#include "roster/class_details.h"
 #include "roster/roster_file.h"
 #include "seatchange/board.h"
 #include "seatchange/fair_draw.h"
@@ -15,6 +16,7 @@ Screen seatChange(Console& console, ProgramState& state) {
   readLayoutFile(state);
   if (state.runCounter == 0) return Screen::SettingsMenu;
   readRosterFile(state);
+  readClassDetails(state);
   if (refuseShortOfSeats(console, state)) return Screen::SettingsMenu;
   SeatChangeRules rules(state);
   if (refuseBrokenRules(console, rules)) return Screen::SettingsMenu;
