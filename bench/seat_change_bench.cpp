@@ -17,16 +17,16 @@
 
 #include "flow/program_state.h"
 #include "frontends/scripted_front_end.h"
+#include "journal/journal.h"
 #include "seatchange/board.h"
 #include "seatchange/fair_draw.h"
 #include "seatchange/front_lottery.h"
 #include "seatchange/general_lottery.h"
 #include "seatchange/rules_in_force.h"
 #include "seatchange/seat_change.h"
-#include "journal/journal.h"
-#include "support/seat_change_state.h"
 #include "services/clock.h"
 #include "support/class_files.h"
+#include "support/seat_change_state.h"
 #include "support/work_directory.h"
 
 namespace {
@@ -179,7 +179,11 @@ void BM_GeneralLotteryHardRules(benchmark::State& state) {
   runUnderRules(state, kHardStudents, rules, state.range(0) == 0);
 }
 // 0: the uniform draw; 1: the redraws of the general lottery.
-BENCHMARK(BM_GeneralLotteryHardRules)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2000);
+BENCHMARK(BM_GeneralLotteryHardRules)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2000);
 
 // Four students all side by side (one square of 2 x 2 seats), a class of 40: about one
 // uniform seating in 9,500 keeps it.
@@ -332,14 +336,19 @@ bool allWithin(const Seats& s, std::initializer_list<int> students, int d) {
 }
 
 const FairSet kFairSets[] = {
-    {"apart pairs", "[[apart]]\nstudents = [1, 2]\ndistance = 1\n[[apart]]\nstudents = [3, 4]\ndistance = 1\n",
+    {"apart pairs",
+     "[[apart]]\nstudents = [1, 2]\ndistance = 1\n[[apart]]\nstudents = [3, 4]\ndistance = 1\n",
      [](const Seats& s, const Seats&) {
        return seatDistanceOf(s[1], s[2]) > 1 && seatDistanceOf(s[3], s[4]) > 1;
      }},
     {"near group of 3", "[[near]]\nstudents = [1, 2, 3]\ndistance = 1\n",
-     [](const Seats& s, const Seats&) { return allWithin(s, {1, 2, 3}, 1); }},
+     [](const Seats& s, const Seats&) {
+       return allWithin(s, {1, 2, 3}, 1);
+     }},
     {"near group of 4", "[[near]]\nstudents = [1, 2, 3, 4]\ndistance = 1\n",
-     [](const Seats& s, const Seats&) { return allWithin(s, {1, 2, 3, 4}, 1); }},
+     [](const Seats& s, const Seats&) {
+       return allWithin(s, {1, 2, 3, 4}, 1);
+     }},
     {"fixed + move", "[[fixed]]\nstudent = 5\nrow = 1\ncolumn = 4\n[move]\n",
      [](const Seats& s, const Seats& last) {
        if (s[5] != 3) return false;

@@ -5,8 +5,8 @@
 
 #include "journal/journal.h"
 #include "layout/seat_grid.h"
-#include "services/fair_random.h"
 #include "rules/rules_file.h"
+#include "services/fair_random.h"
 #include "services/number_form.h"
 
 namespace mixdesk {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <string>
 #include <cstdint>
 #include <limits>
 #include <set>
+#include <string>
 
 #include "rules/uniform_seating.h"
 
@@ -148,8 +148,8 @@ std::optional<RuleProblem> tooTight(const SeatRules& rules, const RulesClass& fo
   if (drawn > 0 && kept * 1000000 >= drawn) return std::nullopt;
   const double share = seating.limitedShare() * static_cast<double>(kept) /
                        static_cast<double>(drawn > 0 ? drawn : 1);
-  const double oneIn = kept > 0 ? 1 / share
-                                : static_cast<double>(drawn) / std::max(seating.limitedShare(), 1e-300);
+  const double oneIn =
+      kept > 0 ? 1 / share : static_cast<double>(drawn) / std::max(seating.limitedShare(), 1e-300);
   RuleProblem problem = problemAt(0, ProblemKind::TooTight, kept, drawn);
   problem.text = roundedNumber(oneIn);
   return problem;
@@ -201,8 +201,8 @@ std::vector<RuleProblem> impossibleRules(const SeatRules& rules, const RulesClas
     seats[k] = seatsAllowedAlone(judge, k, open & ~givenSeats);
     if (moves && folder.last->seatOf[k] >= 0) seats[k] &= ~seatBit(folder.last->seatOf[k]);
     if (seats[k] == 0) {
-      problems.push_back(problemAt(limitLine[k] > 0 ? limitLine[k] : moveLine,
-                                   ProblemKind::NoSeatLeft, k));
+      problems.push_back(
+          problemAt(limitLine[k] > 0 ? limitLine[k] : moveLine, ProblemKind::NoSeatLeft, k));
     }
   }
   if (!problems.empty()) return problems;
@@ -238,8 +238,9 @@ std::vector<RuleProblem> impossibleRules(const SeatRules& rules, const RulesClas
     for (long long a : rule.students) {
       for (long long b : rule.students) {
         if (a != b && inClass(a, folder) && inClass(b, folder)) {
-          pairs.push_back({static_cast<int>(a), static_cast<int>(b), static_cast<int>(rule.distance),
-                           rule.line, rule.kind == RuleKind::Near});
+          pairs.push_back({static_cast<int>(a), static_cast<int>(b),
+                           static_cast<int>(rule.distance), rule.line,
+                           rule.kind == RuleKind::Near});
         }
       }
     }
@@ -347,8 +348,8 @@ std::vector<RuleProblem> impossibleRules(const SeatRules& rules, const RulesClas
       }
     }
     if (!fits) {
-      problems.push_back(problemAt(rule.line, ProblemKind::NearNoRoom,
-                                   static_cast<long long>(members.size()), d));
+      problems.push_back(
+          problemAt(rule.line, ProblemKind::NearNoRoom, static_cast<long long>(members.size()), d));
     }
   }
   return problems;

@@ -60,34 +60,42 @@ TEST(RulesFeasibility, ImpossibleSetsAreRefusedAndTheirNeighboursPass) {
       // The small room: 21 open seats.
       {apart(kNine, 1), classOf(21, 21), {ProblemKind::ApartNoRoom}},
       // Near 1-2 and 2-3 keep 1 and 3 within 2 seats.
-      {near("1, 2", 1) + near("2, 3", 1) + apart("1, 3", 2), classOf(40),
+      {near("1, 2", 1) + near("2, 3", 1) + apart("1, 3", 2),
+       classOf(40),
        {ProblemKind::NearChainApart}},
       {near("1, 2", 1) + near("2, 3", 1) + apart("1, 3", 1), classOf(40), {}},
       // The first row and the last row are 7 apart.
-      {"[[front]]\nstudents = [1]\nrows = 1\n[[back]]\nstudents = [2]\nrows = 1\n" + near("1, 2", 1),
-       classOf(40), {ProblemKind::NoSeatLeft}},
+      {"[[front]]\nstudents = [1]\nrows = 1\n[[back]]\nstudents = [2]\nrows = 1\n" +
+           near("1, 2", 1),
+       classOf(40),
+       {ProblemKind::NoSeatLeft}},
       // Four pairwise apart in the first row, whose third seat is given to another.
       {"[[front]]\nstudents = [1, 2, 3, 4]\nrows = 1\n" + apart("1, 2, 3, 4", 1) +
            "[[fixed]]\nstudent = 5\nrow = 1\ncolumn = 3\n",
-       classOf(40), {ProblemKind::ApartNoRoom}},
+       classOf(40),
+       {ProblemKind::ApartNoRoom}},
       {"[[front]]\nstudents = [1, 2, 3, 4]\nrows = 1\n" + apart("1, 2, 3, 4", 1), classOf(40), {}},
       // A student kept to the first row, all of whose seats are given to others.
       {"[[front]]\nstudents = [8]\nrows = 1\n[[fixed]]\nstudent = 1\nrow = 1\ncolumn = 1\n"
        "[[fixed]]\nstudent = 2\nrow = 1\ncolumn = 2\n[[fixed]]\nstudent = 3\nrow = 1\ncolumn = 3\n"
        "[[fixed]]\nstudent = 4\nrow = 1\ncolumn = 4\n[[fixed]]\nstudent = 5\nrow = 1\ncolumn = 5\n"
        "[[fixed]]\nstudent = 6\nrow = 1\ncolumn = 6\n[[fixed]]\nstudent = 7\nrow = 1\ncolumn = 7\n",
-       classOf(40), {ProblemKind::AreaTooSmall}},
+       classOf(40),
+       {ProblemKind::AreaTooSmall}},
       // Two front rules: 8 students in the first two rows, 6 of them in the first.
       {"[[front]]\nstudents = [1, 2, 3, 4, 5, 6]\nrows = 1\n[[front]]\nstudents = [7, 8, 9, 10, "
        "11, 12, 13, 14, 15]\nrows = 2\n[[fixed]]\nstudent = 20\nrow = 1\ncolumn = 1\n",
-       classOf(40), {ProblemKind::TooFewSeats}},
+       classOf(40),
+       {ProblemKind::TooFewSeats}},
       // A near group kept to the first row must fit in one square there.
-      {"[[front]]\nstudents = [1, 2, 3]\nrows = 1\n" + near("1, 2, 3", 1), classOf(40),
+      {"[[front]]\nstudents = [1, 2, 3]\nrows = 1\n" + near("1, 2, 3", 1),
+       classOf(40),
        {ProblemKind::NearNoRoom}},
       {"[[front]]\nstudents = [1, 2]\nrows = 1\n" + near("1, 2, 3", 1), classOf(40), {}},
       // A fixed student kept apart from another kept near the fixed seat.
       {"[[fixed]]\nstudent = 1\nrow = 1\ncolumn = 1\n" + near("1, 2", 1) + apart("1, 2", 1),
-       classOf(40), {ProblemKind::ApartAndNear}},
+       classOf(40),
+       {ProblemKind::ApartAndNear}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(kindsOf(c.text, c.folder), c.kinds) << c.text;
@@ -136,8 +144,8 @@ TEST(RulesFeasibility, TooTightSetsAreToldFromASample) {
       {apart(kSixteen, 1), 40, true},
       {near("1, 2, 3, 4", 1), 40, false},
       {apart("1, 2", 1) + apart("3, 4", 1) + near("5, 6, 7", 1), 40, false},
-      {"[[front]]\nstudents = [1, 2]\nrows = 1\n[[fixed]]\nstudent = 3\nrow = 8\ncolumn = 1\n",
-       40, false},
+      {"[[front]]\nstudents = [1, 2]\nrows = 1\n[[fixed]]\nstudent = 3\nrow = 8\ncolumn = 1\n", 40,
+       false},
   };
   for (const Case& c : cases) {
     RulesFile file = parseRules(c.text);

@@ -344,33 +344,38 @@ std::string problemSentence(const RuleProblem& p) {
       text = "席替えの記録（ZASEKI.JSONL）が読めません。";
       break;
     case ProblemKind::NoSeatLeft:
-      text = fill("{1}番の座れる席が残りません（決めた席・前後の列・ほかの規則を合わせると、"
-                  "どの席でも規則が守れません）。",
-                  {a});
+      text = fill(
+          "{1}番の座れる席が残りません（決めた席・前後の列・ほかの規則を合わせると、"
+          "どの席でも規則が守れません）。",
+          {a});
       break;
     case ProblemKind::TooFewSeats:
       text = fill("{1}人が座れる席は同じ{2}席しかありません。", {a, b});
       break;
     case ProblemKind::NearChainApart:
-      text = fill("{1}番と{2}番は近くにする規則で互いに{3}席以内になるので、間を{4}席以上"
-                  "あけることはできません。",
-                  {a, b, c, key});
+      text = fill(
+          "{1}番と{2}番は近くにする規則で互いに{3}席以内になるので、間を{4}席以上"
+          "あけることはできません。",
+          {a, b, c, key});
       break;
     case ProblemKind::ApartNoRoom:
-      text = fill("{1}人を互いの間を{3}席以上あけて座らせることはできません（座れる席には"
-                  "{2}人までしか入りません）。",
-                  {a, b, c});
+      text = fill(
+          "{1}人を互いの間を{3}席以上あけて座らせることはできません（座れる席には"
+          "{2}人までしか入りません）。",
+          {a, b, c});
       break;
     case ProblemKind::NearNoRoom:
       text = fill("{1}人が互いに{2}席以内に座れるところが、座れる席の中にありません。", {a, b});
       break;
     case ProblemKind::TooTight:
-      text = p.a == 0 ? fill("規則がきびしすぎます（試した{2}通りの席の決め方で、規則を守るものが"
-                             "ありませんでした）。",
-                             {a, b})
-                      : fill("規則がきびしすぎます（規則を守る席の決め方は、およそ{3}通りに1通り"
-                             "です）。",
-                             {a, b, p.text});
+      text = p.a == 0 ? fill(
+                            "規則がきびしすぎます（試した{2}通りの席の決め方で、規則を守るものが"
+                            "ありませんでした）。",
+                            {a, b})
+                      : fill(
+                            "規則がきびしすぎます（規則を守る席の決め方は、およそ{3}通りに1通り"
+                            "です）。",
+                            {a, b, p.text});
       break;
     case ProblemKind::NotPattern:
       text =

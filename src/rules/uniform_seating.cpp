@@ -95,8 +95,8 @@ namespace {
 constexpr std::size_t kMostListedParts = 10;
 
 // The seats the parts in their phases keep from boys and from girls.
-void forbidden(const std::vector<PhasePart>& parts, const std::vector<int>& phases,
-               SeatMask& boys, SeatMask& girls) {
+void forbidden(const std::vector<PhasePart>& parts, const std::vector<int>& phases, SeatMask& boys,
+               SeatMask& girls) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     boys |= parts[i].colour[1 - phases[i]];
     girls |= parts[i].colour[phases[i]];
@@ -299,8 +299,7 @@ DrawResult UniformSeating::draw(FairRandom& random, long long maxDraws,
     std::size_t chosen = 0;
     if (several) {
       // A number in [0, total) with 53 bits: the plans' weights as closely as doubles hold them.
-      const double at =
-          static_cast<double>(random.next() >> 11) * 0x1.0p-53 * weights_.back();
+      const double at = static_cast<double>(random.next() >> 11) * 0x1.0p-53 * weights_.back();
       while (chosen + 1 < weights_.size() && weights_[chosen] <= at) ++chosen;
     }
     const Plan* planOf = &plans_[chosen];

@@ -72,7 +72,7 @@ enum class DrawOutcome {
 
 struct DrawResult {
   DrawOutcome outcome = DrawOutcome::OutOfDraws;
-  Seating seating{};       // the seats of every student, those held before too
+  Seating seating{};  // the seats of every student, those held before too
   long long wholeDraws = 0;
   std::vector<long long> brokenCount;  // per rule: the whole draws it ended
 };
@@ -112,7 +112,7 @@ class UniformSeating {
 
  private:
   struct Plan {
-    std::vector<int> order;                              // students, in drawing order
+    std::vector<int> order;                                 // students, in drawing order
     std::array<SeatMask, kRuleMaxStudents + 1> proposal{};  // the widened masks
     double logCount = 0;  // log of the number of seatings keeping the widened masks
     bool possible = true;

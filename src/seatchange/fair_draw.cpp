@@ -82,7 +82,8 @@ std::vector<float> FairDraw::frontSlotsFor(const ProgramState& state, float k) c
   Seating seating = seatingOf(state);
   for (float slot = 0; slot < state.slotCount; ++slot) {
     bool drawn = false;
-    for (float j = 1; j <= state.slotCount; ++j) drawn = drawn || state.frontSlot[toWhole(j)] == slot;
+    for (float j = 1; j <= state.slotCount; ++j)
+      drawn = drawn || state.frontSlot[toWhole(j)] == slot;
     const float seat = frontSlotSeat(state, slot);
     if (drawn || rules_.lottery().isGivenSeat(seat)) continue;
     bool held = false;

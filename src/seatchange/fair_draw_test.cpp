@@ -180,5 +180,107 @@ TEST(FairDraw, TheFrontLotteryKeepsTheRules) {
   EXPECT_GT(pairs.size(), 15u);
 }
 
+// A checkerboard in the six seats of the first two rows' left three columns, students 1
+// and 3 boys, 2 and 4 girls: boys sit on one colour of the board and girls on the other,
+// the colouring drawn with the weight of the seatings it allows; 72 such seatings (two
+// colourings, 6 x 6 ways each). Over every counter 1..32766 each of them occurs and no
+// other: the counts pass a chi-squared test against equal shares (71 degrees of freedom,
+// the 0.999 quantile 113.6; the draw gives 67.8, p = 0.59). The rule
+// itself also allows seatings off the colouring where an empty seat parts two boys, such as
+// boys in seats 0 and 9: those are not drawn.
+TEST(FairDraw, ACheckerboardIsDrawnOverItsColourings) {
+  WorkDirectory directory;
+  writeBytes(kRulesFileName, "[seating]\nboys_and_girls = \"checkerboard\"\n");
+  SmallDraws draws;
+  testing::loadState(draws.loaded, 1, allClosedBut({0, 1, 2, 7, 8, 9}), numberedClass(4));
+  for (int k = 1; k <= 4; ++k) {
+    draws.loaded.seatOf[k] = -1;
+    draws.loaded.sex[k] = k % 2 == 1 ? 1 : 2;
+  }
+  SeatChangeRules rules(draws.loaded);
+  ASSERT_TRUE(rules.inForce());
+  std::map<std::vector<int>, int> counts;
+  for (int counter = 1; counter <= 32766; ++counter) {
+    std::vector<int> seats = draws.seatsFor(rules, static_cast<float>(counter), 4);
+    ASSERT_EQ(seats.size(), 4u) << "counter " << counter;
+    ++counts[seats];
+  }
+  auto colour = [](int seat) { return (seat / 7 + seat % 7) % 2; };
+  std::set<std::vector<int>> strict;
+  const std::vector<int> open = {0, 1, 2, 7, 8, 9};
+  for (int a : open)
+    for (int b : open)
+      for (int c : open)
+        for (int d : open) {
+          if (std::set<int>{a, b, c, d}.size() == 4 && colour(a) == colour(c) &&
+              colour(b) == colour(d) && colour(a) != colour(b)) {
+            strict.insert({a, b, c, d});
+          }
+        }
+  ASSERT_EQ(strict.size(), 72u);
+  const double expected = 32766.0 / 72;
+  double chiSquared = 0;
+  for (const std::vector<int>& seating : strict) {
+    const int count = counts.count(seating) ? counts[seating] : 0;
+    EXPECT_GT(count, 0);
+    chiSquared += (count - expected) * (count - expected) / expected;
+  }
+  for (const auto& [seating, count] : counts) EXPECT_TRUE(strict.count(seating));
+  EXPECT_LT(chiSquared, 113.6);
+  RecordProperty("chiSquared", std::to_string(chiSquared));
+}
+
+// A class of 20 (odd numbers boys) in the first six rows: checkerboard, groups of 2 x 2
+// desks with boys and girls in each, four leaders in four groups, student 20 vacant; every
+// draw keeps it as this test's own code judges it, and 20 gets no seat.
+TEST(FairDraw, PatternsGroupsAndVacantNumbersAreKept) {
+  WorkDirectory directory;
+  writeBytes(kRulesFileName,
+             "[seating]\nboys_and_girls = \"checkerboard\"\n[groups]\nrows = 2\ncolumns = 2\n"
+             "mixed = true\n[[spread]]\nstudents = [1, 4, 7, 10]\n");
+  std::set<int> closed;
+  for (int seat = 42; seat < 56; ++seat) closed.insert(seat);
+  SmallDraws draws;
+  testing::loadState(draws.loaded, 1, closed, numberedClass(20));
+  for (int k = 1; k <= 20; ++k) {
+    draws.loaded.seatOf[k] = -1;
+    draws.loaded.sex[k] = k % 2 == 1 ? 1 : 2;
+  }
+  draws.loaded.vacant[20] = true;
+  draws.loaded.anyVacant = true;
+  SeatChangeRules rules(draws.loaded);
+  ASSERT_TRUE(rules.inForce());
+  auto group = [](int seat) { return (seat / 7) / 2 * 4 + (seat % 7) / 2; };
+  for (int counter = 1; counter <= 40; ++counter) {
+    const std::vector<int> seats = draws.seatsFor(rules, static_cast<float>(counter), 20);
+    ASSERT_EQ(seats.size(), 20u) << "counter " << counter;
+    EXPECT_EQ(seats[19], -1);
+    std::map<int, int> sexAt;
+    std::map<int, std::set<int>> sexesOf;
+    std::map<int, int> sizeOf;
+    for (int k = 1; k <= 19; ++k) {
+      sexAt[seats[k - 1]] = k % 2 == 1 ? 1 : 2;
+      sexesOf[group(seats[k - 1])].insert(k % 2);
+      ++sizeOf[group(seats[k - 1])];
+    }
+    for (const auto& [seat, sex] : sexAt) {
+      for (int next : {seat + 1, seat + 7}) {
+        const bool beside = next == seat + 7 || next % 7 != 0;
+        if (beside && sexAt.count(next)) {
+          EXPECT_NE(sexAt[next], sex) << seat << " " << next;
+        }
+      }
+    }
+    for (const auto& [g, size] : sizeOf) {
+      if (size >= 2) {
+        EXPECT_EQ(sexesOf[g].size(), 2u) << "group " << g;
+      }
+    }
+    EXPECT_EQ(
+        (std::set<int>{group(seats[0]), group(seats[3]), group(seats[6]), group(seats[9])}.size()),
+        4u);
+  }
+}
+
 }  // namespace
 }  // namespace mixdesk
