@@ -20,6 +20,7 @@
 #include "journal/journal_command.h"
 #include "layout/layout_file.h"
 #include "layout/seat_grid.h"
+#include "roster/class_details.h"
 #include "roster/roster_file.h"
 #include "rules/rules_file.h"
 #include "screen_chain.h"
@@ -191,6 +192,20 @@ void putClassFolder(const JournalRecord& record) {
     state->displayName[student.number] = student.displayName;
   }
   writeRosterFile(*state);
+  // The class's details the record kept (sexes, readings, vacant numbers), for rules that
+  // seat boys and girls and for the numbers that get no seat.
+  std::vector<ClassDetail> details;
+  for (const JournalStudent& student : record.students) {
+    if (!student.vacant && student.sex.empty() && student.reading.empty()) continue;
+    ClassDetail detail;
+    detail.number = student.number;
+    detail.fullName = sjisToUtf8(student.fullName);
+    detail.reading = student.reading;
+    detail.sex = parseSex(student.sex).value_or(Sex::None);
+    detail.vacant = student.vacant;
+    details.push_back(std::move(detail));
+  }
+  if (!details.empty()) writeDetailsText(formatDetails(details));
 }
 
 std::string readFile(const char* name) {

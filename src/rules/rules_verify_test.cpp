@@ -10,6 +10,7 @@
 #include "journal/journal.h"
 #include "journal/verify.h"
 #include "layout/layout_file.h"
+#include "roster/class_details.h"
 #include "roster/roster_file.h"
 #include "rules/seat_rules.h"
 #include "seatchange/seat_change.h"
@@ -142,6 +143,33 @@ TEST(VerifyWithRules, EachRecordIsReplayedWithTheDrawItNames) {
   changed.drawSeed.clear();
   result = verifySeatChange(changed, std::nullopt, nullptr);
   EXPECT_FALSE(result.differences.empty());
+}
+
+// A seat change under a checkerboard, the sexes from the class's details, is replayed with
+// the details the record kept.
+TEST(VerifyWithRules, ABoysAndGirlsPatternIsReplayedWithTheSexes) {
+  WorkDirectory directory;
+  setClockForTesting([] { return ClockReading{2026, 4, 8, 10, 15, 42, 0}; });
+  putFiles(7);
+  std::vector<ClassDetail> details;
+  for (int k = 1; k <= 12; ++k) {
+    ClassDetail detail;
+    detail.number = k;
+    detail.fullName = "STUDENT " + std::to_string(k);
+    detail.sex = k % 3 == 0 ? Sex::Girl : Sex::Boy;
+    details.push_back(detail);
+  }
+  writeDetailsText(formatDetails(details));
+  writeBytes(kRulesFileName, "[seating]\nboys_and_girls = \"checkerboard\"\n");
+  ASSERT_TRUE(seatChangeEnds());
+  setClockForTesting({});
+  const std::vector<JournalLine> lines = readJournal(kJournalFileName);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_TRUE(lines[0].record);
+  EXPECT_EQ(lines[0].record->students[2].sex, "女");
+  const Verification result = verifySeatChange(*lines[0].record, readBytes("ZASEKI.DAT"), nullptr);
+  EXPECT_TRUE(result.differences.empty()) << result.differences.front();
+  EXPECT_TRUE(result.reportCompared);
 }
 
 }  // namespace
