@@ -99,10 +99,6 @@ bool FairDraw::drawGeneral(ProgramState& state) {
   const RuleJudge& judge = rules_.judge();
   SeatingDraw draw;
   draw.seated = seatingOf(state);
-  draw.freeSeats = openSeats_;
-  for (int k = 1; k <= kRuleMaxStudents; ++k) {
-    if (draw.seated[k] >= 0) draw.freeSeats &= ~seatBit(draw.seated[k]);
-  }
   SeatAlternative only;
   const int count = studentsOf(state);
   for (int k = 1; k <= count; ++k) {
@@ -116,6 +112,11 @@ bool FairDraw::drawGeneral(ProgramState& state) {
     draw.seated[k] = -1;
     draw.students.push_back(k);
     only.allowed[k] = seatsAllowedAlone(judge, k, openSeats_);
+  }
+  // The seats held before the draw: given seats and the front requesters'.
+  draw.freeSeats = openSeats_;
+  for (int k = 1; k <= kRuleMaxStudents; ++k) {
+    if (draw.seated[k] >= 0) draw.freeSeats &= ~seatBit(draw.seated[k]);
   }
   applyPattern(draw, only, patternParts(rules_.folder().rules, rules_.folder().folder.room),
                rules_.folder().folder.students);
