@@ -60,7 +60,7 @@ struct SmallDraws {
 // apart (at distance 1): of the 360 seatings 96 keep the rule (1 and 2 two columns apart,
 // 8 ways; the others 12). Over every counter 1..32766 each of the 96 occurs, no other
 // does, and the counts pass a chi-squared test against equal shares (expected 341.3
-// each): 95 degrees of freedom, the 0.999 quantile 143.3; the draw gives 75.6 (p = 0.93).
+// each): 95 degrees of freedom, the 0.999 quantile 143.3; the draw gives 92.3 (p = 0.56).
 TEST(FairDraw, EverySeatingTheRulesAllowIsEquallyLikely) {
   WorkDirectory directory;
   writeBytes(kRulesFileName, "[[apart]]\nstudents = [1, 2]\ndistance = 1\n");
