@@ -11,6 +11,7 @@
 #include "layout/seat_grid.h"
 #include "roster/roster_file.h"
 #include "rules/folder_rules.h"
+#include "rules/rules_feasibility.h"
 #include "rules/rules_text.h"
 #include "seatchange/rules_in_force.h"
 #include "services/fatal.h"
@@ -65,6 +66,12 @@ int runCheck() {
   printProblems(stdout, rules.problems);
   printProblems(stdout, rules.notes);
   if (!rules.problems.empty()) return kCommandFailed;
+  if (const std::optional<RuleProblem> tight = tooTight(rules.rules, rules.folder)) {
+    FolderRules shown;
+    shown.problems.push_back(*tight);
+    printProblems(stdout, shown);
+    return kCommandFailed;
+  }
   std::printf("%s: %s\n", kRulesFileName,
               rules.rules.empty() ? tr("no problems; it gives no rules")
                                   : tr("no problems; the rules are in force"));

@@ -10,6 +10,7 @@
 #include "journal/journal.h"
 #include "commands/verify.h"
 #include "layout/layout_file.h"
+#include "roster/class_details.h"
 #include "roster/roster_file.h"
 #include "rules/seat_rules.h"
 #include "seatchange/seat_change.h"
@@ -38,9 +39,10 @@ void putFiles(int counter) {
 
 // One seat change with nobody at the front and everybody revealed at once; true when it
 // ended (the rules were kept).
-bool seatChangeEnds() {
+bool seatChangeEnds(RulesDraw draw = RulesDraw::Uniform1) {
   ScriptedConsole sc;
   ProgramState state;
+  state.rulesDraw = draw;
   sc.frontEnd.type("\r999\r x");
   return seatChange(sc.console, state) == Screen::End;
 }
@@ -63,6 +65,7 @@ TEST(VerifyWithRules, ASeatChangeUnderRulesIsReplayedUnderThem) {
   }
   const std::vector<JournalLine> lines = readJournal(kJournalFileName);
   ASSERT_EQ(lines.size(), 2u);
+  ASSERT_TRUE(lines[0].record && lines[1].record) << lines[0].error << lines[1].error;
   const JournalRecord& before = *lines[0].record;
   const JournalRecord& ruled = *lines[1].record;
   EXPECT_EQ(ruled.counter, counter);
@@ -95,6 +98,80 @@ TEST(VerifyWithRules, ASeatChangeUnderRulesIsReplayedUnderThem) {
   const testing::CommandRun run = testing::runMixdesk("verify");
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_TRUE(run.out.starts_with("再現しました")) << run.out;
+}
+
+// A record under rules that names no draw was made by the general lottery's redraws, as
+// every seat change under rules was before the uniform draw: verify replays it with them.
+// A record of the uniform draw names it and its seed; a changed seed, an unknown draw or
+// the draw's name taken away is not reproduced.
+TEST(VerifyWithRules, EachRecordIsReplayedWithTheDrawItNames) {
+  WorkDirectory directory;
+  setClockForTesting([] { return ClockReading{2026, 4, 8, 10, 15, 42, 0}; });
+  writeBytes(kRulesFileName, "[[apart]]\nstudents = [2, 3, 4, 5]\ndistance = 2\n");
+  putFiles(5);
+  ASSERT_TRUE(seatChangeEnds(RulesDraw::Redraws));
+  putFiles(5);
+  ASSERT_TRUE(seatChangeEnds());
+  setClockForTesting({});
+  const std::string journal = readBytes(kJournalFileName);
+  const std::string oldLine = journal.substr(0, journal.find('\n'));
+  EXPECT_EQ(oldLine.find("\"draw"), std::string::npos);
+  const std::vector<JournalLine> lines = readJournal(kJournalFileName);
+  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_TRUE(lines[0].record && lines[1].record);
+  const JournalRecord& redrawn = *lines[0].record;
+  const JournalRecord& uniform = *lines[1].record;
+  EXPECT_EQ(redrawn.draw, "");
+  EXPECT_EQ(uniform.draw, "uniform-1");
+  EXPECT_EQ(uniform.drawSeed.size(), 16u);
+  // The two draws differ for the same counter (their seats would match by chance only).
+  EXPECT_NE(redrawn.students, uniform.students);
+  for (const JournalRecord* record : {&redrawn, &uniform}) {
+    const Verification result = verifySeatChange(*record, std::nullopt, nullptr);
+    EXPECT_TRUE(result.differences.empty()) << result.differences.front();
+  }
+  JournalRecord changed = uniform;
+  changed.drawSeed[0] = changed.drawSeed[0] == '0' ? '1' : '0';
+  Verification result = verifySeatChange(changed, std::nullopt, nullptr);
+  ASSERT_EQ(result.differences.size(), 1u);
+  EXPECT_TRUE(result.differences[0].starts_with("the draw: ")) << result.differences[0];
+  changed = uniform;
+  changed.draw = "uniform-9";
+  result = verifySeatChange(changed, std::nullopt, nullptr);
+  ASSERT_EQ(result.differences.size(), 1u);
+  EXPECT_TRUE(result.differences[0].starts_with("the record cannot be replayed"));
+  changed = uniform;
+  changed.draw.clear();
+  changed.drawSeed.clear();
+  result = verifySeatChange(changed, std::nullopt, nullptr);
+  EXPECT_FALSE(result.differences.empty());
+}
+
+// A seat change under a checkerboard, the sexes from the class's details, is replayed with
+// the details the record kept.
+TEST(VerifyWithRules, ABoysAndGirlsPatternIsReplayedWithTheSexes) {
+  WorkDirectory directory;
+  setClockForTesting([] { return ClockReading{2026, 4, 8, 10, 15, 42, 0}; });
+  putFiles(7);
+  std::vector<ClassDetail> details;
+  for (int k = 1; k <= 12; ++k) {
+    ClassDetail detail;
+    detail.number = k;
+    detail.fullName = "STUDENT " + std::to_string(k);
+    detail.sex = k % 3 == 0 ? Sex::Girl : Sex::Boy;
+    details.push_back(detail);
+  }
+  writeDetailsText(formatDetails(details));
+  writeBytes(kRulesFileName, "[seating]\nboys_and_girls = \"checkerboard\"\n");
+  ASSERT_TRUE(seatChangeEnds());
+  setClockForTesting({});
+  const std::vector<JournalLine> lines = readJournal(kJournalFileName);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_TRUE(lines[0].record);
+  EXPECT_EQ(lines[0].record->students[2].sex, "女");
+  const Verification result = verifySeatChange(*lines[0].record, readBytes("ZASEKI.DAT"), nullptr);
+  EXPECT_TRUE(result.differences.empty()) << result.differences.front();
+  EXPECT_TRUE(result.reportCompared);
 }
 
 }  // namespace

@@ -152,6 +152,9 @@ bool movesStudents(const SeatRules& rules) {
 // Why the rules the record was drawn under cannot be put into the replay, or empty.
 std::string unreplayableRules(const JournalRecord& record, const JournalRecord* previous) {
   if (record.rules.empty()) return {};
+  if (!record.draw.empty() && record.draw != kUniformDrawName) {
+    return printed(tr("its draw \"%s\" is not one this mixdesk knows"), record.draw.c_str());
+  }
   std::string error;
   const std::optional<SeatRules> rules = rulesFromJson(record.rules, error);
   if (!rules) return printed(tr("its seating rules cannot be read: %s"), error.c_str());
@@ -188,17 +191,18 @@ void putClassFolder(const JournalRecord& record) {
     state->displayName[student.number] = student.displayName;
   }
   writeRosterFile(*state);
-  // The class's details the seat change had: vacant numbers and sexes change the draw.
+  // The class's details the record kept (sexes, readings, vacant numbers), for rules that
+  // seat boys and girls and for the numbers that get no seat.
   std::vector<ClassDetail> details;
   for (const JournalStudent& student : record.students) {
     if (!student.vacant && student.sex.empty() && student.reading.empty()) continue;
-    ClassDetail row;
-    row.number = student.number;
-    row.fullName = sjisToUtf8(student.fullName);
-    row.reading = student.reading;
-    row.sex = parseSex(student.sex).value_or(Sex::None);
-    row.vacant = student.vacant;
-    details.push_back(std::move(row));
+    ClassDetail detail;
+    detail.number = student.number;
+    detail.fullName = sjisToUtf8(student.fullName);
+    detail.reading = student.reading;
+    detail.sex = parseSex(student.sex).value_or(Sex::None);
+    detail.vacant = student.vacant;
+    details.push_back(std::move(detail));
   }
   if (!details.empty()) writeDetailsText(formatDetails(details));
 }
@@ -242,6 +246,11 @@ std::string placeText(const JournalStudent& student) {
       printed(tr("seat %d (row %d, column %d)"), student.seat, student.row, student.column);
   if (student.front) text += tr(", front lottery");
   return text;
+}
+
+std::string drawText(const JournalRecord& record) {
+  if (record.draw.empty()) return tr("none named");
+  return printed(tr("\"%s\" with seed %s"), record.draw.c_str(), record.drawSeed.c_str());
 }
 
 void compareStudents(const JournalRecord& record, const JournalRecord& replay,
@@ -398,6 +407,8 @@ Verification verifySeatChange(const JournalRecord& record,
     ScriptedFrontEnd frontEnd;
     Console console(frontEnd, 0);
     auto state = std::make_unique<ProgramState>();
+    // A record that names no draw was drawn by the general lottery's redraws.
+    state->rulesDraw = record.draw.empty() ? RulesDraw::Redraws : RulesDraw::Uniform1;
     std::size_t linesBefore = 0;
     try {
       putClassFolder(record);
@@ -440,6 +451,10 @@ Verification verifySeatChange(const JournalRecord& record,
     result.differences.push_back(
         printed(tr("the whole draws made: %d in the record, %d in the replay"), record.wholeDraws,
                 replay->wholeDraws));
+  }
+  if (replay->draw != record.draw || replay->drawSeed != record.drawSeed) {
+    result.differences.push_back(printed(tr("the draw: %s in the record, %s in the replay"),
+                                         drawText(record).c_str(), drawText(*replay).c_str()));
   }
   if (reportFile) compareReport(*reportFile, replayedReport, record, result);
   return result;

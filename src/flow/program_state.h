@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,13 @@ namespace mixdesk {
 constexpr int kMaxStudents = 60;    // attendance numbers 1..60
 constexpr int kArraySize = 61;      // indexes 0..60
 constexpr int kFrontSlotSize = 16;  // indexes 0..15
+
+// The draw a seat change under seating rules makes: the uniform draw over the seatings the
+// rules allow, or the redraws of the general lottery that seat changes made before it
+// (replayed for journal records that name no draw).
+enum class RulesDraw { Uniform1, Redraws };
+// The name the journal gives the uniform draw.
+inline constexpr const char* kUniformDrawName = "uniform-1";
 
 struct ProgramState {
   std::array<float, kArraySize> layoutMap{};   // s when seat s is closed, -1 when open
@@ -44,6 +52,8 @@ struct ProgramState {
   // and the whole general draws made until one kept them (1 without rules).
   std::string rulesInForce;
   int wholeDraws = 1;
+  RulesDraw rulesDraw = RulesDraw::Uniform1;
+  std::uint64_t drawSeed = 0;  // the uniform draw's seed (0 before one)
 
   // What the class's details beside the roster file say of each student (all false and
   // 0 without them): a vacant number gets no seat and is refused at the prompts; sex is

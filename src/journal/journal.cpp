@@ -177,6 +177,14 @@ JournalRecord recordOf(const Json& json) {
     record.rules = rules->is_string() ? rules->get<std::string>() : rules->dump();
   }
   if (json.contains("wholeDraws")) record.wholeDraws = wholeField(json, "wholeDraws");
+  for (auto [key, text] : {std::pair{"draw", &record.draw}, {"drawSeed", &record.drawSeed}}) {
+    if (const auto value = json.find(key); value != json.end()) {
+      if (!value->is_string()) {
+        throw BadField(fieldMessage(key, trLater("the field \"%s\" is not a text")));
+      }
+      *text = value->get<std::string>();
+    }
+  }
   return record;
 }
 
@@ -293,6 +301,8 @@ std::string journalTextOf(const JournalRecord& record) {
   }
   json["rules"] = textOfRules(record.rules);
   json["wholeDraws"] = record.wholeDraws;
+  if (!record.draw.empty()) json["draw"] = record.draw;
+  if (!record.drawSeed.empty()) json["drawSeed"] = record.drawSeed;
   return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

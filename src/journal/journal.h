@@ -21,7 +21,9 @@ namespace mixdesk {
 //   "students": [{"number", "fullName", "fullNameSjis", "displayName", "displayNameSjis",
 //     "seat", "row", "column", "front"}], by attendance number;
 //   "labels": [56 texts], "labelsSjis": [56 hex texts];
-//   "rules": the rules in force as a JSON value, or null; "wholeDraws".
+//   "rules": the rules in force as a JSON value, or null; "wholeDraws";
+//   with rules under the uniform draw, "draw": "uniform-1" and "drawSeed": 16 hex digits
+//   (a record without them was drawn by the general lottery's redraws).
 // Reading takes the names from their "...Sjis" hex; unknown keys are left alone.
 //
 // The JSON text of one record, on one line (no line end). Names and labels go as UTF-8

@@ -61,6 +61,11 @@ struct JournalRecord {
   // number of whole general draws made until one kept them (1 without rules).
   std::string rules;
   int wholeDraws = 1;
+  // The draw made under the rules and its seed (16 hex digits): "uniform-1" for the
+  // uniform draw; both empty for seat changes without rules and for the redraws of the
+  // general lottery, which seat changes under rules made before the uniform draw.
+  std::string draw;
+  std::string drawSeed;
   bool operator==(const JournalRecord&) const = default;
 };
 

@@ -43,6 +43,12 @@ enum class ProblemKind {
   SpreadWithoutGroups, // a [[spread]] rule and no [groups]
   SpreadTooMany,       // a: students to spread, b: groups
   StudentVacant,       // a: the attendance number, vacant in the class's details
+  NoSeatLeft,          // a: the student no seat is left to
+  TooFewSeats,         // a: students who may sit only in b seats
+  NearChainApart,      // a, b: kept within c seats by near rules; key: the apart distance
+  ApartNoRoom,         // a: students to keep more than c apart, b: the most that fit
+  NearNoRoom,          // a: students to keep within b seats, in no square of the room
+  TooTight,            // a: seatings kept, b: seatings drawn; text: about one in how many
 };
 
 struct RuleProblem {

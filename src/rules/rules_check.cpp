@@ -5,6 +5,8 @@
 #include <map>
 #include <set>
 
+#include "rules/rules_feasibility.h"
+
 namespace mixdesk {
 
 namespace {
@@ -374,6 +376,8 @@ std::vector<RuleProblem> checkRules(const SeatRules& rules, const RulesClass& fo
   checkApartAndNear(rules, folder, problems);
   checkAgainstGivenSeats(rules, folder, given, problems);
   checkBoysAndGirls(rules, folder, problems);
+  // What makes the rules impossible only shows once they have no problem of their own.
+  if (problems.empty()) problems = impossibleRules(rules, folder);
   sortProblems(problems);
   return problems;
 }

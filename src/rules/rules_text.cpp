@@ -219,6 +219,34 @@ std::string problemMessage(const RuleProblem& p) {
       return tr("note: no seat change yet to move from, so any seat keeps 'move' this time");
     case ProblemKind::JournalUnreadable:
       return fill(tr("cannot read the journal ZASEKI.JSONL: {1}"), {p.text});
+    case ProblemKind::NoSeatLeft:
+      return fill(tr("no seat is left to student {1}: with the fixed seats, the front and back "
+                     "rows and the other rules, every seat breaks one"),
+                  {a});
+    case ProblemKind::TooFewSeats:
+      return fill(tr("{1} students may sit only in the same {2} seats"), {a, b});
+    case ProblemKind::NearChainApart:
+      return fill(tr("the near rules keep students {1} and {2} within {3} seats of each other, "
+                     "so they cannot sit more than {4} seats apart"),
+                  {a, b, c, key});
+    case ProblemKind::ApartNoRoom:
+      return fill(tr("{1} students cannot all sit more than {3} seats from each other: the seats "
+                     "they may take hold {2} at most"),
+                  {a, b, c});
+    case ProblemKind::NearNoRoom:
+      return fill(tr("{1} students cannot all sit within {2} seats of each other in the seats "
+                     "they may take"),
+                  {a, b});
+    case ProblemKind::TooTight:
+      if (p.a == 0) {
+        return fill(tr("the rules are too tight: none of {2} seatings drawn kept them (fewer "
+                       "than one seating in {3} does); loosen them, or a seat change may find "
+                       "none"),
+                    {a, b, p.text});
+      }
+      return fill(tr("the rules are too tight: about one seating in {3} keeps them ({1} of {2} "
+                     "drawn); loosen them, or a seat change may find none"),
+                  {a, b, p.text});
     case ProblemKind::NotPattern:
       return tr(
           "'boys_and_girls' must be \"alternate\", \"checkerboard\", \"pairs\" or "
@@ -348,6 +376,40 @@ std::string problemSentence(const RuleProblem& p) {
       break;
     case ProblemKind::JournalUnreadable:
       text = "席替えの記録（ZASEKI.JSONL）が読めません。";
+      break;
+    case ProblemKind::NoSeatLeft:
+      text = fill(
+          "{1}番の座れる席が残りません（決めた席・前後の列・ほかの規則を合わせると、"
+          "どの席でも規則が守れません）。",
+          {a});
+      break;
+    case ProblemKind::TooFewSeats:
+      text = fill("{1}人が座れる席は同じ{2}席しかありません。", {a, b});
+      break;
+    case ProblemKind::NearChainApart:
+      text = fill(
+          "{1}番と{2}番は近くにする規則で互いに{3}席以内になるので、間を{4}席以上"
+          "あけることはできません。",
+          {a, b, c, key});
+      break;
+    case ProblemKind::ApartNoRoom:
+      text = fill(
+          "{1}人を互いの間を{3}席以上あけて座らせることはできません（座れる席には"
+          "{2}人までしか入りません）。",
+          {a, b, c});
+      break;
+    case ProblemKind::NearNoRoom:
+      text = fill("{1}人が互いに{2}席以内に座れるところが、座れる席の中にありません。", {a, b});
+      break;
+    case ProblemKind::TooTight:
+      text = p.a == 0 ? fill(
+                            "規則がきびしすぎます（試した{2}通りの席の決め方で、規則を守るものが"
+                            "ありませんでした）。",
+                            {a, b})
+                      : fill(
+                            "規則がきびしすぎます（規則を守る席の決め方は、およそ{3}通りに1通り"
+                            "です）。",
+                            {a, b, p.text});
       break;
     case ProblemKind::NotPattern:
       text =

@@ -121,6 +121,8 @@ class RuleJudge {
   // True when the rule keeps the seating (students not seated yet count as keeping it).
   bool keeps(int rule, const Seating& seating) const;
   int ruleCount() const { return static_cast<int>(rules_.size()); }
+  const SeatRule& rule(int index) const { return rules_[index]; }
+  const std::optional<LastSeating>& last() const { return last_; }
   // The groups of the [groups] rule (count 0 without one).
   const SeatGroups& groups() const { return groups_; }
 

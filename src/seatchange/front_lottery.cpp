@@ -44,8 +44,10 @@ void undoFrontAttempt(Console& console, ProgramState& state, float placesFilled)
 }
 
 // Seats the requester of place i; the previous requester's seat goes back to normal.
-void seatFrontRequester(Console& console, ProgramState& state, float i, float k) {
+void seatFrontRequester(Console& console, ProgramState& state, const LotteryRules& rules, float i,
+                        float k) {
   int place = toWhole(i);
+  if (rules.drawFrontSlot) state.frontSlot[place] = rules.drawFrontSlot(state, k);
   float seat = frontSlotSeat(state, state.frontSlot[place]);
   state.seatOf[toWhole(k)] = seat;
   state.seatLabel[toWhole(seat)] = state.displayName[toWhole(k)];
@@ -89,10 +91,11 @@ bool seatFrontRequesters(Console& console, ProgramState& state, const LotteryRul
       refuseRuleSeatedStudent(console, k);
       continue;
     }
+    if (rules.canSeatFront && !rules.canSeatFront(state, k)) continue;
     printBlanksAt(console, 23, 30, 19);
     if (!confirmStudent(console, state, k)) continue;
     runDrawingAnimation(console);
-    seatFrontRequester(console, state, i, k);
+    seatFrontRequester(console, state, rules, i, k);
     ++i;
   }
   return true;
@@ -118,7 +121,13 @@ bool runFrontAttempt(Console& console, ProgramState& state, const LotteryRules& 
   } while (count > slotCountFor(count) - givenSlotCount(state, rules, slotCountFor(count)));
   state.frontCount = count;
   state.frontAttempts.push_back({state.frontCount, {}});
-  shuffleFrontSlots(state, rules);
+  if (rules.drawFrontSlot) {
+    // Each requester's slot is drawn when they come.
+    state.slotCount = slotCountFor(state.frontCount);
+    for (float slot = 1; slot <= state.slotCount; ++slot) state.frontSlot[toWhole(slot)] = -1;
+  } else {
+    shuffleFrontSlots(state, rules);
+  }
   return seatFrontRequesters(console, state, rules);
 }
 

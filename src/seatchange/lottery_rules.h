@@ -27,6 +27,11 @@ struct LotteryRules {
   std::array<float, kArraySize> givenSeat;
   // Empty: every general draw is kept.
   WholeDrawJudge judge;
+  // The uniform draw under rules seats each front requester as they come: whether student
+  // k may take one of the free front slots now, and the slot drawn for them. Empty: the
+  // front slots are shuffled before the requesters are asked for.
+  std::function<bool(const ProgramState& state, float k)> canSeatFront;
+  std::function<float(ProgramState& state, float k)> drawFrontSlot;
 
   LotteryRules() { givenSeat.fill(-1); }
   // True when a rule gives student k a seat.

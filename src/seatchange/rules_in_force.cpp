@@ -1,5 +1,6 @@
 #include "seatchange/rules_in_force.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,8 @@ namespace {
 // Problems shown at most on the refusal screen, one a row.
 constexpr int kProblemRows = 14;
 constexpr int kTextWidth = 72;
+// A count of broken draws held by an int however many whole draws were made.
+constexpr long long kMaxUniformBrokenCount = 1LL << 30;
 
 // The Shift-JIS form of a UTF-8 text made by the rules (what has none is left out).
 std::string forScreen(std::string_view utf8) {
@@ -96,6 +99,12 @@ int SeatChangeRules::mostBrokenRule() const {
     if (brokenCount_[i] > 0 && (most < 0 || brokenCount_[i] > brokenCount_[most])) most = i;
   }
   return most;
+}
+
+void SeatChangeRules::countBroken(const std::vector<long long>& counts) {
+  for (std::size_t i = 0; i < counts.size() && i < brokenCount_.size(); ++i) {
+    brokenCount_[i] += static_cast<int>(std::min<long long>(counts[i], kMaxUniformBrokenCount));
+  }
 }
 
 bool refuseBrokenRules(Console& console, const SeatChangeRules& rules) {

@@ -35,6 +35,10 @@ class SeatChangeRules {
   const LotteryRules& lottery() const { return lottery_; }
   // The rule the most whole draws broke (the first of them on a tie), or -1.
   int mostBrokenRule() const;
+  // The judge of seatings under the rules in force (only while they are in force).
+  const RuleJudge& judge() const { return *judge_; }
+  // Adds the whole draws each rule broke in a draw made elsewhere.
+  void countBroken(const std::vector<long long>& counts);
 
   SeatChangeRules(const SeatChangeRules&) = delete;
   SeatChangeRules& operator=(const SeatChangeRules&) = delete;

@@ -206,15 +206,18 @@ TEST_F(RulesSeatChangeTest, ABrokenRulesFileIsRefusedBeforeTheBoard) {
   EXPECT_FALSE(std::filesystem::exists(kJournalFileName));
 }
 
-// Eight students each more than four seats from every other cannot sit in 21 seats: the
-// seat change names the rule, waits for a key and goes to the settings menu; nothing is
-// written and the counter stays.
+// Four students all side by side (in one square of 2 x 2 seats) the general lottery's
+// redraws, which seat changes under rules made before the uniform draw and which verify
+// replays for their records, never find in a class of 40: the seat change names the
+// rule, waits for a key and goes to the settings menu; nothing is written and the counter
+// stays.
 TEST_F(RulesSeatChangeTest, RulesNoDrawCanKeepAreRefusedWithTheirMessage) {
-  files(7, closableSeats(), 8);
+  files(7, kNone, 40);
   writeBytes(kRulesFileName,
-             utf8(u8"# 離す\n[[apart]]\nstudents = [1, 2, 3, 4, 5, 6, 7, 8]\ndistance = 4\n"));
+             utf8(u8"# 近く\n[[near]]\nstudents = [1, 2, 3, 4, 5, 6, 7, 8]\ndistance = 2\n"));
   ScriptedConsole sc;
   ProgramState state;
+  state.rulesDraw = RulesDraw::Redraws;
   sc.frontEnd.type("\rx");
   EXPECT_EQ(seatChange(sc.console, state), Screen::SettingsMenu);
   // Every one of the whole draws allowed was made before the seat change gave up.
@@ -227,7 +230,7 @@ TEST_F(RulesSeatChangeTest, RulesNoDrawCanKeepAreRefusedWithTheirMessage) {
     EXPECT_NE(screen.find(utf8(text)), std::string::npos) << utf8(text);
   }
   EXPECT_EQ(sc.console.model().queuedKeys(), 0u);
-  EXPECT_EQ(readBytes(kLayoutFileName), layoutFileBytes(7, closableSeats()));
+  EXPECT_EQ(readBytes(kLayoutFileName), layoutFileBytes(7, kNone));
   EXPECT_FALSE(std::filesystem::exists(kReportFileName));
   EXPECT_FALSE(std::filesystem::exists(kJournalFileName));
 }
@@ -272,7 +275,8 @@ TEST_F(RulesSeatChangeTest, TheBoardSaysRulesAreInForce) {
   }
 }
 
-// Without a fixed seat in the front slots, the front lottery is the same as without rules.
+// Under the redraws of the general lottery (the draw of records that name none), without
+// a fixed seat in the front slots, the front lottery is the same as without rules.
 TEST_F(RulesSeatChangeTest, TheFrontLotteryIsUnchangedByRulesElsewhere) {
   files(1, kNone, 6);
   std::vector<float> without;
@@ -287,6 +291,7 @@ TEST_F(RulesSeatChangeTest, TheFrontLotteryIsUnchangedByRulesElsewhere) {
   writeBytes(kRulesFileName, "[[fixed]]\nstudent = 6\nrow = 8\ncolumn = 1\n");
   ScriptedConsole sc;
   ProgramState state;
+  state.rulesDraw = RulesDraw::Redraws;
   sc.frontEnd.type("3\r" + reveal(1) + reveal(2) + reveal(3) + "999\r ");
   EXPECT_EQ(seatChange(sc.console, state), Screen::End);
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(state.seatOf[k], without[k - 1]);

@@ -4,6 +4,7 @@
 #include "roster/class_details.h"
 #include "roster/roster_file.h"
 #include "seatchange/board.h"
+#include "seatchange/fair_draw.h"
 #include "seatchange/front_lottery.h"
 #include "seatchange/general_lottery.h"
 #include "seatchange/report.h"
@@ -26,11 +27,21 @@ Screen seatChange(Console& console, ProgramState& state) {
   // From the board until the report is written, closing the window asks first.
   console.model().setCloseAsks(true);
   startRules(console, state, rules);
-  runFrontLottery(console, state, rules.lottery());
-  if (!runGeneralLottery(console, state, rules.lottery())) {
-    console.model().setCloseAsks(false);
-    refuseUnkeptRules(console, rules);
-    return Screen::SettingsMenu;
+  if (rules.inForce() && state.rulesDraw == RulesDraw::Uniform1) {
+    FairDraw draw(state, rules);
+    runFrontLottery(console, state, draw.frontRules());
+    if (!runFairGeneralLottery(console, state, draw)) {
+      console.model().setCloseAsks(false);
+      refuseUnkeptRules(console, rules);
+      return Screen::SettingsMenu;
+    }
+  } else {
+    runFrontLottery(console, state, rules.lottery());
+    if (!runGeneralLottery(console, state, rules.lottery())) {
+      console.model().setCloseAsks(false);
+      refuseUnkeptRules(console, rules);
+      return Screen::SettingsMenu;
+    }
   }
   runGeneralReveal(console, state);
   console.model().setCloseAsks(false);

@@ -6,6 +6,7 @@
 #include "journal/journal.h"
 #include "layout/seat_grid.h"
 #include "rules/rules_file.h"
+#include "services/fair_random.h"
 #include "services/number_form.h"
 
 namespace mixdesk {
@@ -85,6 +86,11 @@ JournalRecord seatChangeRecord(const ProgramState& state, float nextCounter, std
   for (int seat = 0; seat < kSeatCount; ++seat) record.labels[seat] = state.seatLabel[seat];
   record.rules = state.rulesInForce;
   record.wholeDraws = state.wholeDraws;
+  if (!state.rulesInForce.empty() && state.rulesDraw == RulesDraw::Uniform1) {
+    record.draw = kUniformDrawName;
+    char seed[17];
+    record.drawSeed = std::string(seedText(state.drawSeed, seed));
+  }
   return record;
 }
 

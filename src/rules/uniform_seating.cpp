@@ -1,0 +1,395 @@
+#include "rules/uniform_seating.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <numeric>
+
+namespace mixdesk {
+namespace {
+
+// The seat of the index-th set bit of the mask (index < popcount).
+int nthSeat(SeatMask mask, std::uint64_t index) {
+  for (; index > 0; --index) mask &= mask - 1;
+  return std::countr_zero(mask);
+}
+
+double logOfWhole(int n) {
+  return std::log(static_cast<double>(n));
+}
+
+}  // namespace
+
+SeatMask seatsAllowedAlone(const RuleJudge& judge, int student, SeatMask openSeats) {
+  SeatMask allowed = openSeats;
+  for (int i = 0; i < judge.ruleCount(); ++i) {
+    const SeatRule& rule = judge.rule(i);
+    if (rule.kind != RuleKind::Assigned && rule.kind != RuleKind::Front &&
+        rule.kind != RuleKind::Back) {
+      continue;
+    }
+    bool concerns = false;
+    for (long long k : rule.students) concerns = concerns || k == student;
+    if (!concerns) continue;
+    Seating alone;
+    alone.fill(-1);
+    for (int seat = 0; seat < kRuleSeats; ++seat) {
+      if ((allowed & seatBit(seat)) == 0) continue;
+      alone[student] = seat;
+      if (!judge.keeps(i, alone)) allowed &= ~seatBit(seat);
+    }
+  }
+  return allowed;
+}
+
+std::vector<PhasePart> patternParts(const SeatRules& rules, const RuleRoom& room) {
+  std::vector<PhasePart> parts;
+  const SeatRule* pattern = nullptr;
+  for (const SeatRule& rule : rules.rules) {
+    if (rule.kind == RuleKind::Pattern) pattern = &rule;
+  }
+  if (pattern == nullptr) return parts;
+  if (pattern->pattern == BoysAndGirls::Columns) {
+    PhasePart part;
+    int place = 0;
+    for (int column = 0; column < kRuleColumns; ++column) {
+      SeatMask seats = 0;
+      for (int row = 0; row < kRuleRows; ++row) {
+        if (room.open[row * kRuleColumns + column]) seats |= seatBit(row * kRuleColumns + column);
+      }
+      if (seats == 0) continue;
+      part.colour[place++ % 2] |= seats;
+    }
+    parts.push_back(part);
+    return parts;
+  }
+  std::array<std::vector<int>, kRuleSeats> linked;
+  for (auto [a, b] : patternSeatPairs(pattern->pattern, room)) {
+    linked[a].push_back(b);
+    linked[b].push_back(a);
+  }
+  std::array<int, kRuleSeats> colour;
+  colour.fill(-1);
+  for (int start = 0; start < kRuleSeats; ++start) {
+    if (colour[start] >= 0 || !room.open[start]) continue;
+    // A seat the pattern ties to no other (a single desk) is a part of its own, a boy's
+    // seat in one phase and a girl's in the other: so boys' and girls' seats never
+    // overlap, and students of no recorded sex take any seat.
+    PhasePart part;
+    std::vector<int> queue = {start};
+    colour[start] = 0;
+    for (std::size_t at = 0; at < queue.size(); ++at) {
+      const int seat = queue[at];
+      part.colour[colour[seat]] |= seatBit(seat);
+      for (int next : linked[seat]) {
+        if (colour[next] < 0) colour[next] = 1 - colour[seat], queue.push_back(next);
+      }
+    }
+    parts.push_back(part);
+  }
+  return parts;
+}
+
+namespace {
+
+constexpr std::size_t kMostListedParts = 10;
+
+// The seats the parts in their phases keep from boys and from girls.
+void forbidden(const std::vector<PhasePart>& parts, const std::vector<int>& phases, SeatMask& boys,
+               SeatMask& girls) {
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    boys |= parts[i].colour[1 - phases[i]];
+    girls |= parts[i].colour[phases[i]];
+  }
+}
+
+SeatAlternative limited(const SeatAlternative& base, const std::vector<int>& students,
+                        const RuleStudents& sexes, SeatMask boys, SeatMask girls) {
+  SeatAlternative alternative = base;
+  for (int k : students) {
+    if (sexes.sex[k] == Sex::Boy) alternative.allowed[k] &= ~boys;
+    if (sexes.sex[k] == Sex::Girl) alternative.allowed[k] &= ~girls;
+  }
+  return alternative;
+}
+
+}  // namespace
+
+void applyPattern(SeatingDraw& draw, const SeatAlternative& base,
+                  const std::vector<PhasePart>& parts, const RuleStudents& students) {
+  draw.alternatives.clear();
+  draw.phaseParts.clear();
+  draw.sexes = students;
+  std::vector<PhasePart> fixed, free;
+  std::vector<int> fixedPhases;
+  for (const PhasePart& part : parts) {
+    int phase = -1;
+    bool clash = false;
+    for (int k = 1; k <= kRuleMaxStudents; ++k) {
+      const int seat = draw.seated[k];
+      if (seat < 0 || students.sex[k] == Sex::None) continue;
+      for (int c = 0; c < 2; ++c) {
+        if ((part.colour[c] & seatBit(seat)) == 0) continue;
+        const int wanted = (students.sex[k] == Sex::Boy) == (c == 0) ? 0 : 1;
+        clash = clash || (phase >= 0 && phase != wanted);
+        phase = wanted;
+      }
+    }
+    if (clash) return;  // no alternative: the seated students break the pattern
+    if (phase >= 0) {
+      fixed.push_back(part);
+      fixedPhases.push_back(phase);
+    } else {
+      free.push_back(part);
+    }
+  }
+  SeatMask boys = 0, girls = 0;
+  forbidden(fixed, fixedPhases, boys, girls);
+  if (free.size() > kMostListedParts) {
+    draw.alternatives.push_back(limited(base, draw.students, students, boys, girls));
+    draw.phaseParts = free;
+    return;
+  }
+  for (unsigned bits = 0; bits < (1u << free.size()); ++bits) {
+    std::vector<int> phases;
+    for (std::size_t i = 0; i < free.size(); ++i) phases.push_back((bits >> i) & 1);
+    SeatMask b = boys, g = girls;
+    forbidden(free, phases, b, g);
+    draw.alternatives.push_back(limited(base, draw.students, students, b, g));
+  }
+}
+
+UniformSeating::UniformSeating(const SeatingDraw& draw, const RuleJudge& judge)
+    : draw_(draw), judge_(judge) {
+  lastSeat_.fill(-1);
+  auto student = [](long long k) { return k >= 1 && k <= kRuleMaxStudents; };
+  for (int i = 0; i < judge_.ruleCount(); ++i) {
+    const SeatRule& rule = judge_.rule(i);
+    if (rule.kind == RuleKind::Move && judge_.last()) {
+      moveRule_ = i;
+      const LastSeating& last = *judge_.last();
+      for (int k = 1; k <= kRuleMaxStudents; ++k) lastSeat_[k] = last.seatOf[k];
+      if (!rule.neighbours) continue;
+      for (int a = 1; a <= kRuleMaxStudents; ++a) {
+        for (int b = 1; b <= kRuleMaxStudents; ++b) {
+          if (a != b && last.seatOf[a] >= 0 && last.seatOf[b] >= 0 &&
+              sideBySide(last.seatOf[a], last.seatOf[b])) {
+            partners_[a].push_back({b, i, Partner::LastNeighbour, 0});
+          }
+        }
+      }
+      continue;
+    }
+    if (rule.kind == RuleKind::Spread) {
+      for (long long a : rule.students) {
+        for (long long b : rule.students) {
+          if (a == b || !student(a) || !student(b)) continue;
+          inPairRules_[a] = true;
+          partners_[a].push_back({static_cast<int>(b), i, Partner::OtherGroup, 0});
+        }
+      }
+      continue;
+    }
+    if (rule.kind != RuleKind::Near && rule.kind != RuleKind::Apart) continue;
+    for (long long a : rule.students) {
+      for (long long b : rule.students) {
+        if (a == b || !student(a) || !student(b)) continue;
+        inPairRules_[a] = true;
+        partners_[a].push_back({static_cast<int>(b), i,
+                                rule.kind == RuleKind::Near ? Partner::Near : Partner::Apart,
+                                static_cast<int>(rule.distance)});
+      }
+    }
+  }
+  double most = -1;
+  for (const SeatAlternative& alternative : draw_.alternatives) {
+    plans_.push_back(planFor(alternative));
+    if (plans_.back().possible) most = std::max(most, plans_.back().logCount);
+  }
+  double total = 0;
+  for (const Plan& plan : plans_) {
+    if (plan.possible) total += std::exp(plan.logCount - most);
+    weights_.push_back(total);
+  }
+}
+
+UniformSeating::Plan UniformSeating::planFor(const SeatAlternative& alternative) const {
+  Plan plan;
+  std::vector<SeatMask> masks;
+  for (int k : draw_.students) masks.push_back(alternative.allowed[k] & draw_.freeSeats);
+  std::sort(masks.begin(), masks.end(), [](SeatMask a, SeatMask b) {
+    return std::popcount(a) != std::popcount(b) ? std::popcount(a) < std::popcount(b) : a < b;
+  });
+  masks.erase(std::unique(masks.begin(), masks.end()), masks.end());
+  // The family of masks, any two nested or disjoint, smallest first.
+  std::vector<SeatMask> family;
+  for (SeatMask mask : masks) {
+    const bool laminar = std::all_of(family.begin(), family.end(), [mask](SeatMask a) {
+      return (a & mask) == 0 || (a & mask) == a;
+    });
+    if (laminar) family.push_back(mask);
+  }
+  auto widened = [&](SeatMask mask) {
+    for (SeatMask a : family) {
+      if ((a & mask) == mask) return a;
+    }
+    return draw_.freeSeats;
+  };
+  // Students in rules between students come first among those of one mask, so that a
+  // draw breaking such a rule is seen early; the order within one mask changes nothing.
+  auto inRules = [&](int k) { return inPairRules_[k]; };
+  for (int k : draw_.students) {
+    plan.proposal[k] = widened(alternative.allowed[k] & draw_.freeSeats);
+    plan.order.push_back(k);
+  }
+  std::sort(plan.order.begin(), plan.order.end(), [&](int a, int b) {
+    const SeatMask pa = plan.proposal[a], pb = plan.proposal[b];
+    if (std::popcount(pa) != std::popcount(pb)) return std::popcount(pa) < std::popcount(pb);
+    if (pa != pb) return pa < pb;
+    if (inRules(a) != inRules(b)) return inRules(a);
+    return a < b;
+  });
+  for (std::size_t i = 0; i < plan.order.size(); ++i) {
+    const SeatMask mask = plan.proposal[plan.order[i]];
+    int free = std::popcount(mask);
+    for (std::size_t j = 0; j < i; ++j) free -= (plan.proposal[plan.order[j]] & mask) != 0;
+    if (free <= 0) {
+      plan.possible = false;
+      break;
+    }
+    plan.logCount += logOfWhole(free);
+  }
+  return plan;
+}
+
+bool UniformSeating::fits(const SeatAlternative& alternative, const Seating& seating) const {
+  for (int k : draw_.students) {
+    if (seating[k] < 0 || (alternative.allowed[k] & seatBit(seating[k])) == 0) return false;
+  }
+  return true;
+}
+
+double UniformSeating::limitedShare() const {
+  const int free = std::popcount(draw_.freeSeats);
+  double logAll = 0;
+  for (std::size_t i = 0; i < draw_.students.size(); ++i) {
+    if (free - static_cast<int>(i) <= 0) return 0;
+    logAll += logOfWhole(free - static_cast<int>(i));
+  }
+  double share = 0;
+  for (const Plan& plan : plans_) {
+    if (plan.possible) share += std::exp(plan.logCount - logAll);
+  }
+  return share;
+}
+
+DrawResult UniformSeating::draw(FairRandom& random, long long maxDraws,
+                                const std::function<void()>& between) const {
+  DrawResult result;
+  result.brokenCount.assign(judge_.ruleCount(), 0);
+  result.seating = draw_.seated;
+  if (weights_.empty() || weights_.back() <= 0) {
+    result.outcome = DrawOutcome::NoSeating;
+    return result;
+  }
+  const bool several = plans_.size() > 1;
+  for (long long n = 0; n < maxDraws; ++n) {
+    if (between && n > 0 && n % 65536 == 0) between();
+    ++result.wholeDraws;
+    std::size_t chosen = 0;
+    if (several) {
+      // A number in [0, total) with 53 bits: the plans' weights as closely as doubles hold them.
+      const double at = static_cast<double>(random.next() >> 11) * 0x1.0p-53 * weights_.back();
+      while (chosen + 1 < weights_.size() && weights_[chosen] <= at) ++chosen;
+    }
+    const Plan* planOf = &plans_[chosen];
+    const SeatAlternative* alternativeOf = &draw_.alternatives[chosen];
+    // Phases drawn for this whole draw, when there are too many to list.
+    std::vector<int> phases;
+    SeatAlternative drawnAlternative;
+    Plan drawnPlan;
+    if (!draw_.phaseParts.empty()) {
+      SeatMask boys = 0, girls = 0;
+      for (std::size_t i = 0; i < draw_.phaseParts.size(); ++i) phases.push_back(random.below(2));
+      forbidden(draw_.phaseParts, phases, boys, girls);
+      drawnAlternative = limited(draw_.alternatives[0], draw_.students, draw_.sexes, boys, girls);
+      drawnPlan = planFor(drawnAlternative);
+      if (!drawnPlan.possible) continue;
+      planOf = &drawnPlan;
+      alternativeOf = &drawnAlternative;
+    }
+    const Plan& plan = *planOf;
+    const SeatAlternative& alternative = *alternativeOf;
+    Seating seating = draw_.seated;
+    SeatMask free = draw_.freeSeats;
+    bool kept = true;
+    for (int k : plan.order) {
+      const SeatMask open = plan.proposal[k] & free;
+      const int seat = nthSeat(open, random.below(static_cast<std::uint64_t>(std::popcount(open))));
+      seating[k] = seat;
+      free &= ~seatBit(seat);
+      int broken = -1;
+      if ((alternative.allowed[k] & seatBit(seat)) == 0) {
+        // A seat outside the student's own: the rule of theirs it breaks, if one does.
+        for (int rule = 0; rule < judge_.ruleCount() && broken < 0; ++rule) {
+          if (!judge_.keeps(rule, seating)) broken = rule;
+        }
+        if (broken >= 0) ++result.brokenCount[broken];
+        kept = false;
+        break;
+      }
+      if (seat == lastSeat_[k]) broken = moveRule_;
+      for (const Partner& partner : partners_[k]) {
+        if (broken >= 0) break;
+        const int other = seating[partner.student];
+        if (other < 0) continue;
+        switch (partner.kind) {
+          case Partner::Near:
+            if (seatDistance(seat, other) > partner.distance) broken = partner.rule;
+            break;
+          case Partner::Apart:
+            if (seatDistance(seat, other) <= partner.distance) broken = partner.rule;
+            break;
+          case Partner::LastNeighbour:
+            if (sideBySide(seat, other)) broken = partner.rule;
+            break;
+          case Partner::OtherGroup:
+            if (judge_.groups().groupOf[seat] != 0 &&
+                judge_.groups().groupOf[seat] == judge_.groups().groupOf[other]) {
+              broken = partner.rule;
+            }
+            break;
+        }
+      }
+      if (broken >= 0) {
+        ++result.brokenCount[broken];
+        kept = false;
+        break;
+      }
+    }
+    if (!kept || !judge_.keepsAll(seating)) continue;
+    bool earlier = false;
+    for (std::size_t q = 0; q < chosen && !earlier; ++q) {
+      earlier = plans_[q].possible && fits(draw_.alternatives[q], seating);
+    }
+    // A part no boy or girl sits in fits both phases: it is kept from phase 0 only, so
+    // that its seatings are not drawn twice as often.
+    for (std::size_t i = 0; i < phases.size() && !earlier; ++i) {
+      if (phases[i] == 0) continue;
+      bool settled = false;
+      for (int k : draw_.students) {
+        const SeatMask part = draw_.phaseParts[i].colour[0] | draw_.phaseParts[i].colour[1];
+        settled = settled || (draw_.sexes.sex[k] != Sex::None && (part & seatBit(seating[k])) != 0);
+      }
+      earlier = !settled;
+    }
+    if (earlier) continue;
+    result.outcome = DrawOutcome::Drawn;
+    result.seating = seating;
+    return result;
+  }
+  result.outcome = DrawOutcome::OutOfDraws;
+  return result;
+}
+
+}  // namespace mixdesk

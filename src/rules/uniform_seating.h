@@ -1,0 +1,142 @@
+// A seating drawn uniformly over the seatings the rules allow. Each student to seat has
+// the seats they may take (a mask over the 56 seats: the open seats nobody holds, cut
+// down by the front and back rows, and by whatever else limits that student alone); the
+// rules between students are kept by drawing the whole seating again.
+//
+// Why the result is uniform: the seats allowed to the students are first widened, where
+// needed, to a family of masks in which any two are nested or disjoint (a laminar family;
+// a mask that would break that is widened to the smallest one of the family holding it).
+// The students are then seated one by one, those with the smallest mask first, each
+// drawing a seat uniformly among the free seats of their mask. With nested-or-disjoint
+// masks drawn smallest first, every free seat of the mask being drawn lies inside or
+// outside each later student's mask alike, so each choice leaves the same number of ways
+// to seat the rest: every seating that keeps the widened masks comes out with the same
+// chance. A seating is kept only when every student sits in their own mask and every
+// rule between students holds (checked as soon as its students are seated; stopping a
+// draw early changes nothing, it would be thrown away all the same); whole seatings
+// drawn uniformly and kept when they pass are uniform over those that pass.
+//
+// Several alternatives (a pattern's phases, say) may be offered: one is chosen with the
+// weight of the number of seatings it allows before the rules between students, and a
+// seating is kept only from the first alternative it fits, so a seating that fits two is
+// not counted twice.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "rules/seat_rules.h"
+#include "services/fair_random.h"
+
+namespace mixdesk {
+
+using SeatMask = std::uint64_t;
+
+inline SeatMask seatBit(int seat) {
+  return SeatMask{1} << seat;
+}
+
+// One way of limiting each student's seats.
+struct SeatAlternative {
+  // The seats each student may take (by attendance number); students not in the draw
+  // need none. Seats outside the draw's free seats are ignored.
+  std::array<SeatMask, kRuleMaxStudents + 1> allowed{};
+};
+
+// A part of the room a boy/girl pattern ties together: in phase 0 its boys sit on the
+// seats of colour[0] and its girls on those of colour[1], in phase 1 the other way round.
+struct PhasePart {
+  std::array<SeatMask, 2> colour{};
+};
+
+struct SeatingDraw {
+  std::vector<int> students;  // the students to seat, attendance numbers
+  SeatMask freeSeats = 0;     // the seats nobody holds
+  Seating seated{};           // the seats already held (-1: none); the draw fills in the rest
+  std::vector<SeatAlternative> alternatives;  // at least one
+  // Parts whose phases are too many to list as alternatives: each whole draw draws a
+  // phase for each (alternatives then holds one, the seats without the parts' limits).
+  std::vector<PhasePart> phaseParts;
+  RuleStudents sexes;  // the students' sexes, for phaseParts
+  SeatingDraw() { seated.fill(-1); }
+};
+
+enum class DrawOutcome {
+  Drawn,       // the seating keeps every rule
+  NoSeating,   // no seating keeps the students' seats (known without drawing)
+  OutOfDraws,  // every whole draw allowed was made, none kept the rules
+};
+
+struct DrawResult {
+  DrawOutcome outcome = DrawOutcome::OutOfDraws;
+  Seating seating{};  // the seats of every student, those held before too
+  long long wholeDraws = 0;
+  std::vector<long long> brokenCount;  // per rule: the whole draws it ended
+};
+
+// The seats a student may take by the rules that concern them alone (fixed, front,
+// back), among the given seats.
+SeatMask seatsAllowedAlone(const RuleJudge& judge, int student, SeatMask openSeats);
+
+// The parts of the room the boy/girl pattern of the rules ties together (none without
+// one): for alternate, checkerboard and pairs each set of open seats the pattern's pairs
+// join, coloured two ways (a seat joined to none a part of its own); for columns the
+// whole room, by the parity of each column's place among the columns holding an open seat.
+std::vector<PhasePart> patternParts(const SeatRules& rules, const RuleRoom& room);
+
+// Sets the draw's alternatives from the seats each student may take alone (base) and
+// the pattern's parts: a part holding a seated boy or girl has its phase fixed by them;
+// the phases of the others are listed as alternatives when there are at most 2^10
+// of them, else drawn anew in each whole draw. Boys and girls then sit on the seats of
+// their colour; students with no sex recorded anywhere.
+void applyPattern(SeatingDraw& draw, const SeatAlternative& base,
+                  const std::vector<PhasePart>& parts, const RuleStudents& students);
+
+class UniformSeating {
+ public:
+  // judge: the rules between students (and every other rule, checked once more on the
+  // whole seating); studentRules are the rules to check as each student is seated.
+  UniformSeating(const SeatingDraw& draw, const RuleJudge& judge);
+
+  // Draws until a seating keeps the rules or maxDraws whole draws were made. between is
+  // called every 2^16 whole draws (it may throw to end the draw).
+  DrawResult draw(FairRandom& random, long long maxDraws,
+                  const std::function<void()>& between = {}) const;
+
+  // The share of the seatings before the rules between students, among all seatings of
+  // the students over the free seats (1 without limits); 0 when there is none.
+  double limitedShare() const;
+
+ private:
+  struct Plan {
+    std::vector<int> order;                                 // students, in drawing order
+    std::array<SeatMask, kRuleMaxStudents + 1> proposal{};  // the widened masks
+    double logCount = 0;  // log of the number of seatings keeping the widened masks
+    bool possible = true;
+  };
+  Plan planFor(const SeatAlternative& alternative) const;
+  bool fits(const SeatAlternative& alternative, const Seating& seating) const;
+
+  SeatingDraw draw_;
+  const RuleJudge& judge_;
+  std::vector<Plan> plans_;
+  std::vector<double> weights_;  // cumulative, of the possible plans
+  // Per student: the partners of the rules between students, checked as soon as both are
+  // seated: near or apart within a distance, or side by side last time (move).
+  struct Partner {
+    int student;
+    int rule;
+    enum { Near, Apart, LastNeighbour, OtherGroup } kind;
+    int distance;
+  };
+  std::array<std::vector<Partner>, kRuleMaxStudents + 1> partners_;
+  // Per student: the seat "move" keeps them from (-1: none), and the rule.
+  std::array<int, kRuleMaxStudents + 1> lastSeat_{};
+  int moveRule_ = -1;
+  std::array<bool, kRuleMaxStudents + 1> inPairRules_{};
+};
+
+}  // namespace mixdesk

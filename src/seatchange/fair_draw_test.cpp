@@ -1,0 +1,286 @@
+#include "seatchange/fair_draw.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frontends/scripted_front_end.h"
+#include "layout/layout_file.h"
+#include "roster/roster_file.h"
+#include "rules/rules_file.h"
+#include "seatchange/board.h"
+#include "seatchange/seat_change.h"
+#include "support/seat_change_state.h"
+#include "support/work_directory.h"
+
+namespace mixdesk {
+namespace {
+
+using testing::numberedClass;
+using testing::reveal;
+using testing::WorkDirectory;
+using testing::writeBytes;
+
+int distanceOf(int a, int b) {
+  return std::max(std::abs(a / 7 - b / 7), std::abs(a % 7 - b % 7));
+}
+
+// Every seat closed but these.
+std::set<int> allClosedBut(const std::set<int>& open) {
+  std::set<int> closed;
+  for (int seat = 0; seat < kSeatCount; ++seat) {
+    if (!open.count(seat)) closed.insert(seat);
+  }
+  return closed;
+}
+
+// The seats of students 1..n after the uniform general draw of one counter (nobody at the
+// front), empty when none kept the rules.
+struct SmallDraws {
+  ProgramState loaded;
+  std::vector<int> seatsFor(SeatChangeRules& rules, float counter, int students) {
+    ProgramState state = loaded;
+    state.runCounter = counter;
+    ScriptedConsole sc;
+    startRules(sc.console, state, rules);
+    FairDraw draw(state, rules);
+    if (!draw.drawGeneral(state)) return {};
+    std::vector<int> seats;
+    for (int k = 1; k <= students; ++k) seats.push_back(static_cast<int>(state.seatOf[k]));
+    return seats;
+  }
+};
+
+// Four students in the six seats of the first two rows' left three columns, 1 and 2 kept
+// apart (at distance 1): of the 360 seatings 96 keep the rule (1 and 2 two columns apart,
+// 8 ways; the others 12). Over every counter 1..32766 each of the 96 occurs, no other
+// does, and the counts pass a chi-squared test against equal shares (expected 341.3
+// each): 95 degrees of freedom, the 0.999 quantile 143.3; the draw gives 92.3 (p = 0.56).
+TEST(FairDraw, EverySeatingTheRulesAllowIsEquallyLikely) {
+  WorkDirectory directory;
+  writeBytes(kRulesFileName, "[[apart]]\nstudents = [1, 2]\ndistance = 1\n");
+  SmallDraws draws;
+  testing::loadState(draws.loaded, 1, allClosedBut({0, 1, 2, 7, 8, 9}), numberedClass(4));
+  for (int k = 1; k <= 4; ++k) draws.loaded.seatOf[k] = -1;
+  SeatChangeRules rules(draws.loaded);
+  ASSERT_TRUE(rules.inForce());
+  std::map<std::vector<int>, int> counts;
+  for (int counter = 1; counter <= 32766; ++counter) {
+    std::vector<int> seats = draws.seatsFor(rules, static_cast<float>(counter), 4);
+    ASSERT_EQ(seats.size(), 4u) << "counter " << counter;
+    ++counts[seats];
+  }
+  std::set<std::vector<int>> allowed;
+  const std::vector<int> open = {0, 1, 2, 7, 8, 9};
+  for (int a : open)
+    for (int b : open)
+      for (int c : open)
+        for (int d : open) {
+          std::set<int> distinct = {a, b, c, d};
+          if (distinct.size() == 4 && distanceOf(a, b) > 1) allowed.insert({a, b, c, d});
+        }
+  ASSERT_EQ(allowed.size(), 96u);
+  double chiSquared = 0;
+  const double expected = 32766.0 / 96;
+  for (const std::vector<int>& seating : allowed) {
+    const int count = counts.count(seating) ? counts[seating] : 0;
+    EXPECT_GT(count, 0);
+    chiSquared += (count - expected) * (count - expected) / expected;
+  }
+  for (const auto& [seating, count] : counts) EXPECT_TRUE(allowed.count(seating));
+  EXPECT_LT(chiSquared, 143.3);
+  RecordProperty("chiSquared", std::to_string(chiSquared));
+}
+
+// Four students all side by side (one square of 2 x 2 seats) in a class of 40: about one
+// uniform seating in 9,500 keeps the rule, and every counter finds one; the same counter
+// gives the same seats.
+TEST(FairDraw, FourNearEachOtherAreFoundForEveryCounter) {
+  WorkDirectory directory;
+  writeBytes(kRulesFileName, "[[near]]\nstudents = [1, 2, 3, 4]\ndistance = 1\n");
+  SmallDraws draws;
+  testing::loadState(draws.loaded, 1, {}, numberedClass(40));
+  for (int k = 1; k <= 40; ++k) draws.loaded.seatOf[k] = -1;
+  SeatChangeRules rules(draws.loaded);
+  ASSERT_TRUE(rules.inForce());
+  std::set<std::vector<int>> different;
+  for (int counter = 1; counter <= 60; ++counter) {
+    const std::vector<int> seats = draws.seatsFor(rules, static_cast<float>(counter), 40);
+    ASSERT_EQ(seats.size(), 40u) << "counter " << counter;
+    for (int a = 0; a < 4; ++a)
+      for (int b = a + 1; b < 4; ++b) EXPECT_LE(distanceOf(seats[a], seats[b]), 1);
+    EXPECT_EQ(std::set<int>(seats.begin(), seats.end()).size(), 40u);
+    different.insert(seats);
+    if (counter <= 3) {
+      EXPECT_EQ(draws.seatsFor(rules, static_cast<float>(counter), 40), seats);
+    }
+  }
+  EXPECT_EQ(different.size(), 60u);
+}
+
+// The seed changes with the counter, a name and the rules.
+TEST(FairDraw, TheSeedComesFromTheCounterTheClassAndTheRules) {
+  ProgramState state;
+  testing::loadState(state, 5, {}, numberedClass(10));
+  state.rulesInForce = "[]";
+  const std::uint64_t seed = uniformDrawSeed(state);
+  EXPECT_EQ(uniformDrawSeed(state), seed);
+  ProgramState other = state;
+  other.runCounter = 6;
+  EXPECT_NE(uniformDrawSeed(other), seed);
+  other = state;
+  other.fullName[3] += "X";
+  EXPECT_NE(uniformDrawSeed(other), seed);
+  other = state;
+  other.rulesInForce = "[{}]";
+  EXPECT_NE(uniformDrawSeed(other), seed);
+  other = state;
+  other.layoutMap[20] = 20;
+  EXPECT_NE(uniformDrawSeed(other), seed);
+}
+
+// Under rules the front requesters keep them too: two requesters kept near each other sit
+// side by side (or one behind the other) in the front slots, each seat drawn among those
+// that keep the rule with the requesters before; a student kept to the back rows is
+// refused at the front prompt like a student already seated.
+TEST(FairDraw, TheFrontLotteryKeepsTheRules) {
+  WorkDirectory directory;
+  writeBytes(kRulesFileName,
+             "[[near]]\nstudents = [1, 2]\ndistance = 1\n[[back]]\nstudents = [3]\nrows = 2\n");
+  std::set<std::pair<int, int>> pairs;
+  for (int counter = 1; counter <= 40; ++counter) {
+    writeBytes(kLayoutFileName, testing::layoutFileBytes(counter, {}));
+    writeBytes(kRosterFileName, testing::rosterFileBytes(numberedClass(12)));
+    ScriptedConsole sc;
+    ProgramState state;
+    // 3 is typed first and refused without a question; then 1 and 2.
+    sc.frontEnd.type("2\r3\r" + reveal(1) + reveal(2) + "999\r ");
+    Screen next = Screen::SettingsMenu;
+    try {
+      next = seatChange(sc.console, state);
+    } catch (const std::exception&) {
+      ADD_FAILURE() << sc.console.model().dumpText();
+      return;
+    }
+    ASSERT_EQ(next, Screen::End) << "counter " << counter;
+    ASSERT_EQ(sc.console.model().queuedKeys(), 0u);
+    EXPECT_EQ(state.frontStudent[1], 1);
+    EXPECT_EQ(state.frontStudent[2], 2);
+    const int a = static_cast<int>(state.seatOf[1]), b = static_cast<int>(state.seatOf[2]);
+    EXPECT_LE(distanceOf(a, b), 1) << "counter " << counter;
+    EXPECT_GE(state.seatOf[3], 42);
+    pairs.insert({a, b});
+  }
+  // The nine front seats hold 40 ordered pairs of neighbours; 40 seat changes reach many.
+  EXPECT_GT(pairs.size(), 15u);
+}
+
+// A checkerboard in the six seats of the first two rows' left three columns, students 1
+// and 3 boys, 2 and 4 girls: boys sit on one colour of the board and girls on the other,
+// the colouring drawn with the weight of the seatings it allows; 72 such seatings (two
+// colourings, 6 x 6 ways each). Over every counter 1..32766 each of them occurs and no
+// other: the counts pass a chi-squared test against equal shares (71 degrees of freedom,
+// the 0.999 quantile 113.6; the draw gives 67.8, p = 0.59). The rule
+// itself also allows seatings off the colouring where an empty seat parts two boys, such as
+// boys in seats 0 and 9: those are not drawn.
+TEST(FairDraw, ACheckerboardIsDrawnOverItsColourings) {
+  WorkDirectory directory;
+  writeBytes(kRulesFileName, "[seating]\nboys_and_girls = \"checkerboard\"\n");
+  SmallDraws draws;
+  testing::loadState(draws.loaded, 1, allClosedBut({0, 1, 2, 7, 8, 9}), numberedClass(4));
+  for (int k = 1; k <= 4; ++k) {
+    draws.loaded.seatOf[k] = -1;
+    draws.loaded.sex[k] = k % 2 == 1 ? 1 : 2;
+  }
+  SeatChangeRules rules(draws.loaded);
+  ASSERT_TRUE(rules.inForce());
+  std::map<std::vector<int>, int> counts;
+  for (int counter = 1; counter <= 32766; ++counter) {
+    std::vector<int> seats = draws.seatsFor(rules, static_cast<float>(counter), 4);
+    ASSERT_EQ(seats.size(), 4u) << "counter " << counter;
+    ++counts[seats];
+  }
+  auto colour = [](int seat) { return (seat / 7 + seat % 7) % 2; };
+  std::set<std::vector<int>> strict;
+  const std::vector<int> open = {0, 1, 2, 7, 8, 9};
+  for (int a : open)
+    for (int b : open)
+      for (int c : open)
+        for (int d : open) {
+          if (std::set<int>{a, b, c, d}.size() == 4 && colour(a) == colour(c) &&
+              colour(b) == colour(d) && colour(a) != colour(b)) {
+            strict.insert({a, b, c, d});
+          }
+        }
+  ASSERT_EQ(strict.size(), 72u);
+  const double expected = 32766.0 / 72;
+  double chiSquared = 0;
+  for (const std::vector<int>& seating : strict) {
+    const int count = counts.count(seating) ? counts[seating] : 0;
+    EXPECT_GT(count, 0);
+    chiSquared += (count - expected) * (count - expected) / expected;
+  }
+  for (const auto& [seating, count] : counts) EXPECT_TRUE(strict.count(seating));
+  EXPECT_LT(chiSquared, 113.6);
+  RecordProperty("chiSquared", std::to_string(chiSquared));
+}
+
+// A class of 20 (odd numbers boys) in the first six rows: checkerboard, groups of 2 x 2
+// desks with boys and girls in each, four leaders in four groups, student 20 vacant; every
+// draw keeps it as this test's own code judges it, and 20 gets no seat.
+TEST(FairDraw, PatternsGroupsAndVacantNumbersAreKept) {
+  WorkDirectory directory;
+  writeBytes(kRulesFileName,
+             "[seating]\nboys_and_girls = \"checkerboard\"\n[groups]\nrows = 2\ncolumns = 2\n"
+             "mixed = true\n[[spread]]\nstudents = [1, 4, 7, 10]\n");
+  std::set<int> closed;
+  for (int seat = 42; seat < 56; ++seat) closed.insert(seat);
+  SmallDraws draws;
+  testing::loadState(draws.loaded, 1, closed, numberedClass(20));
+  for (int k = 1; k <= 20; ++k) {
+    draws.loaded.seatOf[k] = -1;
+    draws.loaded.sex[k] = k % 2 == 1 ? 1 : 2;
+  }
+  draws.loaded.vacant[20] = true;
+  draws.loaded.anyVacant = true;
+  SeatChangeRules rules(draws.loaded);
+  ASSERT_TRUE(rules.inForce());
+  auto group = [](int seat) { return (seat / 7) / 2 * 4 + (seat % 7) / 2; };
+  for (int counter = 1; counter <= 40; ++counter) {
+    const std::vector<int> seats = draws.seatsFor(rules, static_cast<float>(counter), 20);
+    ASSERT_EQ(seats.size(), 20u) << "counter " << counter;
+    EXPECT_EQ(seats[19], -1);
+    std::map<int, int> sexAt;
+    std::map<int, std::set<int>> sexesOf;
+    std::map<int, int> sizeOf;
+    for (int k = 1; k <= 19; ++k) {
+      sexAt[seats[k - 1]] = k % 2 == 1 ? 1 : 2;
+      sexesOf[group(seats[k - 1])].insert(k % 2);
+      ++sizeOf[group(seats[k - 1])];
+    }
+    for (const auto& [seat, sex] : sexAt) {
+      for (int next : {seat + 1, seat + 7}) {
+        const bool beside = next == seat + 7 || next % 7 != 0;
+        if (beside && sexAt.count(next)) {
+          EXPECT_NE(sexAt[next], sex) << seat << " " << next;
+        }
+      }
+    }
+    for (const auto& [g, size] : sizeOf) {
+      if (size >= 2) {
+        EXPECT_EQ(sexesOf[g].size(), 2u) << "group " << g;
+      }
+    }
+    EXPECT_EQ(
+        (std::set<int>{group(seats[0]), group(seats[3]), group(seats[6]), group(seats[9])}.size()),
+        4u);
+  }
+}
+
+}  // namespace
+}  // namespace mixdesk
