@@ -67,9 +67,7 @@ int runCheck() {
   printProblems(stdout, rules.notes);
   if (!rules.problems.empty()) return kCommandFailed;
   if (const std::optional<RuleProblem> tight = tooTight(rules.rules, rules.folder)) {
-    FolderRules shown;
-    shown.problems.push_back(*tight);
-    printProblems(stdout, shown);
+    printProblems(stdout, {*tight});
     return kCommandFailed;
   }
   std::printf("%s: %s\n", kRulesFileName,
