@@ -15,6 +15,7 @@
 #include "cli/i18n.h"
 #include "cli/message_format.h"
 #include "console_program.h"
+#include "journal/hand_change_command.h"
 #include "journal/history.h"
 #include "journal/verify.h"
 #include "rules/rules_command.h"
@@ -53,6 +54,8 @@ std::vector<Command> addCommands(CLI::App& app) {
   commands.push_back(addChartCommand(app));
   commands.push_back(addHistoryCommand(app));
   commands.push_back(addVerifyCommand(app));
+  commands.push_back(addSeatCommand(app));
+  commands.push_back(addVoidCommand(app));
   commands.push_back(addRosterCommand(app));
   commands.push_back(addRulesCommand(app));
   return commands;

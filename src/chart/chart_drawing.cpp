@@ -36,6 +36,8 @@ constexpr double kNameBaseline = 0.75;
 constexpr double kUnnumberedBaseline = 0.64;
 constexpr double kNumberSize = 0.22;
 constexpr double kPadding = 0.10;  // inside a desk, in desk heights
+// The mark of a student moved by hand after the draw, and its note under the chart.
+constexpr const char* kMovedByHandMark = "手";
 
 struct Box {
   double x, y, width, height;
@@ -126,6 +128,12 @@ void drawDesk(cairo_t* cr, TextLine& text, const ChartSeat& seat, const Box& des
   if (seat.number > 0) {
     text.set(std::to_string(seat.number), kNumberSize * desk.height);
     text.show(desk.x + pad, desk.y + pad + 0.88 * kNumberSize * desk.height);
+  }
+  if (seat.movedByHand) {
+    // Moved by hand after the draw: a small mark in the other top corner.
+    text.set(kMovedByHandMark, kNumberSize * desk.height);
+    text.show(desk.x + desk.width - pad - text.width(),
+              desk.y + pad + 0.88 * kNumberSize * desk.height);
   }
   const std::string& name = seat.fullName.empty() ? seat.displayName : seat.fullName;
   const double maxWidth = desk.width - 2 * pad;

@@ -30,11 +30,12 @@ enum class SeatKind {
 
 struct ChartSeat {
   SeatKind kind = SeatKind::Closed;
-  int number = 0;           // attendance number; 0 when the source does not tell it
-  std::string fullName;     // UTF-8; from a report file, the name as the report has it
-  std::string displayName;  // UTF-8
-  bool front = false;       // the seat came from the front-seat lottery
-  std::string field;        // the seat's 6-byte field of the report, in UTF-8
+  int number = 0;            // attendance number; 0 when the source does not tell it
+  std::string fullName;      // UTF-8; from a report file, the name as the report has it
+  std::string displayName;   // UTF-8
+  bool front = false;        // the seat came from the front-seat lottery
+  bool movedByHand = false;  // the student was moved here by hand after the draw
+  std::string field;         // the seat's 6-byte field of the report, in UTF-8
 };
 
 // One line of the CSV: a student of the journal, or a taken seat of a report.
@@ -44,6 +45,7 @@ struct ChartStudent {
   std::string displayName;
   int seat = -1;  // -1 for a student the seat change left without a seat
   bool front = false;
+  bool movedByHand = false;  // moved by hand after the draw
 };
 
 struct Chart {

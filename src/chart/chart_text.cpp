@@ -42,6 +42,13 @@ std::string number(int value) {
 
 }  // namespace
 
+static bool anyMovedByHand(const Chart& chart) {
+  for (const ChartStudent& student : chart.students) {
+    if (student.movedByHand) return true;
+  }
+  return false;
+}
+
 std::string chartAsText(const Chart& chart, const std::vector<View>& views) {
   std::string text;
   for (View view : views) {
@@ -59,19 +66,33 @@ std::string chartAsText(const Chart& chart, const std::vector<View>& views) {
       appendDeskBox(text);
     }
   }
+  // The students moved by hand after the draw, named below the charts.
+  if (anyMovedByHand(chart)) {
+    text += "\n\n席替えの後に手で移した生徒:\n";
+    for (const ChartStudent& student : chart.students) {
+      if (!student.movedByHand || student.seat < 0) continue;
+      text += "  " + number(student.number) + " " + student.fullName + "  前から" +
+              std::to_string(rowFromFront(student.seat)) + "列目・左から" +
+              std::to_string(columnFromLeft(student.seat)) + "番目\n";
+    }
+  }
   return text;
 }
 
 std::string chartAsCsv(const Chart& chart) {
   std::string csv = kByteOrderMark;
-  csv += "出席番号,氏名,表示名,前から何列目,左から何番目,座席番号,前の席の抽選\r\n";
+  // A column for the students moved by hand after the draw, when there are any.
+  const bool moved = anyMovedByHand(chart);
+  csv += "出席番号,氏名,表示名,前から何列目,左から何番目,座席番号,前の席の抽選";
+  csv += moved ? ",手で移動\r\n" : "\r\n";
   for (const ChartStudent& student : chart.students) {
     const bool seated = student.seat >= 0;
     csv += number(student.number) + "," + quoted(student.fullName) + "," +
            quoted(student.displayName) + "," + (seated ? number(rowFromFront(student.seat)) : "") +
            "," + (seated ? number(columnFromLeft(student.seat)) : "") + "," +
            (seated ? std::to_string(student.seat) : "") + "," +
-           (chart.fromJournal ? (student.front ? "はい" : "いいえ") : "") + "\r\n";
+           (chart.fromJournal ? (student.front ? "はい" : "いいえ") : "") +
+           (moved ? std::string(",") + (student.movedByHand ? "はい" : "いいえ") : "") + "\r\n";
   }
   return csv;
 }

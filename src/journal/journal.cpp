@@ -307,6 +307,19 @@ JournalLine parseJournalLine(std::string_view text, int lineNumber) {
     line.error = tr("not a journal record (not a JSON object)");
     return line;
   }
+  // A line of another kind than a seat change: a hand change, a cancellation, or a kind
+  // of a later mixdesk, skipped with a note.
+  if (const auto kind = json.find("kind"); kind != json.end()) {
+    line.kind = kind->is_string() ? kind->get<std::string>() : kind->dump();
+    if (kind->is_string() && isAmendmentKind(line.kind)) {
+      line.amendment = parseAmendment(text, line.error);
+    } else {
+      line.unknownKind = true;
+      line.error =
+          std::string(tr("a line of a kind this mixdesk does not know, skipped: ")) + kind->dump();
+    }
+    return line;
+  }
   const auto version = json.find("version");
   if (version == json.end() || !version->is_number_integer() ||
       version->get<long long>() != kJournalFormatVersion) {
@@ -337,13 +350,14 @@ std::vector<JournalLine> readJournal(const std::string& path) {
   // End-of-file marks that a tool of the console's days put at the end are no line.
   while (!bytes.empty() && bytes.back() == kEndOfFileMark) bytes.pop_back();
   std::vector<JournalLine> lines;
-  int lineNumber = 0;
+  int lineNumber = 0, seatChanges = 0;
   for (std::size_t at = 0; at < bytes.size();) {
     std::size_t end = bytes.find('\n', at);
     if (end == std::string::npos) end = bytes.size();
     std::string_view text(bytes.data() + at, end - at);
     if (text.ends_with('\r')) text.remove_suffix(1);
     lines.push_back(parseJournalLine(text, ++lineNumber));
+    if (lines.back().kind.empty()) lines.back().number = ++seatChanges;
     at = end + 1;
   }
   return lines;
@@ -357,8 +371,12 @@ std::optional<std::size_t> journalIndex(std::size_t lines, long n) {
 }
 
 void appendJournalRecord(const JournalRecord& record, const std::string& path) {
+  appendJournalText(journalTextOf(record), path);
+}
+
+void appendJournalText(const std::string& line, const std::string& path) {
   // A journal whose last line was cut short by hand keeps it a line of its own.
-  const std::string text = (endsWithoutLineEnd(path) ? "\n" : "") + journalTextOf(record) + "\n";
+  const std::string text = (endsWithoutLineEnd(path) ? "\n" : "") + line + "\n";
   SequentialFile file(path, "A");
   file.printItems({text}, false);
   file.close();

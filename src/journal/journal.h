@@ -45,6 +45,8 @@ std::optional<std::size_t> journalIndex(std::size_t lines, long n);
 // in its place (as the report file is): a failure stops through the fatal-error report,
 // which names the file (as every file error does), and leaves the journal as it was.
 void appendJournalRecord(const JournalRecord& record, const std::string& path = kJournalFileName);
+// Appends one line of JSON text (no line end) the same way: a hand change, a cancellation.
+void appendJournalText(const std::string& line, const std::string& path = kJournalFileName);
 
 // True when a counter is a whole number that counter / nextCounter hold as it is.
 bool isWholeCounter(float value);

@@ -43,9 +43,15 @@ void reportDamagedLine(const std::string& command, const JournalLine& line) {
                     formatted(tr("ZASEKI.JSONL line %ld: "), line.lineNumber) + line.error);
 }
 
-const JournalLine* chooseSeatChange(const std::string& command,
-                                    const std::vector<JournalLine>& lines,
-                                    const std::string& number) {
+void reportJournalNotes(const std::string& command, const JournalBook& book) {
+  for (const JournalNote& note : book.notes()) {
+    printCommandError(command,
+                      formatted(tr("ZASEKI.JSONL line %ld: "), note.line->lineNumber) + note.text);
+  }
+}
+
+const SeatChangeEntry* chooseSeatChange(const std::string& command, const JournalBook& book,
+                                        const std::string& number, bool cancelledToo) {
   long n = -1;
   if (!number.empty()) {
     const char* end = number.data() + number.size();
@@ -56,22 +62,36 @@ const JournalLine* chooseSeatChange(const std::string& command,
       return nullptr;
     }
   }
-  if (lines.empty()) {
+  if (book.seatChanges().empty()) {
     printCommandError(command, tr("the journal ZASEKI.JSONL holds no seat change yet"));
     return nullptr;
   }
-  const std::optional<std::size_t> index = journalIndex(lines.size(), n);
-  if (!index) {
-    printCommandError(command, formatted(tr("there is no seat change %ld: the journal holds %ld"),
-                                         n, static_cast<long>(lines.size())));
+  const SeatChangeEntry* entry = book.find(n);
+  if (entry == nullptr) {
+    if (n < 0 && book.inForceCount() == 0) {
+      printCommandError(command, tr("every seat change of the journal is cancelled"));
+    } else if (n < 0) {
+      printCommandError(
+          command, formatted(tr("there is no seat change %ld: the journal holds %ld in force"), n,
+                             static_cast<long>(book.inForceCount())));
+    } else {
+      printCommandError(command, formatted(tr("there is no seat change %ld: the journal holds %ld"),
+                                           n, static_cast<long>(book.seatChanges().size())));
+    }
     return nullptr;
   }
-  const JournalLine& line = lines[*index];
-  if (!line.record) {
-    reportDamagedLine(command, line);
+  if (!entry->line->record) {
+    reportDamagedLine(command, *entry->line);
     return nullptr;
   }
-  return &line;
+  if (entry->cancelled() && !cancelledToo) {
+    const JournalAmendment& cancellation = entry->cancellationOf();
+    printCommandError(command, formatted(tr("seat change %ld was cancelled"), entry->number) +
+                                   " (" + cancellation.date + " " + cancellation.time + ": " +
+                                   cancellation.reason + ")");
+    return nullptr;
+  }
+  return entry;
 }
 
 }  // namespace mixdesk

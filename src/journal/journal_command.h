@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "journal/journal_book.h"
 #include "journal/journal_record.h"
 
 namespace mixdesk {
@@ -22,10 +23,14 @@ std::optional<std::vector<JournalLine>> loadJournal(const std::string& command);
 // Reports a damaged line on stderr: "mixdesk CMD: ZASEKI.JSONL line N: why".
 void reportDamagedLine(const std::string& command, const JournalLine& line);
 
-// The line of seat change `number` (empty: the last), or nothing after saying on stderr
-// why there is none.
-const JournalLine* chooseSeatChange(const std::string& command,
-                                    const std::vector<JournalLine>& lines,
-                                    const std::string& number);
+// Reports on stderr each line the book could not place (a kind this program does not
+// know, a damaged hand change, a change of a seat change the journal does not hold).
+void reportJournalNotes(const std::string& command, const JournalBook& book);
+
+// Seat change `number` (empty: the last in force; negative numbers count back over the
+// seat changes in force), or nothing after saying on stderr why there is none. A
+// cancelled seat change named by its number is given only when cancelledToo.
+const SeatChangeEntry* chooseSeatChange(const std::string& command, const JournalBook& book,
+                                        const std::string& number, bool cancelledToo = true);
 
 }  // namespace mixdesk

@@ -16,7 +16,9 @@
 #include "cli/i18n.h"
 #include "flow/program_state.h"
 #include "frontends/scripted_front_end.h"
+#include "journal/history.h"
 #include "journal/journal.h"
+#include "journal/journal_book.h"
 #include "journal/journal_command.h"
 #include "layout/layout_file.h"
 #include "layout/seat_grid.h"
@@ -307,19 +309,39 @@ void compareReport(const std::string& file, const std::string& replayed,
   }
 }
 
+// What the teacher changed after the draw: each hand change with its reason, and the
+// cancellation.
+void printChanges(const SeatChangeEntry& entry) {
+  if (!entry.handChanges.empty()) {
+    std::printf("%s\n", tr("Changed by hand after the draw:"));
+  }
+  std::fputs(amendmentLines(entry, "  ").c_str(), stdout);
+  if (entry.cancelled()) {
+    std::printf("%s\n", printed(tr("Seat change %d was cancelled; it is replayed all the same."),
+                                entry.number)
+                            .c_str());
+  }
+}
+
 int runVerify(const std::string& number) {
   const auto lines = loadJournal(kName);
   if (!lines) return kCommandFailed;
-  const JournalLine* line = chooseSeatChange(kName, *lines, number);
-  if (line == nullptr) return kCommandFailed;
+  const JournalBook book(*lines);
+  const SeatChangeEntry* entry = chooseSeatChange(kName, book, number);
+  if (entry == nullptr) return kCommandFailed;
+  const JournalLine* line = entry->line;
   std::optional<std::string> reportFile;
   if (std::ifstream(kReportName, std::ios::binary)) reportFile = readFile(kReportName);
   Verification result;
   try {
-    // The seat change before it, for rules that move students from it.
-    const JournalRecord* previous = nullptr;
-    if (line != &lines->front() && (line - 1)->record) previous = &*(line - 1)->record;
-    result = verifySeatChange(*line->record, reportFile, previous);
+    // The seat change in force before it, with its hand changes as they stood, for rules
+    // that move students from it.
+    std::optional<JournalRecord> previous;
+    if (const SeatChangeEntry* before = book.lastInForceBefore(line->lineNumber);
+        before != nullptr && before->line->record) {
+      previous = seatingAfterHandChanges(*before, nullptr, line->lineNumber);
+    }
+    result = verifySeatChange(*line->record, reportFile, previous ? &*previous : nullptr);
   } catch (const std::system_error& error) {
     printCommandError(kName,
                       std::string(tr("cannot make a folder for the replay: ")) + error.what());
@@ -339,6 +361,7 @@ int runVerify(const std::string& number) {
                     ? tr("Every seat and the report in ZASEKI.DAT are as the replay gave them.")
                     : tr("Every seat is as the replay gave it (ZASEKI.DAT holds no report of "
                          "that time)."));
+    printChanges(*entry);
     return kCommandOk;
   }
   std::printf("%s\n",
@@ -347,6 +370,7 @@ int runVerify(const std::string& number) {
                   .c_str());
   for (const std::string& difference : result.differences)
     std::printf("  %s\n", difference.c_str());
+  printChanges(*entry);
   return kCommandFailed;
 }
 
