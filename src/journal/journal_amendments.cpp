@@ -71,9 +71,12 @@ std::string textField(const Json& object, const std::string& key) {
 int wholeField(const Json& object, const std::string& key, long long low, long long high) {
   const Json& value = field(object, key);
   if (!value.is_number_integer()) bad(trLater("the field \"%s\" is not a whole number"), key);
-  if (value.is_number_unsigned()
-          ? value.get<unsigned long long>() > static_cast<unsigned long long>(high)
-          : (value.get<long long>() < low || value.get<long long>() > high)) {
+  // Large unsigned numbers first, so that get<long long> never wraps.
+  if (value.is_number_unsigned() &&
+      value.get<unsigned long long>() > static_cast<unsigned long long>(high)) {
+    bad(trLater("the field \"%s\" is out of range"), key);
+  }
+  if (value.get<long long>() < low || value.get<long long>() > high) {
     bad(trLater("the field \"%s\" is out of range"), key);
   }
   return static_cast<int>(value.get<long long>());
