@@ -15,10 +15,12 @@
 #include "flow/program_state.h"
 #include "frontends/display.h"
 #include "frontends/terminal_front_end.h"
+#include "practice_run.h"
 #include "screen_chain.h"
 #include "services/console.h"
 #include "services/fatal.h"
 #include "services/file_safety.h"
+#include "services/practice_mode.h"
 #ifdef MIXDESK_HAVE_SDL
 #include "frontends/sdl_front_end.h"
 #endif
@@ -168,13 +170,27 @@ int enterClassFolder(const std::string& directory, int argc, char** argv) {
   return 0;
 }
 
-int runConsoleProgram(Choice choice, char** argv) {
+int runConsoleProgram(Choice choice, char** argv, bool practice) {
+  // The window's title says it is a practice (the window is opened in chooseFrontEnd).
+  setPracticeRun(practice);
   // One seat change at a time per class folder: the lock is held for the whole run, and
   // the kernel frees it at any end, a crash included.
   FolderLock folderLock;
   if (const int status = lockClassFolder(folderLock); status != EXIT_SUCCESS) return status;
   std::unique_ptr<FrontEnd> frontEnd = chooseFrontEnd(choice, argv);
   if (frontEnd == nullptr) return kExitFailure;
+  if (!practice) return runProgram(*frontEnd);
+  // A practice works in a copy of the folder, removed again at every end; the class
+  // folder is left to others once it is copied.
+  std::unique_ptr<PracticeFolder> copy;
+  try {
+    copy = std::make_unique<PracticeFolder>();
+  } catch (const std::system_error& error) {
+    std::fprintf(stderr, "mixdesk: %s: %s\n",
+                 tr("cannot make the practice copy of the class folder"), error.what());
+    return kExitFailure;
+  }
+  folderLock = FolderLock();
   return runProgram(*frontEnd);
 }
 

@@ -20,7 +20,8 @@ int enterClassFolder(const std::string& directory, int argc, char** argv);
 
 // Takes the class folder's lock and runs the screens on the chosen front end; returns
 // the exit status. argv is what the window program is started with when the window is
-// a program of its own. Messages (setUpMessages) are set up before.
-int runConsoleProgram(Choice choice, char** argv);
+// a program of its own. Messages (setUpMessages) are set up before. A practice runs in
+// a copy of the class folder with a counter taken at random (practice_run.h).
+int runConsoleProgram(Choice choice, char** argv, bool practice = false);
 
 }  // namespace mixdesk

@@ -38,6 +38,8 @@ constexpr const char* kHelpText = trLater(
     "  -C, --directory DIR  work in the class folder DIR instead of the current one\n"
     "  --terminal   run in the terminal even when a display is available\n"
     "  --window     open a window\n"
+    "  --practice   practise a seat change in a copy of the class folder: nothing is\n"
+    "               recorded, and the draw uses a counter taken at random\n"
     "  --help       display this help and exit\n"
     "  --version    output version information and exit\n");
 
@@ -45,6 +47,7 @@ struct Options {
   Choice choice = Choice::Automatic;
   bool help = false;
   bool version = false;
+  bool practice = false;
   std::string directory;
 };
 
@@ -100,6 +103,7 @@ int main(int argc, char** argv) {
   app.allow_extras();
   app.add_flag("--help", options.help);
   app.add_flag("--version", options.version);
+  app.add_flag("--practice", options.practice);
   app.add_flag_callback("--terminal", [&] { options.choice = Choice::Terminal; });
   app.add_flag_callback("--window", [&] { options.choice = Choice::Window; });
   app.add_option("-C,--directory", options.directory);
@@ -144,7 +148,14 @@ int main(int argc, char** argv) {
     return status;
   }
   for (const Command& command : commands) {
-    if (command.app->parsed()) return command.run();
+    if (!command.app->parsed()) continue;
+    if (options.practice) {
+      return reportUsage(formatMessage(tr("--practice runs the seat change program; it cannot go "
+                                          "with the command '%s'"),
+                                       command.app->get_name().c_str()),
+                         "mixdesk");
+    }
+    return command.run();
   }
-  return runConsoleProgram(options.choice, argv);
+  return runConsoleProgram(options.choice, argv, options.practice);
 }

@@ -16,6 +16,7 @@
 #include "frontends/window_size.h"
 #include "services/clock.h"
 #include "services/fatal.h"
+#include "services/practice_mode.h"
 #include "services/sjis.h"
 #include "services/utf8_decoder.h"
 
@@ -168,7 +169,10 @@ void SdlFrontEnd::setUp(ScreenModel& model) {
 }
 
 void SdlFrontEnd::openWindow() {
-  window_ = SDL_CreateWindow("mixdesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  // A practice says so in the title too.
+  const std::string title =
+      practiceRun() ? "mixdesk " + std::string(kPracticeWordsUtf8) : std::string("mixdesk");
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kGraphicsWidth * kDefaultScale, kGraphicsHeight * kDefaultScale,
                              SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) throw sdlError("cannot open the window");

@@ -18,6 +18,7 @@ Screen seatChange(Console& console, ProgramState& state) {
   SeatChangeRules rules(state);
   if (refuseBrokenRules(console, rules)) return Screen::SettingsMenu;
   drawBoard(console, state);
+  showPracticeLine(console);
   startRules(console, state, rules);
   runFrontLottery(console, state, rules.lottery());
   if (!runGeneralLottery(console, state, rules.lottery())) {
