@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -110,12 +111,11 @@ int endAfterReport(Console& console, int status, ShowReport showReport) {
   return status;
 }
 
-int runProgram(FrontEnd& frontEnd) {
+int runProgram(FrontEnd& frontEnd, const std::function<void(Console&)>& body) {
   auto console = std::make_unique<Console>(frontEnd);
-  auto state = std::make_unique<ProgramState>();
   try {
     console->setUp();
-    runScreens(*console, *state);
+    body(*console);
   } catch (const FatalError& error) {
     // A fatal error is a failure: the report shows, and the exit status says so.
     return endAfterReport(*console, kExitFailure, [&] { console->showFatalReport(error); });
@@ -131,6 +131,12 @@ int runProgram(FrontEnd& frontEnd) {
   }
   console->restore();
   return EXIT_SUCCESS;
+}
+
+// The chain of screens from the title on, as every run of the program goes.
+void runChain(Console& console) {
+  auto state = std::make_unique<ProgramState>();
+  runScreens(console, *state);
 }
 
 }  // namespace
@@ -179,7 +185,7 @@ int runConsoleProgram(Choice choice, char** argv, bool practice) {
   if (const int status = lockClassFolder(folderLock); status != EXIT_SUCCESS) return status;
   std::unique_ptr<FrontEnd> frontEnd = chooseFrontEnd(choice, argv);
   if (frontEnd == nullptr) return kExitFailure;
-  if (!practice) return runProgram(*frontEnd);
+  if (!practice) return runProgram(*frontEnd, runChain);
   // A practice works in a copy of the folder, removed again at every end; the class
   // folder is left to others once it is copied.
   std::unique_ptr<PracticeFolder> copy;
@@ -191,7 +197,13 @@ int runConsoleProgram(Choice choice, char** argv, bool practice) {
     return kExitFailure;
   }
   folderLock = FolderLock();
-  return runProgram(*frontEnd);
+  return runProgram(*frontEnd, runChain);
+}
+
+int runOnConsole(Choice choice, char** argv, const std::function<void(Console&)>& body) {
+  std::unique_ptr<FrontEnd> frontEnd = chooseFrontEnd(choice, argv);
+  if (frontEnd == nullptr) return kExitFailure;
+  return runProgram(*frontEnd, body);
 }
 
 }  // namespace mixdesk

@@ -3,7 +3,10 @@
 // the chain of screens run, and every way the program ends turned into an exit status.
 #pragma once
 
+#include <functional>
 #include <string>
+
+#include "services/console.h"
 
 namespace mixdesk {
 
@@ -23,5 +26,9 @@ int enterClassFolder(const std::string& directory, int argc, char** argv);
 // a program of its own. Messages (setUpMessages) are set up before. A practice runs in
 // a copy of the class folder with a counter taken at random (practice_run.h).
 int runConsoleProgram(Choice choice, char** argv, bool practice = false);
+
+// Runs body on the console of the chosen front end (without the folder's lock: the body
+// takes it where it writes), every end turned into an exit status as for the program.
+int runOnConsole(Choice choice, char** argv, const std::function<void(Console&)>& body);
 
 }  // namespace mixdesk

@@ -17,6 +17,7 @@
 #include "console_program.h"
 #include "journal/hand_change_command.h"
 #include "journal/history.h"
+#include "journal/show_command.h"
 #include "journal/verify.h"
 #include "rules/rules_command.h"
 
@@ -59,6 +60,7 @@ std::vector<Command> addCommands(CLI::App& app) {
   commands.push_back(addVerifyCommand(app));
   commands.push_back(addSeatCommand(app));
   commands.push_back(addVoidCommand(app));
+  commands.push_back(addShowCommand(app));
   commands.push_back(addRosterCommand(app));
   commands.push_back(addRulesCommand(app));
   return commands;
@@ -147,6 +149,10 @@ int main(int argc, char** argv) {
   if (const int status = enterClassFolder(options.directory, argc, argv); status != 0) {
     return status;
   }
+  // `mixdesk show` draws on the console of the front end chosen as the program would.
+  provideConsoleRunner([&options, argv](const std::function<void(Console&)>& body) {
+    return runOnConsole(options.choice, argv, body);
+  });
   for (const Command& command : commands) {
     if (!command.app->parsed()) continue;
     if (options.practice) {

@@ -3,9 +3,11 @@
 #include <charconv>
 #include <cstdio>
 #include <memory>
+#include <system_error>
 
 #include "cli/i18n.h"
 #include "cli/message_format.h"
+#include "journal/journal.h"
 #include "journal/journal_command.h"
 #include "seatchange/report.h"
 #include "services/clock.h"
@@ -98,29 +100,42 @@ std::string handChangeSummary(const HandChangePlan& plan) {
   return text;
 }
 
-int makeHandChange(const std::string& command, const HandChangeRequest& request, bool quiet,
-                   HandChangePlan* written) {
+std::string commitHandChange(const HandChangeRequest& request, HandChangePlan& plan) {
   // The folder's lock is held from the reading of the journal to the last byte written,
   // so that no seat change or other change comes in between.
   FolderLock lock;
   if (lock.lock(".") == FolderLock::Result::Busy) {
-    printCommandError(command, tr("another mixdesk is running in this class folder; nothing was "
-                                  "changed. Try again when it has ended."));
-    return kCommandFailed;
+    return tr(
+        "another mixdesk is running in this class folder; nothing was changed. Try again "
+        "when it has ended.");
   }
-  const auto lines = loadJournal(command);
-  if (!lines) return kCommandFailed;
+  std::vector<JournalLine> lines;
+  try {
+    lines = readJournal(kJournalFileName);
+  } catch (const std::system_error& error) {
+    if (error.code() == std::errc::no_such_file_or_directory) {
+      return tr(
+          "there is no journal ZASEKI.JSONL in this folder (every seat change writes one "
+          "line to it)");
+    }
+    return std::string(tr("cannot read ZASEKI.JSONL: ")) + error.code().message();
+  }
   const ClockReading clock = readClock();
-  const HandChangePlan plan = planHandChange(request, *lines, reportDate(clock), reportTime(clock));
-  if (!plan.refusal.empty()) {
-    printCommandError(command, plan.refusal + std::string(tr("; nothing was changed")));
-    return kCommandFailed;
-  }
+  plan = planHandChange(request, lines, reportDate(clock), reportTime(clock));
+  if (!plan.refusal.empty()) return plan.refusal + std::string(tr("; nothing was changed"));
   try {
     writeHandChange(plan);
   } catch (const FatalError& error) {
-    printCommandError(
-        command, std::string(tr("cannot write the class folder's files: ")) + fatalWords(error));
+    return std::string(tr("cannot write the class folder's files: ")) + fatalWords(error);
+  }
+  return {};
+}
+
+int makeHandChange(const std::string& command, const HandChangeRequest& request, bool quiet,
+                   HandChangePlan* written) {
+  HandChangePlan plan;
+  if (const std::string refusal = commitHandChange(request, plan); !refusal.empty()) {
+    printCommandError(command, refusal);
     return kCommandFailed;
   }
   if (written != nullptr) *written = plan;

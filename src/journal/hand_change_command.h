@@ -21,6 +21,10 @@ Command addVoidCommand(CLI::App& app);
 int makeHandChange(const std::string& command, const HandChangeRequest& request, bool quiet = false,
                    HandChangePlan* plan = nullptr);
 
+// The same without a word on the terminal: the reason it was refused or failed (UTF-8,
+// translated), empty when it was written (plan then holds what was).
+std::string commitHandChange(const HandChangeRequest& request, HandChangePlan& plan);
+
 // What a written plan did, one line or a few (UTF-8, translated).
 std::string handChangeSummary(const HandChangePlan& plan);
 
