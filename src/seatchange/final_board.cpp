@@ -11,7 +11,6 @@
 namespace mixdesk {
 namespace {
 
-constexpr float kHeadingColour = 6;
 constexpr float kTextColour = 7;
 constexpr float kHighlightColour = 4;
 constexpr int kEscapeNumber = 999;
@@ -60,7 +59,6 @@ void drawFinalBoard(Console& console, const FinalBoard& board) {
     showInCell(console, seat, board.labels[index]);
   }
   drawDeskBox(console);
-  console.setColour(kHeadingColour);
   console.locate(22, 17);
   console.printText(board.heading, false);
   showKeys(console);
@@ -91,7 +89,6 @@ void showFinalBoard(Console& console, FinalBoard board, const SwapOnBoard& swap)
     for (float seat = 0; seat < kSeatCount; ++seat) {
       const int index = toWhole(seat);
       if (result.board.labels[index] != board.labels[index]) {
-        console.setColour(kHighlightColour);
         showInCell(console, seat, result.board.labels[index]);
       }
     }
