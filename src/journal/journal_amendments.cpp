@@ -146,9 +146,10 @@ bool isAmendmentKind(std::string_view kind) {
 }
 
 std::string amendmentTextOf(const JournalAmendment& amendment) {
+  // The kind comes first, so that a reader can tell the line's kind from its start.
   Json json;
-  json["version"] = kJournalFormatVersion;
   json["kind"] = amendment.kind == JournalAmendment::Kind::Moves ? kMovesKind : kVoidKind;
+  json["version"] = kJournalFormatVersion;
   json["seatChange"] = amendment.seatChange;
   json["seatChangeDate"] = amendment.seatChangeDate;
   json["seatChangeTime"] = amendment.seatChangeTime;

@@ -38,7 +38,7 @@ struct JournalAmendment {
   bool operator==(const JournalAmendment&) const = default;
 };
 
-// The JSON text of the line (no line end): "version", "kind", "seatChange",
+// The JSON text of the line (no line end): "kind" first, then "version", "seatChange",
 // "seatChangeDate", "seatChangeTime", "date", "time", then for "moves" the list "moves"
 // of {"number", "fullName", "fullNameSjis", "from": {"seat", "row", "column"}, "to": ...}
 // and "brokenRules", and last "reason".
