@@ -116,8 +116,8 @@ TEST(JournalAmendments, OnlySeatChangeLinesAreNumbered) {
   const std::string second = journalTextOf(recordAt("2024-04-10", "09:00:00"));
   testing::writeBytes(kJournalFileName,
                       first + "\n" + amendmentTextOf(swapOfSeatChange(1)) + "\n" +
-                          "{\"version\":1,\"kind\":\"seatNote\",\"text\":\"later\"}\n" +
-                          "{\"version\":1,\"kind\":\"moves\"}\n" + "not json\n" + second + "\n");
+                          "{\"kind\":\"seatNote\",\"version\":1,\"text\":\"later\"}\n" +
+                          "{\"kind\":\"moves\",\"version\":1}\n" + "not json\n" + second + "\n");
   const std::vector<JournalLine> lines = readJournal(kJournalFileName);
   ASSERT_EQ(lines.size(), 6u);
   const int numbers[] = {1, 0, 0, 0, 2, 3};
