@@ -8,6 +8,7 @@
 #include "cli/i18n.h"
 #include "cli/message_format.h"
 #include "journal/journal.h"
+#include "journal/journal_reader.h"
 #include "seatchange/report.h"
 
 namespace mixdesk {
@@ -34,15 +35,29 @@ std::size_t pickSeatChange(int number, std::size_t count, const std::string& fil
 
 Chart loadChart(int number) {
   if (exists(kJournalFileName)) {
-    const std::vector<JournalLine> lines = readJournal(kJournalFileName);
-    if (!lines.empty()) {
-      const JournalLine& line = lines[pickSeatChange(number, lines.size(), kJournalFileName)];
+    std::optional<ChosenSeatChange> chosen;
+    int seatChanges = 0;
+    try {
+      JournalFile journal(kJournalFileName);
+      if (number != 0)
+        chosen = findSeatChange(journal, number, false, seatChanges);
+      else
+        seatChanges = journal.seatChangeCount();
+      if (chosen && !chosen->line.record) chosen->number(journal);
+    } catch (const std::system_error& error) {
+      throw ChartError(
+          formatMessage("%s: %s", kJournalFileName, tr(error.code().message().c_str())));
+    }
+    if (chosen) {
+      const JournalLine& line = chosen->line;
       if (!line.record) {
         throw ChartError(
             formatMessage("%s:%d: %s", kJournalFileName, line.lineNumber, line.error.c_str()));
       }
       return chartFromRecord(*line.record);
     }
+    if (seatChanges > 0)
+      pickSeatChange(number, static_cast<std::size_t>(seatChanges), kJournalFileName);
   }
   if (!exists(kReportFileName)) {
     if (exists(kJournalFileName)) {

@@ -6,6 +6,7 @@
 #include "cli/i18n.h"
 #include "journal/journal.h"
 #include "journal/journal_command.h"
+#include "journal/journal_reader.h"
 #include "services/sjis.h"
 
 namespace mixdesk {
@@ -150,18 +151,42 @@ std::string chartText(const JournalRecord& record, bool teacherView) {
 }
 
 int runHistory(const std::string& number, bool chosen) {
-  const auto lines = loadJournal(kName);
-  if (!lines) return kCommandFailed;
+  auto journal = openJournal(kName);
+  if (!journal) return kCommandFailed;
   if (chosen) {
-    const JournalLine* line = chooseSeatChange(kName, *lines, number);
-    if (line == nullptr) return kCommandFailed;
-    std::fputs(seatChangeCharts(*line->record, line->lineNumber).c_str(), stdout);
+    const auto seatChange = chooseSeatChange(kName, *journal, number, false);
+    if (!seatChange) return kCommandFailed;
+    std::fputs(seatChangeCharts(*seatChange->line.record, seatChange->seatChangeNumber).c_str(),
+               stdout);
     return kCommandOk;
   }
-  for (const JournalLine& line : *lines) {
-    if (!line.record) reportDamagedLine(kName, line);
+  // One line at a time: damaged lines are reported as they come, the table's rows are
+  // kept as short texts.
+  std::vector<std::vector<std::string>> rows = historyHeading();
+  int seatChangeNumber = 0;
+  try {
+    forEachSeatChange(
+        *journal,
+        [&](const JournalLine& line) {
+          ++seatChangeNumber;
+          if (!line.record) {
+            reportDamagedLine(kName, line);
+            return;
+          }
+          rows.push_back(historyRow(*line.record, seatChangeNumber));
+        },
+        [&](const JournalText& other) {
+          JournalLine line;
+          line.lineNumber = other.lineNumber;
+          line.error = std::string(tr("a kind of line this mixdesk does not know (left out): ")) +
+                       journalLineKindName(other.text);
+          reportDamagedLine(kName, line);
+        });
+  } catch (const std::system_error& error) {
+    printCommandError(kName, journalErrorText(error));
+    return kCommandFailed;
   }
-  std::fputs(historyTable(*lines).c_str(), stdout);
+  std::fputs(historyTableOf(rows).c_str(), stdout);
   return kCommandOk;
 }
 
@@ -175,17 +200,31 @@ int displayWidth(std::string_view utf8) {
   return width;
 }
 
-std::string historyTable(const std::vector<JournalLine>& lines) {
-  std::vector<std::vector<std::string>> rows = {
+std::vector<std::vector<std::string>> historyHeading() {
+  return {
       {tr("No."), tr("Date"), tr("Time"), tr("Counter"), tr("Students"), tr("Front requesters")}};
+}
+
+std::vector<std::string> historyRow(const JournalRecord& record, int number) {
+  return {std::to_string(number),
+          record.date,
+          record.time,
+          counterText(record.counter, record.counterValue),
+          std::to_string(record.students.size()),
+          frontText(record)};
+}
+
+std::string historyTableOf(const std::vector<std::vector<std::string>>& rows) {
+  return tableText(rows, {true, false, false, true, true, false});
+}
+
+std::string historyTable(const std::vector<JournalLine>& lines) {
+  std::vector<std::vector<std::string>> rows = historyHeading();
   for (const JournalLine& line : lines) {
     if (!line.record) continue;
-    const JournalRecord& record = *line.record;
-    rows.push_back({std::to_string(line.lineNumber), record.date, record.time,
-                    counterText(record.counter, record.counterValue),
-                    std::to_string(record.students.size()), frontText(record)});
+    rows.push_back(historyRow(*line.record, line.lineNumber));
   }
-  return tableText(rows, {true, false, false, true, true, false});
+  return historyTableOf(rows);
 }
 
 std::string seatChangeCharts(const JournalRecord& record, int number) {

@@ -17,6 +17,10 @@ Command addHistoryCommand(CLI::App& app);
 // The table of the records among the lines (damaged lines are left out): number, date,
 // time, counter, class size and front requesters, one line each.
 std::string historyTable(const std::vector<JournalLine>& lines);
+// The same table built row by row: the heading, the row of a record, the table.
+std::vector<std::vector<std::string>> historyHeading();
+std::vector<std::string> historyRow(const JournalRecord& record, int number);
+std::string historyTableOf(const std::vector<std::vector<std::string>>& rows);
 
 // Seat change `number` as a heading and both charts, each seat with the attendance
 // number and the full name of its student.

@@ -1,6 +1,5 @@
 #include "journal/journal_command.h"
 
-#include <charconv>
 #include <cstdio>
 #include <system_error>
 
@@ -23,17 +22,20 @@ void addSeatChangeNumber(CLI::App& command, std::string& number, const char* hel
   command.add_option("N", number, help)->type_name("");
 }
 
-std::optional<std::vector<JournalLine>> loadJournal(const std::string& command) {
+std::string journalErrorText(const std::system_error& error) {
+  if (error.code() == std::errc::no_such_file_or_directory) {
+    return tr(
+        "there is no journal ZASEKI.JSONL in this folder "
+        "(every seat change writes one line to it)");
+  }
+  return std::string(tr("cannot read ZASEKI.JSONL: ")) + tr(error.code().message().c_str());
+}
+
+std::optional<JournalFile> openJournal(const std::string& command) {
   try {
-    return readJournal(kJournalFileName);
+    return JournalFile(kJournalFileName);
   } catch (const std::system_error& error) {
-    if (error.code() == std::errc::no_such_file_or_directory) {
-      printCommandError(command, std::string(tr("there is no journal ZASEKI.JSONL in this folder "
-                                                "(every seat change writes one line to it)")));
-    } else {
-      printCommandError(command,
-                        std::string(tr("cannot read ZASEKI.JSONL: ")) + error.code().message());
-    }
+    printCommandError(command, journalErrorText(error));
     return std::nullopt;
   }
 }
@@ -43,35 +45,50 @@ void reportDamagedLine(const std::string& command, const JournalLine& line) {
                     formatted(tr("ZASEKI.JSONL line %ld: "), line.lineNumber) + line.error);
 }
 
-const JournalLine* chooseSeatChange(const std::string& command,
-                                    const std::vector<JournalLine>& lines,
-                                    const std::string& number) {
-  long n = -1;
-  if (!number.empty()) {
-    const char* end = number.data() + number.size();
-    const auto [at, error] = std::from_chars(number.data(), end, n);
-    if (error != std::errc() || at != end) {
-      printCommandError(command, std::string(tr("not a seat change number: ")) + number +
-                                     tr(" (1 is the first seat change, -1 the last)"));
-      return nullptr;
+std::optional<std::string> seatChangeNumberProblem(const std::string& number, int seatChanges) {
+  const std::optional<long long> n = seatChangeNumberOf(number);
+  if (!n) {
+    return std::string(tr("not a seat change number: ")) + number +
+           tr(" (1 is the first seat change, -1 the last)");
+  }
+  if (seatChanges == 0) return std::string(tr("the journal ZASEKI.JSONL holds no seat change yet"));
+  if (*n == 0 || *n > seatChanges || *n < -static_cast<long long>(seatChanges)) {
+    // The number as typed: a number beyond every journal is shown as it was given.
+    char text[512];
+    std::snprintf(text, sizeof text, tr("there is no seat change %s: the journal holds %ld"),
+                  number.c_str(), static_cast<long>(seatChanges));
+    return std::string(text);
+  }
+  return std::nullopt;
+}
+
+std::optional<ChosenSeatChange> chooseSeatChange(const std::string& command, JournalFile& journal,
+                                                 const std::string& number, bool withPrevious) {
+  const std::optional<long long> n = seatChangeNumberOf(number);
+  int seatChanges = 0;
+  std::optional<ChosenSeatChange> chosen;
+  try {
+    if (n && *n != 0) {
+      chosen = findSeatChange(journal, *n, withPrevious, seatChanges);
+    } else if (n) {
+      seatChanges = journal.seatChangeCount();
     }
+    if (chosen) chosen->number(journal);
+  } catch (const std::system_error& error) {
+    printCommandError(command, journalErrorText(error));
+    return std::nullopt;
   }
-  if (lines.empty()) {
-    printCommandError(command, tr("the journal ZASEKI.JSONL holds no seat change yet"));
-    return nullptr;
+  if (!chosen) {
+    printCommandError(command,
+                      seatChangeNumberProblem(number.empty() ? "-1" : number, seatChanges)
+                          .value_or(tr("the journal ZASEKI.JSONL holds no seat change yet")));
+    return std::nullopt;
   }
-  const std::optional<std::size_t> index = journalIndex(lines.size(), n);
-  if (!index) {
-    printCommandError(command, formatted(tr("there is no seat change %ld: the journal holds %ld"),
-                                         n, static_cast<long>(lines.size())));
-    return nullptr;
+  if (!chosen->line.record) {
+    reportDamagedLine(command, chosen->line);
+    return std::nullopt;
   }
-  const JournalLine& line = lines[*index];
-  if (!line.record) {
-    reportDamagedLine(command, line);
-    return nullptr;
-  }
-  return &line;
+  return chosen;
 }
 
 }  // namespace mixdesk

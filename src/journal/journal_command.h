@@ -1,13 +1,14 @@
-// What the journal's commands (history, verify) share: the journal of the current
-// folder read with its damaged lines reported on standard error, and a seat change
-// chosen by its number (1 the first, -1 the last).
+// What the journal's commands (history, verify, chart) share: the journal of the
+// current folder opened with the reason said on standard error when it cannot be, and
+// one chooser of seat change N (1 the first, -1 the last) with one rule and one message
+// for 0 and numbers beyond the journal.
 #pragma once
 
 #include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "journal/journal_reader.h"
 #include "journal/journal_record.h"
 
 namespace mixdesk {
@@ -15,17 +16,24 @@ namespace mixdesk {
 // Adds the optional argument N of a journal command.
 void addSeatChangeNumber(CLI::App& command, std::string& number, const char* help);
 
+// Why the journal cannot be read, as the commands say it (the file is named).
+std::string journalErrorText(const std::system_error& error);
+
 // The journal of the current folder, or nothing after saying on stderr why it cannot be
 // read (command is the name the messages give).
-std::optional<std::vector<JournalLine>> loadJournal(const std::string& command);
+std::optional<JournalFile> openJournal(const std::string& command);
 
 // Reports a damaged line on stderr: "mixdesk CMD: ZASEKI.JSONL line N: why".
 void reportDamagedLine(const std::string& command, const JournalLine& line);
 
-// The line of seat change `number` (empty: the last), or nothing after saying on stderr
-// why there is none.
-const JournalLine* chooseSeatChange(const std::string& command,
-                                    const std::vector<JournalLine>& lines,
-                                    const std::string& number);
+// Why there is no seat change `number` (as typed; empty: the last) among `seatChanges`,
+// or nothing when the number is one of them.
+std::optional<std::string> seatChangeNumberProblem(const std::string& number, int seatChanges);
+
+// Seat change `number` (as typed; empty: the last) with its numbers counted, and the
+// seat change before it when withPrevious; or nothing after saying on stderr why there
+// is none or why it is damaged.
+std::optional<ChosenSeatChange> chooseSeatChange(const std::string& command, JournalFile& journal,
+                                                 const std::string& number, bool withPrevious);
 
 }  // namespace mixdesk

@@ -18,6 +18,7 @@
 #include "frontends/scripted_front_end.h"
 #include "journal/journal.h"
 #include "journal/journal_command.h"
+#include "journal/journal_reader.h"
 #include "layout/layout_file.h"
 #include "layout/seat_grid.h"
 #include "roster/roster_file.h"
@@ -308,17 +309,18 @@ void compareReport(const std::string& file, const std::string& replayed,
 }
 
 int runVerify(const std::string& number) {
-  const auto lines = loadJournal(kName);
-  if (!lines) return kCommandFailed;
-  const JournalLine* line = chooseSeatChange(kName, *lines, number);
-  if (line == nullptr) return kCommandFailed;
+  auto journal = openJournal(kName);
+  if (!journal) return kCommandFailed;
+  const auto chosen = chooseSeatChange(kName, *journal, number, true);
+  if (!chosen) return kCommandFailed;
+  const JournalLine* line = &chosen->line;
   std::optional<std::string> reportFile;
   if (std::ifstream(kReportName, std::ios::binary)) reportFile = readFile(kReportName);
   Verification result;
   try {
     // The seat change before it, for rules that move students from it.
     const JournalRecord* previous = nullptr;
-    if (line != &lines->front() && (line - 1)->record) previous = &*(line - 1)->record;
+    if (chosen->previous && chosen->previous->record) previous = &*chosen->previous->record;
     result = verifySeatChange(*line->record, reportFile, previous);
   } catch (const std::system_error& error) {
     printCommandError(kName,
@@ -331,9 +333,9 @@ int runVerify(const std::string& number) {
                                   : printed("%g", static_cast<double>(record.counterValue));
   if (result.differences.empty()) {
     std::printf("再現しました: %s\n%s\n",
-                printed(tr("seat change %d of %s %s, counter %s, %d students"), line->lineNumber,
-                        record.date.c_str(), record.time.c_str(), counter.c_str(),
-                        static_cast<int>(record.students.size()))
+                printed(tr("seat change %d of %s %s, counter %s, %d students"),
+                        chosen->seatChangeNumber, record.date.c_str(), record.time.c_str(),
+                        counter.c_str(), static_cast<int>(record.students.size()))
                     .c_str(),
                 result.reportCompared
                     ? tr("Every seat and the report in ZASEKI.DAT are as the replay gave them.")
@@ -341,10 +343,10 @@ int runVerify(const std::string& number) {
                          "that time)."));
     return kCommandOk;
   }
-  std::printf("%s\n",
-              printed(tr("Seat change %d of %s %s (counter %s) was not reproduced:"),
-                      line->lineNumber, record.date.c_str(), record.time.c_str(), counter.c_str())
-                  .c_str());
+  std::printf("%s\n", printed(tr("Seat change %d of %s %s (counter %s) was not reproduced:"),
+                              chosen->seatChangeNumber, record.date.c_str(), record.time.c_str(),
+                              counter.c_str())
+                          .c_str());
   for (const std::string& difference : result.differences)
     std::printf("  %s\n", difference.c_str());
   return kCommandFailed;
@@ -405,8 +407,11 @@ Verification verifySeatChange(const JournalRecord& record,
     }
     replayedReport = readFile(kReportName);
     try {
-      const std::vector<JournalLine> lines = readJournal(kJournalFileName);
-      if (lines.size() == linesBefore + 1) replay = lines.back().record;
+      JournalFile written(kJournalFileName);
+      JournalText last;
+      if (written.lineCount() == static_cast<int>(linesBefore) + 1 && written.previousLine(last)) {
+        replay = parseJournalText(last).record;
+      }
     } catch (const std::system_error&) {
     }
   }

@@ -4,24 +4,28 @@
 
 #include "cli/i18n.h"
 #include "journal/journal.h"
+#include "journal/journal_reader.h"
 #include "rules/rules_file.h"
 #include "rules/rules_text.h"
 
 namespace mixdesk {
 
 std::optional<LastSeating> readLastSeating(const LoadedClass& loaded, std::string& error) {
-  std::vector<JournalLine> lines;
+  // The last seat change is read from the journal's end; when it is damaged, which seats
+  // it gave is not known, and an earlier line is not the last seat change.
+  std::optional<ChosenSeatChange> chosen;
   try {
-    lines = readJournal(kJournalFileName);
+    JournalFile journal(kJournalFileName);
+    int seatChanges = 0;
+    chosen = findSeatChange(journal, -1, false, seatChanges);
+    if (chosen && !chosen->line.record) chosen->number(journal);
   } catch (const std::system_error& failure) {
     if (failure.code() == std::errc::no_such_file_or_directory) return std::nullopt;
-    error = failure.code().message();
+    error = tr(failure.code().message().c_str());
     return std::nullopt;
   }
-  if (lines.empty()) return std::nullopt;
-  // The last seat change is the last line; when it is damaged, which seats it gave is
-  // not known, and an earlier line is not the last seat change.
-  const JournalLine& line = lines.back();
+  if (!chosen) return std::nullopt;
+  const JournalLine& line = chosen->line;
   if (!line.record) {
     error = fillText(tr("line {1} is damaged: {2}"), {std::to_string(line.lineNumber), line.error});
     return std::nullopt;
