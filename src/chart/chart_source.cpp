@@ -9,6 +9,7 @@
 #include "cli/message_format.h"
 #include "journal/journal.h"
 #include "journal/journal_book.h"
+#include "journal/journal_reader.h"
 #include "seatchange/report.h"
 
 namespace mixdesk {
@@ -35,7 +36,13 @@ std::size_t pickSeatChange(int number, std::size_t count, const std::string& fil
 
 Chart loadChart(int number) {
   if (exists(kJournalFileName)) {
-    const std::vector<JournalLine> lines = readJournal(kJournalFileName);
+    std::vector<JournalLine> lines;
+    try {
+      lines = readJournal(kJournalFileName);
+    } catch (const std::system_error& error) {
+      throw ChartError(
+          formatMessage("%s: %s", kJournalFileName, tr(error.code().message().c_str())));
+    }
     const JournalBook book(lines);
     if (!book.seatChanges().empty()) {
       // Negative numbers count back over the seat changes in force.

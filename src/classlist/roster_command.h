@@ -10,10 +10,9 @@
 #include "classlist/text_decoding.h"
 #include "cli/command.h"
 #include "flow/program_state.h"
+#include "services/class_folder.h"
 
 namespace mixdesk {
-
-inline constexpr const char* kRosterBackupName = "SEITO.BAK";
 
 struct RosterImportRequest {
   std::string file;  // "-" for standard input

@@ -9,6 +9,7 @@
 #include "cli/message_format.h"
 #include "journal/journal.h"
 #include "journal/journal_command.h"
+#include "journal/journal_reader.h"
 #include "seatchange/report.h"
 #include "services/clock.h"
 #include "services/fatal.h"

@@ -9,6 +9,7 @@
 #include "journal/hand_changes.h"
 #include "journal/journal.h"
 #include "journal/journal_command.h"
+#include "journal/journal_reader.h"
 #include "services/sjis.h"
 
 namespace mixdesk {

@@ -10,6 +10,7 @@
 
 #include "journal/journal.h"
 #include "journal/journal_book.h"
+#include "journal/journal_reader.h"
 #include "support/journal_class.h"
 #include "support/work_directory.h"
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "journal/journal_amendments.h"
+#include "services/class_folder.h"
 
 namespace mixdesk {
 
-inline constexpr const char* kJournalFileName = "ZASEKI.JSONL";
 inline constexpr int kJournalFormatVersion = 1;
 
 // Row and column "as the students see the room" are those of the report's student chart

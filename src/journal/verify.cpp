@@ -20,6 +20,7 @@
 #include "journal/journal.h"
 #include "journal/journal_book.h"
 #include "journal/journal_command.h"
+#include "journal/journal_reader.h"
 #include "layout/layout_file.h"
 #include "layout/seat_grid.h"
 #include "roster/roster_file.h"
@@ -353,7 +354,7 @@ int runVerify(const std::string& number) {
                                   : printed("%g", static_cast<double>(record.counterValue));
   if (result.differences.empty()) {
     std::printf("再現しました: %s\n%s\n",
-                printed(tr("seat change %d of %s %s, counter %s, %d students"), line->lineNumber,
+                printed(tr("seat change %d of %s %s, counter %s, %d students"), entry->number,
                         record.date.c_str(), record.time.c_str(), counter.c_str(),
                         static_cast<int>(record.students.size()))
                     .c_str(),
@@ -365,8 +366,8 @@ int runVerify(const std::string& number) {
     return kCommandOk;
   }
   std::printf("%s\n",
-              printed(tr("Seat change %d of %s %s (counter %s) was not reproduced:"),
-                      line->lineNumber, record.date.c_str(), record.time.c_str(), counter.c_str())
+              printed(tr("Seat change %d of %s %s (counter %s) was not reproduced:"), entry->number,
+                      record.date.c_str(), record.time.c_str(), counter.c_str())
                   .c_str());
   for (const std::string& difference : result.differences)
     std::printf("  %s\n", difference.c_str());
@@ -429,8 +430,11 @@ Verification verifySeatChange(const JournalRecord& record,
     }
     replayedReport = readFile(kReportName);
     try {
-      const std::vector<JournalLine> lines = readJournal(kJournalFileName);
-      if (lines.size() == linesBefore + 1) replay = lines.back().record;
+      JournalFile written(kJournalFileName);
+      JournalText last;
+      if (written.lineCount() == static_cast<int>(linesBefore) + 1 && written.previousLine(last)) {
+        replay = parseJournalText(last).record;
+      }
     } catch (const std::system_error&) {
     }
   }

@@ -5,10 +5,9 @@
 #include <array>
 
 #include "flow/program_state.h"
+#include "services/class_folder.h"
 
 namespace mixdesk {
-
-inline constexpr const char* kLayoutFileName = "MIXDESK.CFG";
 
 void writeLayoutFile(float counter, const std::array<float, kArraySize>& layout);
 // Reads runCounter and layoutMap(0..55).

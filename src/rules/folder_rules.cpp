@@ -5,6 +5,7 @@
 #include "cli/i18n.h"
 #include "journal/journal.h"
 #include "journal/journal_book.h"
+#include "journal/journal_reader.h"
 #include "rules/rules_file.h"
 #include "rules/rules_text.h"
 
@@ -16,7 +17,7 @@ std::optional<LastSeating> readLastSeating(const LoadedClass& loaded, std::strin
     lines = readJournal(kJournalFileName);
   } catch (const std::system_error& failure) {
     if (failure.code() == std::errc::no_such_file_or_directory) return std::nullopt;
-    error = failure.code().message();
+    error = tr(failure.code().message().c_str());
     return std::nullopt;
   }
   // The last seat change is the last one not cancelled, with its hand changes: where the

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace mixdesk {
+#include "services/class_folder.h"
 
-inline constexpr const char* kRulesFileName = "MIXDESK.RULES";
+namespace mixdesk {
 
 // Seats as the rules count them: 56 seat indexes, 7 columns by 8 rows, row 0 nearest the
 // teacher's desk; attendance numbers 1..60.

@@ -8,12 +8,12 @@
 #include <string_view>
 
 #include "flow/program_state.h"
+#include "services/class_folder.h"
 #include "services/clock.h"
 #include "services/console.h"
 
 namespace mixdesk {
 
-inline constexpr const char* kReportFileName = "ZASEKI.DAT";
 // The line shown alone after the end, 20 half-width characters.
 inline constexpr std::string_view kCreditLine = "mixdesk  seat change";
 

@@ -18,6 +18,19 @@ constexpr std::int64_t kMaxReadFileSize = 16 * 1024 * 1024;
 std::string directoryOf(const std::string& path);
 std::string baseNameOf(const std::string& path);
 
+// What the rules refuse a file for, for the callers that say it themselves instead of
+// stopping the program.
+enum class FileRefusal { None, NotRegular, ForeignLink, TooLarge };
+
+// As followTrustedLinks, but a link the rules refuse is given back in `refusal` (the
+// path returned is then empty) instead of stopping the program.
+std::string followTrustedLinksOrRefuse(const std::string& name, FileRefusal& refusal);
+
+// As openRegularFile, but a file the rules refuse is given back in `refusal` (-1
+// returned, errno 0) instead of stopping the program.
+int openRegularFileOrRefuse(const std::string& path, int flags, struct stat& info,
+                            FileRefusal& refusal, mode_t createMode = 0);
+
 // Follows symbolic links from `name` to the file itself (which may not exist yet: a
 // dangling link names the file to create). A link is followed only when the running
 // user or root owns it, as the kernel does in sticky folders; another's link stops the
