@@ -55,7 +55,12 @@ set(report_reader_fuzz_sources
     src/chart/report_reader.cpp
     src/cli/i18n.cpp)
 # The journal's line reader and writer (nlohmann-json is header only).
-set(journal_line_fuzz_sources src/cli/i18n.cpp src/journal/journal.cpp)
+set(journal_line_fuzz_sources src/cli/i18n.cpp src/journal/journal.cpp src/services/class_folder.cpp
+                              src/journal/journal_amendments.cpp)
+# The journal's lines of other kinds (hand changes, cancellations) and the book that
+# places them under their seat changes.
+set(journal_amendment_fuzz_sources src/cli/i18n.cpp src/journal/journal.cpp src/services/class_folder.cpp
+                                   src/journal/journal_amendments.cpp src/journal/journal_book.cpp)
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   # Run as a script: one line of targets, one of sources, then for each target a line of
