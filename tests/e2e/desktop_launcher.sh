@@ -102,4 +102,20 @@ started_in "$work/home/mixdesk" "files in ~/mixdesk itself"
 # --chart writes and opens the last chart of the class.
 launch without-dialog --chart
 [ "$(sed -n 2p "$work/started")" = "chart --open --force" ] || fail "chart: $(cat "$work/started")"
+
+# --practice starts the practice in the window; --show shows the last board there.
+launch without-dialog --practice
+[ "$(sed -n 2p "$work/started")" = "--practice --window" ] || fail "practice: $(cat "$work/started")"
+launch without-dialog --show
+[ "$(sed -n 2p "$work/started")" = "show --window" ] || fail "show: $(cat "$work/started")"
+# The desktop entry offers both, in Japanese too.
+entry="$here/../../doc/mixdesk.desktop"
+grep -qx 'Actions=new-class;chart;practice;show;' "$entry" || fail "the desktop entry lacks the actions"
+grep -qx 'Name\[ja\]=練習する' "$entry" || fail "no 練習する"
+grep -qx 'Name\[ja\]=席替えの結果を映す' "$entry" || fail "no 席替えの結果を映す"
+grep -qx 'Exec=mixdesk-desktop --practice' "$entry" || fail "no practice action"
+grep -qx 'Exec=mixdesk-desktop --show' "$entry" || fail "no show action"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$entry" || fail "the desktop entry is not valid"
+fi
 echo "ok"
