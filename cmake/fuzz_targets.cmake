@@ -14,6 +14,7 @@ set(fuzz_sources
     src/services/file_safety.cpp
     src/services/line_editor.cpp
     src/services/number_form.cpp
+    src/services/practice_mode.cpp
     src/services/sequential_file.cpp
     src/services/sjis.cpp
     src/services/termination.cpp

@@ -100,6 +100,8 @@ JournalRecord seatingAfterHandChanges(const SeatChangeEntry& entry, MovedByHand*
         student.seat = move.to;
         student.row = move.to / kColumns + 1;
         student.column = move.to % kColumns + 1;
+        // The seat is no longer the one a lottery gave.
+        student.front = false;
         record.labels[move.to] = student.displayName;
         if (moved != nullptr && move.number >= 0 && move.number <= 60) (*moved)[move.number] = true;
       }
