@@ -134,6 +134,12 @@ void writeThroughSequentialFile(const std::string& name, Write write) {
 }
 
 void refuseWhatTheRulesRefuse(const std::string& name, Existing existing) {
+  // Without --force, whatever has the name (a dangling link too) is kept.
+  if (existing == Existing::Keep && entryExists(name)) {
+    struct stat info {};
+    if (stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) throwSystemError(EISDIR, name);
+    throwRule(FileRule::Exists, name);
+  }
   FileRefusal refusal = FileRefusal::None;
   const std::string path = followTrustedLinksOrRefuse(name, refusal);
   if (refusal != FileRefusal::None) throwRefusal(refusal, name);
