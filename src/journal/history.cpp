@@ -160,9 +160,22 @@ int runHistory(const std::string& number, bool chosen) {
                stdout);
     return kCommandOk;
   }
-  // One line at a time: damaged lines are reported as they come, the table's rows are
-  // kept as short texts.
-  std::vector<std::vector<std::string>> rows = historyHeading();
+  // One line at a time: damaged lines are reported as they come; of each record only
+  // its row of the table is kept, as one short text, until the widths are known.
+  constexpr char kCellEnd = '\x1f';
+  const std::vector<bool> rightAligned = {true, false, false, true, true, false};
+  std::vector<int> widths(rightAligned.size(), 0);
+  std::vector<std::string> rows;
+  auto keep = [&](const std::vector<std::string>& cells) {
+    std::string row;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      widths[c] = std::max(widths[c], displayWidth(cells[c]));
+      row += cells[c];
+      row += kCellEnd;
+    }
+    rows.push_back(std::move(row));
+  };
+  keep(historyHeading().front());
   int seatChangeNumber = 0;
   try {
     forEachSeatChange(
@@ -173,7 +186,7 @@ int runHistory(const std::string& number, bool chosen) {
             reportDamagedLine(kName, line);
             return;
           }
-          rows.push_back(historyRow(*line.record, seatChangeNumber));
+          keep(historyRow(*line.record, seatChangeNumber));
         },
         [&](const JournalText& other) {
           JournalLine line;
@@ -186,7 +199,16 @@ int runHistory(const std::string& number, bool chosen) {
     printCommandError(kName, journalErrorText(error));
     return kCommandFailed;
   }
-  std::fputs(historyTableOf(rows).c_str(), stdout);
+  for (const std::string& row : rows) {
+    std::string line;
+    std::size_t at = 0;
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+      const std::size_t end = row.find(kCellEnd, at);
+      line += (c == 0 ? "" : kGap) + padded(row.substr(at, end - at), widths[c], rightAligned[c]);
+      at = end + 1;
+    }
+    std::fputs((trimmedRight(line) + "\n").c_str(), stdout);
+  }
   return kCommandOk;
 }
 
