@@ -34,6 +34,7 @@ enum class ProblemKind {
   FrontAndBack,        // a: the student, otherLine: the other rule
   MoveWithoutJournal,  // there is no seat change in the journal to move from
   JournalUnreadable,   // text: why
+  TooManyRules,        // a: the rules given, b: the most a rules file may hold
 };
 
 struct RuleProblem {

@@ -155,6 +155,9 @@ std::string problemMessage(const RuleProblem& p) {
           "none");
     case ProblemKind::JournalUnreadable:
       return fill(tr("cannot read the journal ZASEKI.JSONL: {1}"), {p.text});
+    case ProblemKind::TooManyRules:
+      return fill(tr("the file holds {1} rules; a rules file may hold at most {2}"),
+                  {std::to_string(p.a), std::to_string(p.b)});
   }
   return {};
 }
@@ -244,6 +247,9 @@ std::string problemSentence(const RuleProblem& p) {
       break;
     case ProblemKind::JournalUnreadable:
       text = "席替えの記録（ZASEKI.JSONL）が読めません。";
+      break;
+    case ProblemKind::TooManyRules:
+      text = fill("規則が多すぎます（{1}個。{2}個まで）。", {number(p.a), number(p.b)});
       break;
   }
   return p.line > 0 ? number(p.line) + "行目：" + text : text;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ inline constexpr int kRuleSeats = 56;
 inline constexpr int kRuleColumns = 7;
 inline constexpr int kRuleRows = 8;
 inline constexpr int kRuleMaxStudents = 60;
+// The most rules a rules file may hold, and its largest size: far more than a class
+// needs, little enough that every draw and every check stays quick.
+inline constexpr int kMaxSeatRules = 100;
+inline constexpr std::int64_t kMaxRulesFileBytes = 64 * 1024;
 
 enum class RuleKind { Assigned, Front, Back, Apart, Near, Move };
 

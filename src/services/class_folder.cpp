@@ -1,13 +1,20 @@
 #include "services/class_folder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <utility>
 
 #include "services/fatal.h"
 #include "services/file_safety.h"
+#include "services/sequential_file.h"
 #include "services/termination.h"
 
 namespace mixdesk {
@@ -56,7 +63,217 @@ void hearEndSignals() {
   if (const int signal = pendingTerminationSignal(); signal != 0) throw Terminated(signal);
 }
 
+// The system's error of a file operation that stopped with a fatal error: the one it
+// failed with, or what its code says.
+std::error_code errorOfFatal(const FatalError& error) {
+  if (error.code() == kErrPathAccess) {
+    if (error.detail().find(kForeignLinkReason) != std::string::npos) {
+      return make_error_code(FileRule::ForeignLink);
+    }
+    if (error.detail().find(kNotRegularReason) != std::string::npos) {
+      return make_error_code(FileRule::NotRegular);
+    }
+    if (error.detail().find(kTooLargeReason) != std::string::npos) {
+      return make_error_code(FileRule::TooLarge);
+    }
+  }
+  const int system = sequential_file_detail::lastSystemError();
+  if (system != 0) return {system, std::generic_category()};
+  switch (error.code()) {
+    case kErrDiskFull:
+      return {ENOSPC, std::generic_category()};
+    case kErrWriteProtected:
+      return {EROFS, std::generic_category()};
+    case kErrFileNotFound:
+    case kErrPathNotFound:
+      return {ENOENT, std::generic_category()};
+    case kErrPathAccess:
+      return {EACCES, std::generic_category()};
+    default:
+      return {EIO, std::generic_category()};
+  }
+}
+
+// The end signals held back while a file is written; one that came is taken by the
+// file's steps (Terminated), and the program then ends by it once they are let through.
+class HeldEndSignals {
+ public:
+  HeldEndSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+    sigprocmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~HeldEndSignals() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  HeldEndSignals(const HeldEndSignals&) = delete;
+  HeldEndSignals& operator=(const HeldEndSignals&) = delete;
+  // Ends the program by the signal as it would have ended without being held, unless
+  // it was held already before (the console program hears it itself).
+  void endBy(int signal) {
+    if (sigismember(&previous_, signal) == 1) throw Terminated(signal);
+    sigprocmask(SIG_SETMASK, &previous_, nullptr);
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+    throw Terminated(signal);
+  }
+
+ private:
+  sigset_t previous_;
+};
+
+template <typename Write>
+void writeThroughSequentialFile(const std::string& name, Write write) {
+  HeldEndSignals held;
+  try {
+    write();
+  } catch (const Terminated& terminated) {
+    held.endBy(terminated.signal());
+  } catch (const FatalError& error) {
+    throw std::system_error(errorOfFatal(error), name);
+  }
+}
+
+void refuseWhatTheRulesRefuse(const std::string& name, Existing existing) {
+  // Without --force, whatever has the name (a dangling link too) is kept.
+  if (existing == Existing::Keep && entryExists(name)) {
+    struct stat info {};
+    if (stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) throwSystemError(EISDIR, name);
+    throwRule(FileRule::Exists, name);
+  }
+  FileRefusal refusal = FileRefusal::None;
+  const std::string path = followTrustedLinksOrRefuse(name, refusal);
+  if (refusal != FileRefusal::None) throwRefusal(refusal, name);
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return;
+  if (S_ISDIR(info.st_mode)) throwSystemError(EISDIR, name);
+  if (!S_ISREG(info.st_mode)) throwRule(FileRule::NotRegular, name);
+  if (existing == Existing::Keep) throwRule(FileRule::Exists, name);
+}
+
 }  // namespace
+
+void replaceWholeFile(const std::string& name, std::string_view bytes, Existing existing) {
+  refuseWhatTheRulesRefuse(name, existing);
+  writeThroughSequentialFile(name, [&] {
+    SequentialFile file(name, "O");
+    file.printItems({std::string(bytes)}, false);
+    file.close();
+  });
+}
+
+void appendToFile(const std::string& name, std::string_view bytes) {
+  refuseWhatTheRulesRefuse(name, Existing::Replace);
+  writeThroughSequentialFile(name, [&] {
+    SequentialFile file(name, "A");
+    file.printItems({std::string(bytes)}, false);
+    file.close();
+  });
+}
+
+namespace {
+
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// Removes the folders PREFIX-XXXXXX in `base` that belong to the running user and that
+// no live run holds locked.
+void removeStaleFolders(const std::string& base, const std::string& prefix) {
+  DIR* folder = opendir(base.c_str());
+  if (folder == nullptr) return;
+  const int baseFd = dirfd(folder);
+  while (const dirent* entry = readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name.size() != prefix.size() + 7 || !name.starts_with(prefix + "-")) continue;
+    struct stat info {};
+    if (fstatat(baseFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != geteuid()) {
+      continue;
+    }
+    const int fd = openat(baseFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      std::error_code ignored;
+      std::filesystem::remove_all(base + "/" + name, ignored);
+    }
+    ::close(fd);
+  }
+  closedir(folder);
+}
+
+void noteSignal(int signal) {
+  noteTerminationSignal(signal);
+}
+
+}  // namespace
+
+TemporaryFolder::TemporaryFolder(const std::string& prefix) {
+  back_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (back_ < 0) throwSystemError(errno, ".");
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string base = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+  removeStaleFolders(base, prefix);
+  std::string pattern = base + "/" + prefix + "-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) {
+    const int error = errno;
+    ::close(back_);
+    throwSystemError(error, pattern);
+  }
+  path_ = pattern;
+  lock_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (lock_ >= 0) flock(lock_, LOCK_EX | LOCK_NB);
+  if (chdir(path_.c_str()) != 0) {
+    const int error = errno;
+    leave();
+    throwSystemError(error, path_);
+  }
+  sequential_file_detail::setUnsyncedFolder(".");
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  leave();
+}
+
+void TemporaryFolder::leave() noexcept {
+  sequential_file_detail::setUnsyncedFolder("");
+  if (back_ >= 0) {
+    [[maybe_unused]] const int ignored = fchdir(back_);
+    ::close(back_);
+    back_ = -1;
+  }
+  std::error_code ignored;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  if (lock_ >= 0) ::close(std::exchange(lock_, -1));
+}
+
+NotedEndSignals::NotedEndSignals() {
+  for (int i = 0; i < 3; ++i) {
+    struct sigaction noting {};
+    noting.sa_handler = noteSignal;
+    sigemptyset(&noting.sa_mask);
+    sigaction(kEndSignals[i], &noting, &previous_[i]);
+  }
+}
+
+NotedEndSignals::~NotedEndSignals() {
+  for (int i = 0; i < 3; ++i) sigaction(kEndSignals[i], &previous_[i], nullptr);
+}
+
+void NotedEndSignals::endBy(int signal) {
+  std::signal(signal, SIG_DFL);
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, signal);
+  sigprocmask(SIG_UNBLOCK, &one, nullptr);
+  raise(signal);
+  std::_Exit(128 + signal);
+}
+
+UnsyncedFolder::UnsyncedFolder(const std::string& folder) {
+  sequential_file_detail::setUnsyncedFolder(folder);
+}
+
+UnsyncedFolder::~UnsyncedFolder() {
+  sequential_file_detail::setUnsyncedFolder("");
+}
 
 const std::error_category& fileRuleCategory() {
   static const FileRuleCategory category;

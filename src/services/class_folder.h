@@ -6,6 +6,7 @@
 // between steps).
 #pragma once
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -71,6 +72,72 @@ std::string readWholeFile(const std::string& name, std::int64_t maxSize);
 
 // True when something (a file, a link, anything) stands at the name; no link followed.
 bool entryExists(const std::string& name);
+
+// What a write may do to a file that is there already.
+enum class Existing {
+  Replace,  // a file of the class folder: replaced
+  Keep,     // an output file named without --force: refused (FileRule::Exists)
+};
+
+// Puts exactly these bytes in the file, whole or not at all: built beside it under a
+// temporary name, synced, renamed over it; an existing file keeps its permission bits
+// and (run as root) its owner, a new one made by root in another user's folder is
+// theirs. Stale temporaries of the name are removed. The end signals are held while it
+// writes and heard at its steps: a termination ends the program by that signal with
+// the old file in place. Failures throw std::system_error naming the file (the
+// system's error or a FileRule) and leave the old file.
+void replaceWholeFile(const std::string& name, std::string_view bytes,
+                      Existing existing = Existing::Replace);
+
+// Appends the bytes at the file's end in one write, made whole when missing, cut back
+// on failure (the file is locked meanwhile). Throws as replaceWholeFile does.
+void appendToFile(const std::string& name, std::string_view bytes);
+
+// A private folder (0700) under TMPDIR (or /tmp) named PREFIX-XXXXXX, made the current
+// directory while the object lives; the directory it was started in is entered again
+// and the folder removed with all in it at the end (an unwinding Terminated included).
+// Folders of the same prefix that an earlier run of the same user left (killed) are
+// removed first: a live run holds a lock on its own. Files in it are never synced:
+// nothing there needs to survive a power loss. Throws std::system_error on failure.
+class TemporaryFolder {
+ public:
+  explicit TemporaryFolder(const std::string& prefix);
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  void leave() noexcept;
+  int back_ = -1;  // the directory to go back to
+  int lock_ = -1;  // the folder itself, locked while it is in use
+  std::string path_;
+};
+
+// The end signals (SIGTERM, SIGHUP, SIGINT) noted instead of ending the program while
+// the object lives, so that the work in progress hears them (Terminated) and unwinds;
+// endBy() then ends the program by the signal as it would have ended.
+class NotedEndSignals {
+ public:
+  NotedEndSignals();
+  ~NotedEndSignals();
+  NotedEndSignals(const NotedEndSignals&) = delete;
+  NotedEndSignals& operator=(const NotedEndSignals&) = delete;
+  [[noreturn]] static void endBy(int signal);
+
+ private:
+  struct sigaction previous_[3]{};
+};
+
+// While it lives, files written in this folder are not synced (a folder whose files
+// need not survive a power loss).
+class UnsyncedFolder {
+ public:
+  explicit UnsyncedFolder(const std::string& folder);
+  ~UnsyncedFolder();
+  UnsyncedFolder(const UnsyncedFolder&) = delete;
+  UnsyncedFolder& operator=(const UnsyncedFolder&) = delete;
+};
 
 }  // namespace mixdesk
 

@@ -151,6 +151,15 @@ bool keepOwnerAndMode(int fd, const struct stat& old) {
   return fchmod(fd, old.st_mode & 0777) == 0;
 }
 
+bool giveNewFile(int fd, const std::string& target, mode_t mode) {
+  struct stat folder {};
+  if (geteuid() == 0 && stat(directoryOf(target).c_str(), &folder) == 0 && folder.st_uid != 0 &&
+      fchown(fd, folder.st_uid, folder.st_gid) != 0) {
+    // A file system without owners keeps its own; the bits are still set below.
+  }
+  return fchmod(fd, mode & 0777) == 0;
+}
+
 std::string temporaryPatternFor(const std::string& target) {
   return directoryOf(target) + "/." + baseNameOf(target) + ".";
 }

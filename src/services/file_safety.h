@@ -59,6 +59,12 @@ extern const char* const kTooLargeReason;
 // owners).
 bool keepOwnerAndMode(int fd, const struct stat& old);
 
+// Gives a new file (the first of its name, built beside `target`) its permission bits
+// and, when root makes it in a folder another user owns, that user and the folder's
+// group, so that the folder's owner can go on using it. False with errno set when the
+// bits cannot be set.
+bool giveNewFile(int fd, const std::string& target, mode_t mode);
+
 // The name pattern of the temporary file beside `target`: ".NAME.XXXXXX".
 std::string temporaryPatternFor(const std::string& target);
 // Creates a temporary file beside `target`, locked so that nobody takes it for stale;
