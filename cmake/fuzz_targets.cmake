@@ -10,7 +10,7 @@ foreach(file ${fuzz_target_files})
 endforeach()
 list(SORT fuzz_targets)
 set(fuzz_sources
-    src/services/class_folder.cpp
+   
     src/services/fatal.cpp
     src/services/file_safety.cpp
     src/services/line_editor.cpp
@@ -57,11 +57,11 @@ set(report_reader_fuzz_sources
     src/chart/report_reader.cpp
     src/cli/i18n.cpp)
 # The journal's line reader and writer (nlohmann-json is header only).
-set(journal_line_fuzz_sources src/cli/i18n.cpp src/journal/journal.cpp src/services/class_folder.cpp
+set(journal_line_fuzz_sources src/cli/i18n.cpp src/journal/journal.cpp
                               src/journal/journal_amendments.cpp)
 # The journal's lines of other kinds (hand changes, cancellations) and the book that
 # places them under their seat changes.
-set(journal_amendment_fuzz_sources src/cli/i18n.cpp src/journal/journal.cpp src/services/class_folder.cpp
+set(journal_amendment_fuzz_sources src/cli/i18n.cpp src/journal/journal.cpp
                                    src/journal/journal_amendments.cpp src/journal/journal_book.cpp)
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)

@@ -6,25 +6,28 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace mixdesk {
 
+class TemporaryFolder;
+
 class PracticeFolder {
  public:
-  // Copies the regular files of the current directory into a new folder under TMPDIR
-  // and makes it the current directory; throws std::system_error when it cannot.
+  // Copies the class folder's files of the current directory (layout, roster, report,
+  // journal, rules) into a new private folder under TMPDIR and makes it the current
+  // directory (a copy a killed practice left is removed then); throws std::system_error
+  // when it cannot.
   // random gives numbers for the counter (the system's random source when empty).
   explicit PracticeFolder(const std::function<unsigned()>& random = {});
   ~PracticeFolder();
   PracticeFolder(const PracticeFolder&) = delete;
   PracticeFolder& operator=(const PracticeFolder&) = delete;
-  const std::string& path() const { return path_; }
+  const std::string& path() const;
 
  private:
-  void leave() noexcept;
-  int back_ = -1;
-  std::string path_;
+  std::unique_ptr<TemporaryFolder> folder_;
 };
 
 // The counter of a practice: a whole number 1..32766 whose two draws (the front lottery

@@ -111,7 +111,7 @@ const SeatChangeEntry* chosenEntry(const HandChangeRequest& request, const Journ
   if (entry == nullptr) {
     if (!request.seatChange) {
       refusal = tr("every seat change of the journal is cancelled");
-    } else if (n < 0) {
+    } else if (n < 0 && book.inForceCount() < book.seatChanges().size()) {
       refusal = formatMessage(tr("there is no seat change %ld: the journal holds %ld in force"), n,
                               static_cast<long>(book.inForceCount()));
     } else {

@@ -127,7 +127,7 @@ const SeatChangeEntry* chooseSeatChange(const std::string& command, const Journa
     char text[512];
     if (*n < 0 && book.inForceCount() == 0) {
       printCommandError(command, tr("every seat change of the journal is cancelled"));
-    } else if (*n < 0) {
+    } else if (*n < 0 && book.inForceCount() < book.seatChanges().size()) {
       std::snprintf(text, sizeof text,
                     tr("there is no seat change %s: the journal holds %ld in force"), typed.c_str(),
                     static_cast<long>(book.inForceCount()));
