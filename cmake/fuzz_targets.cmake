@@ -10,7 +10,7 @@ foreach(file ${fuzz_target_files})
 endforeach()
 list(SORT fuzz_targets)
 set(fuzz_sources
-   
+    src/services/class_folder.cpp
     src/services/fatal.cpp
     src/services/file_safety.cpp
     src/services/line_editor.cpp
