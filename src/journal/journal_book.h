@@ -54,8 +54,8 @@ using MovedByHand = std::array<bool, 61>;
 
 // The record of the entry's seat change with its hand changes applied (those on lines
 // before `beforeLine` only, when it is given): each moved student's seat, row and
-// column (no longer a front seat), and the labels of the seats they left (the open seat's ＊) and took (their
-// display name). moved, when given, is set for the students moved.
+// column (no longer a front seat), and the labels of the seats they left (the open seat's ＊) and
+// took (their display name). moved, when given, is set for the students moved.
 JournalRecord seatingAfterHandChanges(const SeatChangeEntry& entry, MovedByHand* moved = nullptr,
                                       int beforeLine = 0);
 
