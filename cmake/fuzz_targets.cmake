@@ -11,12 +11,14 @@ endforeach()
 list(SORT fuzz_targets)
 # The targets whose code keeps its literals in UTF-8 (the companion commands' folders);
 # the others are built in Shift-JIS, as the console's code is.
-set(fuzz_utf8_targets class_import journal_line report_reader)
+set(fuzz_utf8_targets class_import journal_amendment journal_line report_reader workbook_import)
 set(fuzz_sources
+    src/services/class_folder.cpp
     src/services/fatal.cpp
     src/services/file_safety.cpp
     src/services/line_editor.cpp
     src/services/number_form.cpp
+    src/services/practice_mode.cpp
     src/services/sequential_file.cpp
     src/services/sjis.cpp
     src/services/termination.cpp
@@ -64,7 +66,12 @@ set(report_reader_fuzz_sources
 set(workbook_import_fuzz_sources ${class_import_fuzz_sources})
 set(workbook_import_fuzz_libraries -l:libcsv.a -lzip -lexpat)
 # The journal's line reader and writer (nlohmann-json is header only).
-set(journal_line_fuzz_sources src/cli/i18n.cpp src/journal/journal.cpp)
+set(journal_line_fuzz_sources src/cli/i18n.cpp src/journal/journal.cpp
+                              src/journal/journal_amendments.cpp)
+# The journal's lines of other kinds (hand changes, cancellations) and the book that
+# places them under their seat changes.
+set(journal_amendment_fuzz_sources src/cli/i18n.cpp src/journal/journal.cpp
+                                   src/journal/journal_amendments.cpp src/journal/journal_book.cpp)
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   # Run as a script: one line of targets, one of sources, then for each target a line of

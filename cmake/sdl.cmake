@@ -17,7 +17,8 @@ set(window_test_sources
     src/frontends/sdl_front_end_test.cpp
     src/frontends/shown_frame_test.cpp)
 add_executable(mixdesk-window src/programs/window_main.cpp)
-target_link_libraries(mixdesk-window PRIVATE mixdesk_window_lib mixdesk_screens)
+# `show` reads the journal and its hand changes through the companion commands.
+target_link_libraries(mixdesk-window PRIVATE mixdesk_window_lib mixdesk_lib)
 target_compile_definitions(mixdesk PRIVATE MIXDESK_WINDOW_PROGRAM="mixdesk-window")
 target_compile_definitions(mixdesk-commands PRIVATE MIXDESK_WINDOW_PROGRAM="mixdesk-window")
 add_dependencies(mixdesk mixdesk-window)

@@ -10,7 +10,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const mixdesk::JournalLine line = mixdesk::parseJournalLine(text, 1);
-  if (line.record.has_value() == !line.error.empty()) __builtin_trap();
+  // A line is a record, a hand change or a cancellation, or why it is none of them.
+  if ((line.record.has_value() || line.amendment.has_value()) == !line.error.empty())
+    __builtin_trap();
+  if (line.record && line.amendment) __builtin_trap();
   if (!line.record) return 0;
   const std::string written = mixdesk::journalTextOf(*line.record);
   const mixdesk::JournalLine again = mixdesk::parseJournalLine(written, 1);

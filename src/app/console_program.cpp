@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,9 +18,11 @@
 #include "flow/program_state.h"
 #include "frontends/display.h"
 #include "frontends/terminal_front_end.h"
+#include "app/practice_run.h"
 #include "services/console.h"
 #include "services/fatal.h"
 #include "services/file_safety.h"
+#include "services/practice_mode.h"
 
 namespace mixdesk {
 
@@ -82,12 +85,11 @@ int endAfterReport(Console& console, int status, ShowReport showReport) {
   return status;
 }
 
-int runProgram(FrontEnd& frontEnd) {
+int runProgram(FrontEnd& frontEnd, const std::function<void(Console&)>& body) {
   auto console = std::make_unique<Console>(frontEnd);
-  auto state = std::make_unique<ProgramState>();
   try {
     console->setUp();
-    runScreens(*console, *state);
+    body(*console);
   } catch (const FatalError& error) {
     // A fatal error is a failure: the report shows, and the exit status says so.
     return endAfterReport(*console, kExitFailure, [&] { console->showFatalReport(error); });
@@ -105,24 +107,50 @@ int runProgram(FrontEnd& frontEnd) {
   return EXIT_SUCCESS;
 }
 
+// The chain of screens from the title on, as every run of the program goes.
+void runChain(Console& console) {
+  auto state = std::make_unique<ProgramState>();
+  runScreens(console, *state);
+}
+
 }  // namespace
 
-std::unique_ptr<FrontEnd> startWindowProgram(Choice choice, char** argv) {
-  // The folder is entered already: the window program needs only the choice.
-  char window[] = "--window";
-  char* windowArgv[] = {argv[0], choice == Choice::Window ? window : nullptr, nullptr};
-  startSiblingProgram("mixdesk-window", windowArgv);
+std::unique_ptr<FrontEnd> startWindowProgram(Choice, char** argv) {
+  // The same command line (a practice, or `show`, is the window's too), its class folder
+  // pointed at "." by enterClassFolder: the folder is entered already.
+  startSiblingProgram("mixdesk-window", argv);
   return nullptr;
 }
 
-int runConsoleProgram(Choice choice, char** argv, WindowOpener openWindow) {
+int runConsoleProgram(Choice choice, char** argv, WindowOpener openWindow, bool practice) {
+  // The window's title says it is a practice (the window is opened in chooseFrontEnd).
+  setPracticeRun(practice);
   // One seat change at a time per class folder: the lock is held for the whole run, and
   // the kernel frees it at any end, a crash included.
   FolderLock folderLock;
   if (const int status = lockClassFolder(folderLock); status != EXIT_SUCCESS) return status;
   std::unique_ptr<FrontEnd> frontEnd = chooseFrontEnd(choice, argv, openWindow);
   if (frontEnd == nullptr) return kExitFailure;
-  return runProgram(*frontEnd);
+  if (!practice) return runProgram(*frontEnd, runChain);
+  // A practice works in a copy of the folder, removed again at every end; the class
+  // folder is left to others once it is copied.
+  std::unique_ptr<PracticeFolder> copy;
+  try {
+    copy = std::make_unique<PracticeFolder>();
+  } catch (const std::system_error& error) {
+    std::fprintf(stderr, "mixdesk: %s: %s\n",
+                 tr("cannot make the practice copy of the class folder"), error.what());
+    return kExitFailure;
+  }
+  folderLock = FolderLock();
+  return runProgram(*frontEnd, runChain);
+}
+
+int runOnConsole(Choice choice, char** argv, WindowOpener openWindow,
+                 const std::function<void(Console&)>& body) {
+  std::unique_ptr<FrontEnd> frontEnd = chooseFrontEnd(choice, argv, openWindow);
+  if (frontEnd == nullptr) return kExitFailure;
+  return runProgram(*frontEnd, body);
 }
 
 }  // namespace mixdesk

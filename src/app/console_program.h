@@ -3,6 +3,7 @@
 // the chain of screens run, and every way the program ends turned into an exit status.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,7 +27,14 @@ std::unique_ptr<FrontEnd> startWindowProgram(Choice choice, char** argv);
 
 // Takes the class folder's lock and runs the screens on the chosen front end: the
 // window through openWindow (null: this program has none), else the terminal; returns
-// the exit status. Its few translated messages set the catalogue up on first use.
-int runConsoleProgram(Choice choice, char** argv, WindowOpener openWindow);
+// the exit status. Its few translated messages set the catalogue up on first use. A
+// practice runs in a copy of the class folder with a counter taken at random
+// (practice_run.h).
+int runConsoleProgram(Choice choice, char** argv, WindowOpener openWindow, bool practice = false);
+
+// Runs body on the console of the chosen front end (without the folder's lock: the body
+// takes it where it writes), every end turned into an exit status as for the program.
+int runOnConsole(Choice choice, char** argv, WindowOpener openWindow,
+                 const std::function<void(Console&)>& body);
 
 }  // namespace mixdesk

@@ -25,6 +25,11 @@ bool readPlainLine(int argc, char** argv, PlainLine& line) {
   bool chosen = false, folder = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
+    if (argument == "--practice") {
+      if (line.practice) return false;
+      line.practice = true;
+      continue;
+    }
     if (argument == "--terminal" || argument == "--window") {
       if (chosen) return false;
       chosen = true;

@@ -1,5 +1,5 @@
-// The plain command lines of mixdesk: no option but --terminal or --window and the class
-// folder (-C DIR, --directory DIR), each at most once. They start the console program
+// The plain command lines of mixdesk: no option but --terminal or --window, --practice
+// and the class folder (-C DIR, --directory DIR), each at most once. They start the console program
 // at once; every other line is read by the companion commands' command line.
 #pragma once
 
@@ -12,6 +12,7 @@ namespace mixdesk {
 struct PlainLine {
   Choice choice = Choice::Automatic;
   std::string directory;
+  bool practice = false;  // a practice in a copy of the class folder
 };
 
 // Reads argv[1] to argv[argc - 1] as a plain command line; false for any other line.

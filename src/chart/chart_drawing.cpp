@@ -43,6 +43,8 @@ constexpr double kLineHeight = 1.18;   // in type sizes
 // same share of a picture's height.
 constexpr double kMinNamePoints = 9;
 constexpr double kMeasureSize = 100;  // names are measured once at this size and scaled
+// The mark of a student moved by hand after the draw.
+constexpr const char* kMovedByHandMark = "手";
 
 // Unhinted, unrounded metrics: a text measured at one size scales to any other.
 void setUpContext(PangoContext* context) {
@@ -329,10 +331,17 @@ void drawName(cairo_t* cr, TextLine& text, const ChartSeat& seat, const PlacedNa
     text.set(std::to_string(seat.number), zones.numberSize);
     text.show(desk.x + zones.pad, numberBaseline);
   }
+  // The top right corner: the group, then to its left the mark of a hand move.
+  double cornerRight = desk.x + desk.width - zones.pad;
   if (seat.group > 0) {
     const std::string group = std::to_string(seat.group) + "班";
     text.set(group, zones.numberSize);
-    text.show(desk.x + desk.width - zones.pad - text.width(), numberBaseline);
+    text.show(cornerRight - text.width(), numberBaseline);
+    cornerRight -= text.width() + zones.pad;
+  }
+  if (seat.movedByHand) {
+    text.set(kMovedByHandMark, zones.numberSize);
+    text.show(cornerRight - text.width(), numberBaseline);
   }
   const double maxWidth = desk.width - 2 * zones.pad;
   if (readings && !seat.reading.empty()) {

@@ -1,6 +1,7 @@
-// A chart file written whole or not at all: built beside its place under a temporary
-// name, flushed to the disk and renamed into place, so that a failure or a kill leaves
-// no half-written chart and an existing file is replaced only when asked.
+// A chart file written whole or not at all through the class folder's door: built
+// beside its place under a temporary name, flushed to the disk and renamed into place,
+// so that a failure or a kill leaves no half-written chart, an existing file is replaced
+// only when asked (keeping its mode and owner) and a device, FIFO or socket never.
 #pragma once
 
 #include <string>

@@ -30,13 +30,14 @@ enum class SeatKind {
 
 struct ChartSeat {
   SeatKind kind = SeatKind::Closed;
-  int number = 0;           // attendance number; 0 when the source does not tell it
-  std::string fullName;     // UTF-8; from a report file, the name as the report has it
-  std::string displayName;  // UTF-8
-  bool front = false;       // the seat came from the front-seat lottery
-  std::string field;        // the seat's 6-byte field of the report, in UTF-8
-  std::string reading;      // UTF-8, how the name is read; empty when none is known
-  int group = 0;            // the student's group (班), from 1; 0 for none
+  int number = 0;            // attendance number; 0 when the source does not tell it
+  std::string fullName;      // UTF-8; from a report file, the name as the report has it
+  std::string displayName;   // UTF-8
+  bool front = false;        // the seat came from the front-seat lottery
+  bool movedByHand = false;  // the student was moved here by hand after the draw
+  std::string field;         // the seat's 6-byte field of the report, in UTF-8
+  std::string reading;       // UTF-8, how the name is read; empty when none is known
+  int group = 0;             // the student's group (班), from 1; 0 for none
 };
 
 // One line of the CSV: a student of the journal, or a taken seat of a report.
@@ -46,8 +47,9 @@ struct ChartStudent {
   std::string displayName;
   int seat = -1;  // -1 for a student the seat change left without a seat
   bool front = false;
-  std::string reading;  // UTF-8; empty when none is known
-  int group = 0;        // from 1; 0 for none
+  std::string reading;       // UTF-8; empty when none is known
+  int group = 0;             // from 1; 0 for none
+  bool movedByHand = false;  // moved by hand after the draw
 };
 
 struct Chart {

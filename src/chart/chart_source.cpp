@@ -9,6 +9,8 @@
 #include "cli/message_format.h"
 #include "journal/journal.h"
 #include "rules/rules_file.h"
+#include "journal/journal_book.h"
+#include "journal/journal_reader.h"
 #include "seatchange/report.h"
 
 namespace mixdesk {
@@ -51,15 +53,42 @@ std::size_t pickSeatChange(int number, std::size_t count, const std::string& fil
 
 Chart loadChart(int number) {
   if (exists(kJournalFileName)) {
-    const std::vector<JournalLine> lines = readJournal(kJournalFileName);
-    if (!lines.empty()) {
-      const JournalLine& line = lines[pickSeatChange(number, lines.size(), kJournalFileName)];
+    std::vector<JournalLine> lines;
+    try {
+      lines = readJournal(kJournalFileName);
+    } catch (const std::system_error& error) {
+      throw ChartError(
+          formatMessage("%s: %s", kJournalFileName, tr(error.code().message().c_str())));
+    }
+    const JournalBook book(lines);
+    if (!book.seatChanges().empty()) {
+      // Negative numbers count back over the seat changes in force.
+      const std::size_t count = number < 0 ? book.inForceCount() : book.seatChanges().size();
+      pickSeatChange(number, count, kJournalFileName);
+      const SeatChangeEntry& entry = *book.find(number);
+      const JournalLine& line = *entry.line;
       if (!line.record) {
         throw ChartError(
             formatMessage("%s:%d: %s", kJournalFileName, line.lineNumber, line.error.c_str()));
       }
-      Chart chart = chartFromRecord(*line.record);
-      addGroupSeats(chart, *line.record);
+      if (entry.cancelled()) {
+        throw ChartError(formatMessage(tr("seat change %d was cancelled (%s %s: %s)"), entry.number,
+                                       entry.cancellationOf().date.c_str(),
+                                       entry.cancellationOf().time.c_str(),
+                                       entry.cancellationOf().reason.c_str()));
+      }
+      MovedByHand moved{};
+      const JournalRecord after = seatingAfterHandChanges(entry, &moved);
+      Chart chart = chartFromRecord(after);
+      addGroupSeats(chart, after);
+      for (ChartSeat& seat : chart.seats) {
+        if (seat.kind == SeatKind::Taken && seat.number >= 0 && seat.number <= 60)
+          seat.movedByHand = moved[seat.number];
+      }
+      for (ChartStudent& student : chart.students) {
+        if (student.number >= 0 && student.number <= 60)
+          student.movedByHand = moved[student.number];
+      }
       return chart;
     }
   }

@@ -42,6 +42,13 @@ std::string number(int value) {
 
 }  // namespace
 
+static bool anyMovedByHand(const Chart& chart) {
+  for (const ChartStudent& student : chart.students) {
+    if (student.movedByHand) return true;
+  }
+  return false;
+}
+
 std::string chartAsText(const Chart& chart, const std::vector<View>& views) {
   std::string text;
   for (View view : views) {
@@ -59,6 +66,16 @@ std::string chartAsText(const Chart& chart, const std::vector<View>& views) {
       appendDeskBox(text);
     }
   }
+  // The students moved by hand after the draw, named below the charts.
+  if (anyMovedByHand(chart)) {
+    text += "\n\n席替えの後に手で移した生徒:\n";
+    for (const ChartStudent& student : chart.students) {
+      if (!student.movedByHand || student.seat < 0) continue;
+      text += "  " + number(student.number) + " " + student.fullName + "  前から" +
+              std::to_string(rowFromFront(student.seat)) + "列目・左から" +
+              std::to_string(columnFromLeft(student.seat)) + "番目\n";
+    }
+  }
   return text;
 }
 
@@ -72,7 +89,9 @@ std::string chartAsCsv(const Chart& chart) {
   csv += "前から何番目,左から何列目,出席番号,氏名,表示名,";
   if (readings) csv += "読み,";
   if (groups) csv += "班,";
-  csv += std::string("前の席の抽選,") + seatIndexHeading() + "\r\n";
+  // A column for the students moved by hand after the draw, when there are any.
+  const bool moved = anyMovedByHand(chart);
+  csv += std::string("前の席の抽選,") + (moved ? "手で移動," : "") + seatIndexHeading() + "\r\n";
   for (const ChartStudent& student : chart.students) {
     const bool seated = student.seat >= 0;
     csv += (seated ? number(rowFromFront(student.seat)) : "") + "," +
@@ -81,6 +100,7 @@ std::string chartAsCsv(const Chart& chart) {
     if (readings) csv += quoted(student.reading) + ",";
     if (groups) csv += number(student.group) + ",";
     csv += std::string(chart.fromJournal ? (student.front ? "はい" : "いいえ") : "") + "," +
+           (moved ? std::string(student.movedByHand ? "はい" : "いいえ") + "," : "") +
            (seated ? std::to_string(student.seat) : "") + "\r\n";
   }
   return csv;

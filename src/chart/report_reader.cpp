@@ -1,12 +1,10 @@
 #include "chart/report_reader.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <system_error>
 
 #include "cli/i18n.h"
 #include "cli/message_format.h"
+#include "services/class_folder.h"
 #include "services/sjis.h"
 
 namespace mixdesk {
@@ -225,13 +223,13 @@ std::vector<Chart> parseReports(std::string_view bytes, const std::string& fileN
 }
 
 std::vector<Chart> readReportFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    throw ChartError(formatMessage(tr("cannot read %s: %s"), path.c_str(), std::strerror(errno)));
-  }
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) {
-    throw ChartError(formatMessage(tr("cannot read %s: %s"), path.c_str(), std::strerror(errno)));
+  std::string bytes;
+  try {
+    InputFile in(path, 0);
+    bytes = in.readAll();
+  } catch (const std::system_error& error) {
+    throw ChartError(
+        formatMessage(tr("cannot read %s: %s"), path.c_str(), tr(error.code().message().c_str())));
   }
   return parseReports(bytes, path);
 }

@@ -10,6 +10,7 @@
 #include "cli/i18n.h"
 #include "cli/message_format.h"
 #include "cli/version.h"
+#include "commands/show_command.h"
 
 namespace mixdesk {
 
@@ -27,6 +28,8 @@ constexpr const char* kHelpText = trLater(
     "  -C, --directory DIR  work in the class folder DIR instead of the current one\n"
     "  --terminal   run in the terminal even when a display is available\n"
     "  --window     open a window\n"
+    "  --practice   practise a seat change in a copy of the class folder: nothing is\n"
+    "               recorded, and the draw uses a counter taken at random\n"
     "  --help       display this help and exit\n"
     "  --version    output version information and exit\n");
 
@@ -34,6 +37,7 @@ struct Options {
   Choice choice = Choice::Automatic;
   bool help = false;
   bool version = false;
+  bool practice = false;
   std::string directory;
 };
 
@@ -65,13 +69,14 @@ std::string commandPath(const CLI::App* app) {
 
 }  // namespace
 
-int runCommandLine(int argc, char** argv, AddCommands addCommands, ConsoleRunner runConsole) {
+int runCommandLine(int argc, char** argv, AddCommands addCommands, WindowOpener openWindow) {
   Options options;
   CLI::App app("", "mixdesk");
   app.set_help_flag();
   app.allow_extras();
   app.add_flag("--help", options.help);
   app.add_flag("--version", options.version);
+  app.add_flag("--practice", options.practice);
   app.add_flag_callback("--terminal", [&] { options.choice = Choice::Terminal; });
   app.add_flag_callback("--window", [&] { options.choice = Choice::Window; });
   CLI::Option* directoryOption = app.add_option("-C,--directory", options.directory);
@@ -119,10 +124,21 @@ int runCommandLine(int argc, char** argv, AddCommands addCommands, ConsoleRunner
   if (const int status = enterClassFolder(options.directory, argc, argv); status != 0) {
     return status;
   }
+  // `mixdesk show` draws on the console of the front end chosen as the program would.
+  provideConsoleRunner([&options, argv, openWindow](const std::function<void(Console&)>& body) {
+    return runOnConsole(options.choice, argv, openWindow, body);
+  });
   for (const Command& command : commands) {
-    if (command.app->parsed()) return command.run();
+    if (!command.app->parsed()) continue;
+    if (options.practice) {
+      return reportUsage(formatMessage(tr("--practice runs the seat change program; it cannot go "
+                                          "with the command '%s'"),
+                                       command.app->get_name().c_str()),
+                         "mixdesk");
+    }
+    return command.run();
   }
-  return runConsole(options.choice, argv);
+  return runConsoleProgram(options.choice, argv, openWindow, options.practice);
 }
 
 }  // namespace mixdesk

@@ -14,12 +14,10 @@ namespace mixdesk {
 
 // Adds the program's commands to its command line.
 using AddCommands = std::vector<Command> (*)(CLI::App& app);
-// What the program does with a line that names no command: runs the console program,
-// or says why it does not; returns the exit status.
-using ConsoleRunner = int (*)(Choice choice, char** argv);
-
-// Reads the command line and does what it asks; returns the exit status. Messages
-// (setUpMessages) are set up before.
-int runCommandLine(int argc, char** argv, AddCommands addCommands, ConsoleRunner runConsole);
+// Reads the command line and does what it asks; returns the exit status. A line that
+// names no command runs the console program, and `show` draws on its console: in the
+// window through openWindow (null: this program has none), else in the terminal.
+// Messages (setUpMessages) are set up before.
+int runCommandLine(int argc, char** argv, AddCommands addCommands, WindowOpener openWindow);
 
 }  // namespace mixdesk

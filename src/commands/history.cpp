@@ -1,12 +1,16 @@
 #include "commands/history.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 
 #include "cli/i18n.h"
 #include "cli/message_format.h"
-#include "journal/journal.h"
+#include "commands/hand_changes.h"
 #include "commands/journal_command.h"
+#include "journal/journal.h"
+#include "journal/journal_reader.h"
 #include "services/sjis.h"
 
 namespace mixdesk {
@@ -23,6 +27,9 @@ constexpr const char* kDeskLines[] = {"┏━━━━━━┓", "┃教　卓�
 constexpr int kDeskWidth = 8;
 // An open seat nobody got: the board's mark, where the names begin.
 constexpr const char* kEmptySeat = "   ＊";
+// After the name of a student moved by hand.
+constexpr const char* kMovedMark = "*";
+constexpr int kMaxNumber = 60;
 
 // formatMessage, for the messages whose format is chosen before they are printed.
 std::string printed(const char* format, auto... values) {
@@ -111,7 +118,7 @@ std::string tableText(const std::vector<std::vector<std::string>>& rows,
 
 // The text of every seat: attendance number and full name, the empty-seat mark for an
 // open seat nobody got, nothing for a closed seat.
-std::vector<std::string> seatTexts(const JournalRecord& record) {
+std::vector<std::string> seatTexts(const JournalRecord& record, const MovedByHand* moved) {
   std::vector<std::string> texts(kSeats, kEmptySeat);
   for (int seat : record.closedSeats) {
     if (seat >= 0 && seat < kSeats) texts[seat].clear();
@@ -119,12 +126,16 @@ std::vector<std::string> seatTexts(const JournalRecord& record) {
   for (const JournalStudent& student : record.students) {
     if (student.seat < 0 || student.seat >= kSeats) continue;
     texts[student.seat] = printed("%2d ", student.number) + sjisToUtf8(student.fullName);
+    if (moved != nullptr && student.number >= 0 && student.number <= kMaxNumber &&
+        (*moved)[student.number]) {
+      texts[student.seat] += kMovedMark;
+    }
   }
   return texts;
 }
 
-std::string chartText(const JournalRecord& record, bool teacherView) {
-  const std::vector<std::string> texts = seatTexts(record);
+std::string chartText(const JournalRecord& record, bool teacherView, const MovedByHand* moved) {
+  const std::vector<std::string> texts = seatTexts(record, moved);
   int width = 6;
   for (const std::string& text : texts) width = std::max(width, displayWidth(text));
   const int gap = static_cast<int>(std::string_view(kGap).size());
@@ -152,16 +163,23 @@ std::string chartText(const JournalRecord& record, bool teacherView) {
 int runHistory(const std::string& number, bool chosen) {
   const auto lines = loadJournal(kName);
   if (!lines) return kCommandFailed;
+  const JournalBook book(*lines);
   if (chosen) {
-    const JournalLine* line = chooseSeatChange(kName, *lines, number);
-    if (line == nullptr) return kCommandFailed;
-    std::fputs(seatChangeCharts(*line->record, line->lineNumber).c_str(), stdout);
+    const SeatChangeEntry* entry = chooseSeatChange(kName, book, number);
+    if (entry == nullptr) return kCommandFailed;
+    MovedByHand moved{};
+    const JournalRecord after = seatingAfterHandChanges(*entry, &moved);
+    std::string text = seatChangeCharts(after, entry->number, &moved);
+    const std::string changes = amendmentLines(*entry, "  ");
+    if (!changes.empty()) text += "\n" + changes;
+    std::fputs(text.c_str(), stdout);
     return kCommandOk;
   }
   for (const JournalLine& line : *lines) {
-    if (!line.record) reportDamagedLine(kName, line);
+    if (!line.record && line.kind.empty()) reportDamagedLine(kName, line);
   }
-  std::fputs(historyTable(*lines).c_str(), stdout);
+  reportJournalNotes(kName, book);
+  std::fputs(historyTable(*lines, isatty(STDOUT_FILENO) != 0).c_str(), stdout);
   return kCommandOk;
 }
 
@@ -175,26 +193,81 @@ int displayWidth(std::string_view utf8) {
   return width;
 }
 
-std::string historyTable(const std::vector<JournalLine>& lines) {
-  std::vector<std::vector<std::string>> rows = {
-      {tr("No."), tr("Date"), tr("Time"), tr("Counter"), tr("Students"), tr("Front requesters")}};
-  for (const JournalLine& line : lines) {
-    if (!line.record) continue;
-    const JournalRecord& record = *line.record;
-    rows.push_back({std::to_string(line.lineNumber), record.date, record.time,
-                    counterText(record.counter, record.counterValue),
-                    std::to_string(record.students.size()), frontText(record)});
+std::string amendmentLines(const SeatChangeEntry& entry, const char* indent) {
+  std::string text;
+  for (const JournalLine* line : entry.handChanges) {
+    const JournalAmendment& change = *line->amendment;
+    std::string what;
+    for (const HandMove& move : change.moves) {
+      what += (what.empty() ? "" : ", ") +
+              printed(tr("%d %s from %s to %s"), move.number, sjisToUtf8(move.fullName).c_str(),
+                      seatWords(move.from).c_str(), seatWords(move.to).c_str());
+    }
+    text += std::string(indent) + printed(tr("moved by hand %s %s: %s"), change.date.c_str(),
+                                          change.time.c_str(), what.c_str());
+    if (!change.reason.empty()) text += std::string(tr(" (reason: ")) + change.reason + ")";
+    if (!change.brokenRules.empty()) {
+      text += std::string(tr(" (made with --force, breaking: "));
+      for (std::size_t i = 0; i < change.brokenRules.size(); ++i) {
+        text += (i == 0 ? "" : "; ") + change.brokenRules[i];
+      }
+      text += ")";
+    }
+    text += "\n";
   }
-  return tableText(rows, {true, false, false, true, true, false});
+  if (entry.cancelled()) {
+    const JournalAmendment& cancellation = entry.cancellationOf();
+    text += std::string(indent) +
+            printed(tr("cancelled %s %s: %s"), cancellation.date.c_str(), cancellation.time.c_str(),
+                    cancellation.reason.c_str()) +
+            "\n";
+  }
+  return text;
 }
 
-std::string seatChangeCharts(const JournalRecord& record, int number) {
+std::string historyTable(const std::vector<JournalLine>& lines, bool struck) {
+  const JournalBook book(lines);
+  std::vector<std::vector<std::string>> rows = {
+      {tr("No."), tr("Date"), tr("Time"), tr("Counter"), tr("Students"), tr("Front requesters")}};
+  std::vector<const SeatChangeEntry*> shown;
+  for (const SeatChangeEntry& entry : book.seatChanges()) {
+    if (!entry.line->record) continue;
+    const JournalRecord& record = *entry.line->record;
+    // A cancelled seat change keeps its line, its number marked.
+    rows.push_back({(entry.cancelled() ? "×" : "") + std::to_string(entry.number), record.date,
+                    record.time, counterText(record.counter, record.counterValue),
+                    std::to_string(record.students.size()), frontText(record)});
+    shown.push_back(&entry);
+  }
+  const std::string table = tableText(rows, {true, false, false, true, true, false});
+  // Each row of the table, then the lines of its hand changes and its cancellation.
+  std::string text;
+  std::size_t at = 0;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    const std::size_t end = table.find('\n', at);
+    std::string line = table.substr(at, end - at);
+    at = end + 1;
+    if (row == 0) {
+      text += line + "\n";
+      continue;
+    }
+    const SeatChangeEntry& entry = *shown[row - 1];
+    if (entry.cancelled() && struck) line = "\x1b[9m" + line + "\x1b[29m";
+    text += line + "\n" + amendmentLines(entry, "      ");
+  }
+  return text;
+}
+
+std::string seatChangeCharts(const JournalRecord& record, int number, const MovedByHand* moved) {
   std::string text =
       printed(tr("Seat change %d: %s %s, counter %s, %d students"), number, record.date.c_str(),
               record.time.c_str(), counterText(record.counter, record.counterValue).c_str(),
               static_cast<int>(record.students.size())) +
       "\n" + tr("Front requesters: ") + frontText(record) + "\n\n";
-  text += chartText(record, false) + "\n\n" + chartText(record, true);
+  text += chartText(record, false, moved) + "\n\n" + chartText(record, true, moved);
+  if (moved != nullptr && std::find(moved->begin(), moved->end(), true) != moved->end()) {
+    text += std::string("\n") + kMovedMark + " " + tr("moved by hand after the draw") + "\n";
+  }
   // The class's details: vacant numbers, and the groups each student sat in.
   std::string vacant;
   int groups = 0;

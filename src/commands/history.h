@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "journal/journal_book.h"
 #include "journal/journal_record.h"
 
 namespace mixdesk {
@@ -15,12 +16,17 @@ namespace mixdesk {
 Command addHistoryCommand(CLI::App& app);
 
 // The table of the records among the lines (damaged lines are left out): number, date,
-// time, counter, class size and front requesters, one line each.
-std::string historyTable(const std::vector<JournalLine>& lines);
+// time, counter, class size and front requesters, one line each; under a seat change its
+// hand changes and its cancellation (the seat change's line struck when struck is set).
+std::string historyTable(const std::vector<JournalLine>& lines, bool struck = false);
 
 // Seat change `number` as a heading and both charts, each seat with the attendance
-// number and the full name of its student.
-std::string seatChangeCharts(const JournalRecord& record, int number);
+// number and the full name of its student; students moved by hand (moved) marked "*".
+std::string seatChangeCharts(const JournalRecord& record, int number,
+                             const MovedByHand* moved = nullptr);
+
+// The hand changes and the cancellation of a seat change, one indented line each.
+std::string amendmentLines(const SeatChangeEntry& entry, const char* indent);
 
 // The columns a UTF-8 text takes in a terminal: East Asian wide and full-width
 // characters two, the rest one.

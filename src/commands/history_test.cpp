@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "journal/journal.h"
+#include "journal/journal_reader.h"
 #include "support/journal_class.h"
 #include "support/run_command.h"
 #include "support/work_directory.h"

@@ -1,6 +1,5 @@
 #include "commands/journal_command.h"
 
-#include <charconv>
 #include <cstdio>
 #include <system_error>
 
@@ -22,17 +21,20 @@ void addSeatChangeNumber(CLI::App& command, std::string& number, const char* hel
   command.add_option("N", number, help)->type_name("");
 }
 
-std::optional<std::vector<JournalLine>> loadJournal(const std::string& command) {
+std::string journalErrorText(const std::system_error& error) {
+  if (error.code() == std::errc::no_such_file_or_directory) {
+    return tr(
+        "there is no journal ZASEKI.JSONL in this folder "
+        "(every seat change writes one line to it)");
+  }
+  return std::string(tr("cannot read ZASEKI.JSONL: ")) + tr(error.code().message().c_str());
+}
+
+std::optional<JournalFile> openJournal(const std::string& command) {
   try {
-    return readJournal(kJournalFileName);
+    return JournalFile(kJournalFileName);
   } catch (const std::system_error& error) {
-    if (error.code() == std::errc::no_such_file_or_directory) {
-      printCommandError(command, std::string(tr("there is no journal ZASEKI.JSONL in this folder "
-                                                "(every seat change writes one line to it)")));
-    } else {
-      printCommandError(command,
-                        std::string(tr("cannot read ZASEKI.JSONL: ")) + error.code().message());
-    }
+    printCommandError(command, journalErrorText(error));
     return std::nullopt;
   }
 }
@@ -42,35 +44,112 @@ void reportDamagedLine(const std::string& command, const JournalLine& line) {
                     formatted(tr("ZASEKI.JSONL line %ld: "), line.lineNumber) + line.error);
 }
 
-const JournalLine* chooseSeatChange(const std::string& command,
-                                    const std::vector<JournalLine>& lines,
-                                    const std::string& number) {
-  long n = -1;
-  if (!number.empty()) {
-    const char* end = number.data() + number.size();
-    const auto [at, error] = std::from_chars(number.data(), end, n);
-    if (error != std::errc() || at != end) {
-      printCommandError(command, std::string(tr("not a seat change number: ")) + number +
-                                     tr(" (1 is the first seat change, -1 the last)"));
-      return nullptr;
-    }
+std::optional<std::string> seatChangeNumberProblem(const std::string& number, int seatChanges) {
+  const std::optional<long long> n = seatChangeNumberOf(number);
+  if (!n) {
+    return std::string(tr("not a seat change number: ")) + number +
+           tr(" (1 is the first seat change, -1 the last)");
   }
-  if (lines.empty()) {
+  if (seatChanges == 0) return std::string(tr("the journal ZASEKI.JSONL holds no seat change yet"));
+  if (*n == 0 || *n > seatChanges || *n < -static_cast<long long>(seatChanges)) {
+    // The number as typed: a number beyond every journal is shown as it was given.
+    char text[512];
+    std::snprintf(text, sizeof text, tr("there is no seat change %s: the journal holds %ld"),
+                  number.c_str(), static_cast<long>(seatChanges));
+    return std::string(text);
+  }
+  return std::nullopt;
+}
+
+std::optional<ChosenSeatChange> chooseSeatChange(const std::string& command, JournalFile& journal,
+                                                 const std::string& number, bool withPrevious) {
+  const std::optional<long long> n = seatChangeNumberOf(number);
+  int seatChanges = 0;
+  std::optional<ChosenSeatChange> chosen;
+  try {
+    if (n && *n != 0) {
+      chosen = findSeatChange(journal, *n, withPrevious, seatChanges);
+    } else if (n) {
+      seatChanges = journal.seatChangeCount();
+    }
+    if (chosen) chosen->number(journal);
+  } catch (const std::system_error& error) {
+    printCommandError(command, journalErrorText(error));
+    return std::nullopt;
+  }
+  if (!chosen) {
+    printCommandError(command,
+                      seatChangeNumberProblem(number.empty() ? "-1" : number, seatChanges)
+                          .value_or(tr("the journal ZASEKI.JSONL holds no seat change yet")));
+    return std::nullopt;
+  }
+  if (!chosen->line.record) {
+    reportDamagedLine(command, chosen->line);
+    return std::nullopt;
+  }
+  return chosen;
+}
+
+std::optional<std::vector<JournalLine>> loadJournal(const std::string& command) {
+  try {
+    return readJournal(kJournalFileName);
+  } catch (const std::system_error& error) {
+    printCommandError(command, journalErrorText(error));
+    return std::nullopt;
+  }
+}
+
+void reportJournalNotes(const std::string& command, const JournalBook& book) {
+  for (const JournalNote& note : book.notes()) {
+    printCommandError(command,
+                      formatted(tr("ZASEKI.JSONL line %ld: "), note.line->lineNumber) + note.text);
+  }
+}
+
+const SeatChangeEntry* chooseSeatChange(const std::string& command, const JournalBook& book,
+                                        const std::string& number, bool cancelledToo) {
+  const std::optional<long long> n = seatChangeNumberOf(number);
+  if (!n) {
+    printCommandError(command, std::string(tr("not a seat change number: ")) + number +
+                                   tr(" (1 is the first seat change, -1 the last)"));
+    return nullptr;
+  }
+  if (book.seatChanges().empty()) {
     printCommandError(command, tr("the journal ZASEKI.JSONL holds no seat change yet"));
     return nullptr;
   }
-  const std::optional<std::size_t> index = journalIndex(lines.size(), n);
-  if (!index) {
-    printCommandError(command, formatted(tr("there is no seat change %ld: the journal holds %ld"),
-                                         n, static_cast<long>(lines.size())));
+  const long count = static_cast<long>(book.seatChanges().size());
+  const SeatChangeEntry* entry =
+      *n < -count || *n > count ? nullptr : book.find(static_cast<long>(*n));
+  if (entry == nullptr) {
+    const std::string typed = number.empty() ? "-1" : number;
+    char text[512];
+    if (*n < 0 && book.inForceCount() == 0) {
+      printCommandError(command, tr("every seat change of the journal is cancelled"));
+    } else if (*n < 0 && book.inForceCount() < book.seatChanges().size()) {
+      std::snprintf(text, sizeof text,
+                    tr("there is no seat change %s: the journal holds %ld in force"), typed.c_str(),
+                    static_cast<long>(book.inForceCount()));
+      printCommandError(command, text);
+    } else {
+      std::snprintf(text, sizeof text, tr("there is no seat change %s: the journal holds %ld"),
+                    typed.c_str(), count);
+      printCommandError(command, text);
+    }
     return nullptr;
   }
-  const JournalLine& line = lines[*index];
-  if (!line.record) {
-    reportDamagedLine(command, line);
+  if (!entry->line->record) {
+    reportDamagedLine(command, *entry->line);
     return nullptr;
   }
-  return &line;
+  if (entry->cancelled() && !cancelledToo) {
+    const JournalAmendment& cancellation = entry->cancellationOf();
+    printCommandError(command, formatted(tr("seat change %ld was cancelled"), entry->number) +
+                                   " (" + cancellation.date + " " + cancellation.time + ": " +
+                                   cancellation.reason + ")");
+    return nullptr;
+  }
+  return entry;
 }
 
 }  // namespace mixdesk

@@ -1,6 +1,7 @@
-// What the journal's commands (history, verify) share: the journal of the current
-// folder read with its damaged lines reported on standard error, and a seat change
-// chosen by its number (1 the first, -1 the last).
+// What the journal's commands (history, verify, chart) share: the journal of the
+// current folder opened with the reason said on standard error when it cannot be, and
+// one chooser of seat change N (1 the first, -1 the last) with one rule and one message
+// for 0 and numbers beyond the journal.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -8,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "journal/journal_book.h"
+#include "journal/journal_reader.h"
 #include "journal/journal_record.h"
 
 namespace mixdesk {
@@ -15,17 +18,38 @@ namespace mixdesk {
 // Adds the optional argument N of a journal command.
 void addSeatChangeNumber(CLI::App& command, std::string& number, const char* help);
 
+// Why the journal cannot be read, as the commands say it (the file is named).
+std::string journalErrorText(const std::system_error& error);
+
 // The journal of the current folder, or nothing after saying on stderr why it cannot be
 // read (command is the name the messages give).
+std::optional<JournalFile> openJournal(const std::string& command);
+
+// Every line of the journal of the current folder, or nothing after saying on stderr
+// why it cannot be read: for the commands that show hand changes and cancellations,
+// which stand anywhere after their seat change.
 std::optional<std::vector<JournalLine>> loadJournal(const std::string& command);
 
 // Reports a damaged line on stderr: "mixdesk CMD: ZASEKI.JSONL line N: why".
 void reportDamagedLine(const std::string& command, const JournalLine& line);
 
-// The line of seat change `number` (empty: the last), or nothing after saying on stderr
-// why there is none.
-const JournalLine* chooseSeatChange(const std::string& command,
-                                    const std::vector<JournalLine>& lines,
-                                    const std::string& number);
+// Reports on stderr each line the book could not place (a kind this program does not
+// know, a damaged hand change, a change of a seat change the journal does not hold).
+void reportJournalNotes(const std::string& command, const JournalBook& book);
+
+// Seat change `number` (empty: the last in force; negative numbers count back over the
+// seat changes in force), or nothing after saying on stderr why there is none. A
+// cancelled seat change named by its number is given only when cancelledToo.
+const SeatChangeEntry* chooseSeatChange(const std::string& command, const JournalBook& book,
+                                        const std::string& number, bool cancelledToo = true);
+// Why there is no seat change `number` (as typed; empty: the last) among `seatChanges`,
+// or nothing when the number is one of them.
+std::optional<std::string> seatChangeNumberProblem(const std::string& number, int seatChanges);
+
+// Seat change `number` (as typed; empty: the last) with its numbers counted, and the
+// seat change before it when withPrevious; or nothing after saying on stderr why there
+// is none or why it is damaged.
+std::optional<ChosenSeatChange> chooseSeatChange(const std::string& command, JournalFile& journal,
+                                                 const std::string& number, bool withPrevious);
 
 }  // namespace mixdesk

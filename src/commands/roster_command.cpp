@@ -17,6 +17,7 @@
 #include "roster/class_details.h"
 #include "roster/roster_file.h"
 #include "services/fatal.h"
+#include "services/file_safety.h"
 #include "services/sjis.h"
 
 namespace mixdesk {
@@ -300,7 +301,7 @@ int runRosterImport(const RosterImportRequest& request, std::FILE* out, std::FIL
   }
   if (replacing) {
     std::string old;
-    if (!readWholeFile(kRosterFileName, old, reason) ||
+    if (!readWholeFile(kRosterFileName, old, reason, kMaxReadFileSize) ||
         !replaceFile(kRosterBackupName, old, reason)) {
       fail(err, formatMessage(tr("cannot keep the old %s as %s: %s; nothing was written"),
                               kRosterFileName, kRosterBackupName, reason.c_str()));
@@ -346,7 +347,8 @@ int runRosterImport(const RosterImportRequest& request, std::FILE* out, std::FIL
   return kCommandOk;
 }
 
-int runRosterExport(const std::string& file, Encoding encoding, std::FILE* out, std::FILE* err) {
+int runRosterExport(const std::string& file, Encoding encoding, std::FILE* out, std::FILE* err,
+                    bool force) {
   auto state = std::make_unique<ProgramState>();
   if (!readRoster(*state, err)) return kCommandFailed;
   if (encoding == Encoding::Utf8) {
@@ -368,7 +370,7 @@ int runRosterExport(const std::string& file, Encoding encoding, std::FILE* out, 
     return std::fflush(out) == 0 ? kCommandOk : kCommandFailed;
   }
   std::string reason;
-  if (!replaceFile(file, csv, reason)) {
+  if (!replaceFile(file, csv, reason, force)) {
     fail(err, formatMessage(tr("cannot write %s: %s"), file.c_str(), reason.c_str()));
     return kCommandFailed;
   }
@@ -400,6 +402,7 @@ namespace {
 struct RosterOptions {
   RosterImportRequest import;
   std::string exportFile;
+  bool force = false;  // export: replace an existing file
   std::string encodingName;
   CLI::App* help = nullptr;  // the subcommand whose help was asked for
 };
@@ -453,6 +456,7 @@ Command addRosterCommand(CLI::App& app) {
   exportCommand->add_option("FILE", options->exportFile, tr("the CSV file (- for standard output)"))
       ->type_name("");
   addEncodingOption(exportCommand, *options);
+  exportCommand->add_flag("--force", options->force, tr("replace the file if it exists"));
 
   CLI::App* show = roster->add_subcommand("show", tr("show the class as a table"));
   addHelpFlag(show, *options);
@@ -482,8 +486,8 @@ Command addRosterCommand(CLI::App& app) {
     }
     if (exportCommand->parsed()) {
       if (options->exportFile.empty()) return usage(exportCommand, tr("FILE is required"));
-      return runRosterExport(options->exportFile, encoding.value_or(Encoding::Utf8), stdout,
-                             stderr);
+      return runRosterExport(options->exportFile, encoding.value_or(Encoding::Utf8), stdout, stderr,
+                             options->force);
     }
     if (show->parsed()) return runRosterShow(stdout, stderr);
     std::fputs(roster->help("mixdesk").c_str(), stderr);

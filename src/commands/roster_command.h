@@ -11,10 +11,9 @@
 #include "cli/command.h"
 #include "flow/program_state.h"
 #include "roster/class_details.h"
+#include "services/class_folder.h"
 
 namespace mixdesk {
-
-inline constexpr const char* kRosterBackupName = "SEITO.BAK";
 
 struct RosterImportRequest {
   std::string file;  // "-" for standard input
@@ -27,7 +26,9 @@ struct RosterImportRequest {
 // Each gives the command's exit status; the preview and results go to out, failures to
 // err. They work in the current directory, the class folder.
 int runRosterImport(const RosterImportRequest& request, std::FILE* out, std::FILE* err);
-int runRosterExport(const std::string& file, Encoding encoding, std::FILE* out, std::FILE* err);
+// An existing FILE is replaced only with force (and keeps its mode and owner).
+int runRosterExport(const std::string& file, Encoding encoding, std::FILE* out, std::FILE* err,
+                    bool force = false);
 int runRosterShow(std::FILE* out, std::FILE* err);
 
 // The roster's students 1..n as CSV with the header 出席番号,氏名,表示名 and CR LF line

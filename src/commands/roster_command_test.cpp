@@ -105,7 +105,7 @@ TEST_F(RosterCommandTest, ExportThenImportGivesTheSameRoster) {
   const std::string roster = readBytes(kRosterFileName);
   for (const Encoding encoding : {Encoding::Utf8, Encoding::Cp932}) {
     SCOPED_TRACE(encodingName(encoding));
-    ASSERT_EQ(runRosterExport("class.csv", encoding, out.file(), err.file()), kCommandOk)
+    ASSERT_EQ(runRosterExport("class.csv", encoding, out.file(), err.file(), true), kCommandOk)
         << err.text();
     const std::string csv = readBytes("class.csv");
     EXPECT_EQ(csv.starts_with("\xEF\xBB\xBF"), encoding == Encoding::Utf8);

@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <system_error>
 
@@ -17,8 +15,11 @@
 #include "cli/message_format.h"
 #include "flow/program_state.h"
 #include "frontends/scripted_front_end.h"
+#include "commands/history.h"
 #include "journal/journal.h"
+#include "journal/journal_book.h"
 #include "commands/journal_command.h"
+#include "journal/journal_reader.h"
 #include "layout/layout_file.h"
 #include "layout/seat_grid.h"
 #include "roster/class_details.h"
@@ -26,8 +27,10 @@
 #include "seatchange/report_format.h"
 #include "rules/rules_file.h"
 #include "app/screen_chain.h"
+#include "services/class_folder.h"
 #include "services/clock.h"
 #include "services/fatal.h"
+#include "services/file_safety.h"
 #include "services/sjis.h"
 
 namespace mixdesk {
@@ -41,46 +44,6 @@ constexpr int kEscape = 999;
 std::string printed(const char* format, auto... values) {
   return formatMessage(format, values...);
 }
-
-// A fresh folder under TMPDIR made the current directory while the object lives; the
-// directory it was started in is entered again and the folder removed at the end.
-class ReplayFolder {
- public:
-  ReplayFolder() {
-    back_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (back_ < 0) throw std::system_error(errno, std::generic_category(), ".");
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/mixdesk-verify-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-      const int error = errno;
-      close(back_);
-      throw std::system_error(error, std::generic_category(), pattern);
-    }
-    path_ = pattern;
-    if (chdir(path_.c_str()) != 0) {
-      const int error = errno;
-      leave();
-      throw std::system_error(error, std::generic_category(), path_);
-    }
-  }
-  ~ReplayFolder() { leave(); }
-  ReplayFolder(const ReplayFolder&) = delete;
-  ReplayFolder& operator=(const ReplayFolder&) = delete;
-
- private:
-  void leave() noexcept {
-    if (back_ >= 0) {
-      [[maybe_unused]] const int ignored = fchdir(back_);
-      close(back_);
-      back_ = -1;
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  int back_ = -1;
-  std::string path_;
-};
 
 // The clock reads the recorded moment while the object lives.
 class RecordedClock {
@@ -173,7 +136,7 @@ std::size_t putRulesInForce(const JournalRecord& record, const JournalRecord* pr
   if (record.rules.empty()) return 0;
   std::string error;
   const SeatRules rules = *rulesFromJson(record.rules, error);
-  std::ofstream(kRulesFileName, std::ios::binary) << rulesToToml(rules);
+  replaceWholeFile(kRulesFileName, rulesToToml(rules));
   if (!movesStudents(rules)) return 0;
   appendJournalRecord(*previous);
   return 1;
@@ -207,9 +170,13 @@ void putClassFolder(const JournalRecord& record) {
   if (!details.empty()) writeDetailsText(formatDetails(details));
 }
 
+// A file the replay wrote (empty when it wrote none).
 std::string readFile(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  try {
+    return readWholeFile(name, kMaxReadFileSize);
+  } catch (const std::system_error&) {
+    return {};
+  }
 }
 
 std::string utf8Of(const std::string& sjis) {
@@ -290,58 +257,87 @@ std::vector<std::string> reportLines(const std::string& report) {
   return lines;
 }
 
-// The reports of the report file with the record's date and time: where each starts.
-std::vector<std::size_t> reportsOfTheMoment(const std::string& file, const JournalRecord& record) {
-  // The two blank lines and the heading that open a report.
-  const std::string heading = "\r\n\r\n" + std::string(kStudentViewTitle) +
-                              std::string(kReportTitleGap, ' ') + record.date +
-                              std::string(kReportDateGap, ' ') + record.time + "\r\n";
-  std::vector<std::size_t> starts;
-  for (std::size_t at = file.find(heading); at != std::string::npos;
-       at = file.find(heading, at + 1)) {
-    starts.push_back(at);
-  }
-  return starts;
+// The heading line that starts the report of the record's date and time: the two blank
+// lines and the student view's heading that open a report.
+std::string headingOfTheMoment(const JournalRecord& record) {
+  return "\r\n\r\n" + std::string(kStudentViewTitle) + std::string(kReportTitleGap, ' ') +
+         record.date + std::string(kReportDateGap, ' ') + record.time + "\r\n";
 }
 
-void compareReport(const std::string& file, const std::string& replayed,
-                   const JournalRecord& record, Verification& result) {
-  const std::vector<std::size_t> starts = reportsOfTheMoment(file, record);
-  if (starts.empty()) return;
-  result.reportCompared = true;
-  for (std::size_t start : starts) {
-    if (file.compare(start, kReportBytes, replayed) == 0) return;
-  }
-  // None is the replayed one: the differences with the last of them.
-  const std::size_t start = starts.back();
-  const long firstLine =
-      1 + static_cast<long>(std::count(file.begin(), file.begin() + start, '\n'));
-  const std::vector<std::string> recorded = reportLines(file.substr(start, kReportBytes));
+void compareOneReport(const ReportOfTheMoment& report, const std::string& replayed,
+                      Verification& result) {
+  if (report.bytes == replayed) return;
+  const std::vector<std::string> recorded = reportLines(report.bytes);
   const std::vector<std::string> again = reportLines(replayed);
   for (int line = 0; line < kReportLines; ++line) {
     const std::string a = line < static_cast<int>(recorded.size()) ? recorded[line] : "";
     const std::string b = line < static_cast<int>(again.size()) ? again[line] : "";
     if (a == b) continue;
     // The two lines one above the other, so that the difference shows.
-    result.differences.push_back(printed(tr("ZASEKI.DAT line %ld differs:"), firstLine + line) +
-                                 "\n    " + tr("report file: ") + "\"" + utf8Of(a) + "\"\n    " +
-                                 tr("replay:      ") + "\"" + utf8Of(b) + "\"");
+    result.differences.push_back(
+        printed(tr("ZASEKI.DAT line %ld differs:"), report.firstLine + line) + "\n    " +
+        tr("report file: ") + "\"" + utf8Of(a) + "\"\n    " + tr("replay:      ") + "\"" +
+        utf8Of(b) + "\"");
   }
+}
+
+// What the teacher changed after the draw: each hand change with its reason, and the
+// cancellation.
+void printChanges(const SeatChangeEntry& entry) {
+  if (!entry.handChanges.empty()) {
+    std::printf("%s\n", tr("Changed by hand after the draw:"));
+  }
+  std::fputs(amendmentLines(entry, "  ").c_str(), stdout);
+  if (entry.cancelled()) {
+    std::printf("%s\n", printed(tr("Seat change %d was cancelled; it is replayed all the same."),
+                                entry.number)
+                            .c_str());
+  }
+}
+
+// Every report of the record's moment must be the replayed one: a second report of the
+// same date and time that differs is told too.
+void compareReports(const std::vector<ReportOfTheMoment>& reports, const std::string& replayed,
+                    Verification& result) {
+  if (reports.empty()) return;
+  result.reportCompared = true;
+  for (const ReportOfTheMoment& report : reports) compareOneReport(report, replayed, result);
 }
 
 int runVerify(const std::string& number) {
   const auto lines = loadJournal(kName);
   if (!lines) return kCommandFailed;
-  const JournalLine* line = chooseSeatChange(kName, *lines, number);
-  if (line == nullptr) return kCommandFailed;
-  std::optional<std::string> reportFile;
-  if (std::ifstream(kReportName, std::ios::binary)) reportFile = readFile(kReportName);
+  const JournalBook book(*lines);
+  const SeatChangeEntry* entry = chooseSeatChange(kName, book, number);
+  if (entry == nullptr) return kCommandFailed;
+  const JournalLine* line = entry->line;
+  std::optional<std::vector<ReportOfTheMoment>> reports;
+  try {
+    InputFile reportFile(kReportName, 0);
+    reports = reportsOfTheMoment(reportFile, *line->record);
+  } catch (const std::system_error& error) {
+    if (error.code() != std::errc::no_such_file_or_directory) {
+      printCommandError(kName, formatMessage(tr("cannot read %s: %s"), kReportName,
+                                             tr(error.code().message().c_str())));
+      return kCommandFailed;
+    }
+  }
   Verification result;
   try {
-    // The seat change before it, for rules that move students from it.
-    const JournalRecord* previous = nullptr;
-    if (line != &lines->front() && (line - 1)->record) previous = &*(line - 1)->record;
-    result = verifySeatChange(*line->record, reportFile, previous);
+    // The seat change in force before it, with its hand changes as they stood, for rules
+    // that move students from it.
+    std::optional<JournalRecord> previous;
+    if (const SeatChangeEntry* before = book.lastInForceBefore(line->lineNumber);
+        before != nullptr && before->line->record) {
+      previous = seatingAfterHandChanges(*before, nullptr, line->lineNumber);
+    }
+    const NotedEndSignals noted;
+    try {
+      result = verifySeatChange(*line->record, reports, previous ? &*previous : nullptr);
+    } catch (const Terminated& terminated) {
+      // The replay's folder is gone (unwound); the command ends by the signal.
+      NotedEndSignals::endBy(terminated.signal());
+    }
   } catch (const std::system_error& error) {
     printCommandError(kName,
                       std::string(tr("cannot make a folder for the replay: ")) + error.what());
@@ -353,7 +349,7 @@ int runVerify(const std::string& number) {
                                   : printed("%g", static_cast<double>(record.counterValue));
   if (result.differences.empty()) {
     std::printf("再現しました: %s\n%s\n",
-                printed(tr("seat change %d of %s %s, counter %s, %d students"), line->lineNumber,
+                printed(tr("seat change %d of %s %s, counter %s, %d students"), entry->number,
                         record.date.c_str(), record.time.c_str(), counter.c_str(),
                         static_cast<int>(record.students.size()))
                     .c_str(),
@@ -361,14 +357,16 @@ int runVerify(const std::string& number) {
                     ? tr("Every seat and the report in ZASEKI.DAT are as the replay gave them.")
                     : tr("Every seat is as the replay gave it (ZASEKI.DAT holds no report of "
                          "that time)."));
+    printChanges(*entry);
     return kCommandOk;
   }
   std::printf("%s\n",
-              printed(tr("Seat change %d of %s %s (counter %s) was not reproduced:"),
-                      line->lineNumber, record.date.c_str(), record.time.c_str(), counter.c_str())
+              printed(tr("Seat change %d of %s %s (counter %s) was not reproduced:"), entry->number,
+                      record.date.c_str(), record.time.c_str(), counter.c_str())
                   .c_str());
   for (const std::string& difference : result.differences)
     std::printf("  %s\n", difference.c_str());
+  printChanges(*entry);
   return kCommandFailed;
 }
 
@@ -389,8 +387,66 @@ std::string replayKeys(const JournalRecord& record) {
   return keys + " ";
 }
 
+std::vector<ReportOfTheMoment> reportsOfTheMoment(std::string_view file,
+                                                  const JournalRecord& record) {
+  const std::string heading = headingOfTheMoment(record);
+  std::vector<ReportOfTheMoment> reports;
+  for (std::size_t at = file.find(heading); at != std::string::npos;
+       at = file.find(heading, at + 1)) {
+    const long firstLine = 1 + static_cast<long>(std::count(file.begin(), file.begin() + at, '\n'));
+    reports.push_back({firstLine, std::string(file.substr(at, kReportBytes))});
+  }
+  return reports;
+}
+
+std::vector<ReportOfTheMoment> reportsOfTheMoment(InputFile& file, const JournalRecord& record) {
+  const std::string heading = headingOfTheMoment(record);
+  constexpr std::size_t kChunk = 64 * 1024;
+  std::vector<ReportOfTheMoment> reports;
+  std::string window;       // the bytes still looked at
+  std::int64_t read = 0;    // the bytes of the file read so far
+  long newlinesBefore = 0;  // line ends before the window
+  std::size_t searchFrom = 0;
+  bool atEnd = false;
+  std::vector<char> chunk(kChunk);
+  while (!atEnd) {
+    const std::size_t got = file.readAt(read, chunk.data(), kChunk);
+    read += static_cast<std::int64_t>(got);
+    atEnd = got == 0;
+    window.append(chunk.data(), got);
+    for (;;) {
+      const std::size_t at = window.find(heading, searchFrom);
+      if (at == std::string::npos) break;
+      if (at + kReportBytes > window.size() && !atEnd) break;  // its end is still to come
+      const long firstLine =
+          1 + newlinesBefore +
+          static_cast<long>(std::count(window.begin(), window.begin() + at, '\n'));
+      reports.push_back({firstLine, window.substr(at, kReportBytes)});
+      searchFrom = at + 1;
+    }
+    // What can hold no heading's start any more is dropped, its line ends counted: all
+    // but a heading's length at the end, or up to a report whose end is still to come.
+    const std::size_t pending = window.find(heading, searchFrom);
+    const std::size_t drop = pending != std::string::npos     ? pending
+                             : window.size() > heading.size() ? window.size() - heading.size()
+                                                              : 0;
+    newlinesBefore += static_cast<long>(std::count(window.begin(), window.begin() + drop, '\n'));
+    window.erase(0, drop);
+    searchFrom = searchFrom > drop ? searchFrom - drop : 0;
+  }
+  return reports;
+}
+
 Verification verifySeatChange(const JournalRecord& record,
                               const std::optional<std::string>& reportFile,
+                              const JournalRecord* previous) {
+  std::optional<std::vector<ReportOfTheMoment>> reports;
+  if (reportFile) reports = reportsOfTheMoment(*reportFile, record);
+  return verifySeatChange(record, reports, previous);
+}
+
+Verification verifySeatChange(const JournalRecord& record,
+                              const std::optional<std::vector<ReportOfTheMoment>>& reports,
                               const JournalRecord* previous) {
   Verification result;
   std::string problem = unreplayable(record);
@@ -402,7 +458,7 @@ Verification verifySeatChange(const JournalRecord& record,
   std::string replayedReport;
   std::optional<JournalRecord> replay;
   {
-    ReplayFolder folder;
+    TemporaryFolder folder("mixdesk-verify");
     RecordedClock clock(*readingOf(record));
     ScriptedFrontEnd frontEnd;
     Console console(frontEnd, 0);
@@ -429,8 +485,11 @@ Verification verifySeatChange(const JournalRecord& record,
     }
     replayedReport = readFile(kReportName);
     try {
-      const std::vector<JournalLine> lines = readJournal(kJournalFileName);
-      if (lines.size() == linesBefore + 1) replay = lines.back().record;
+      JournalFile written(kJournalFileName);
+      JournalText last;
+      if (written.lineCount() == static_cast<int>(linesBefore) + 1 && written.previousLine(last)) {
+        replay = parseJournalText(last).record;
+      }
     } catch (const std::system_error&) {
     }
   }
@@ -456,7 +515,7 @@ Verification verifySeatChange(const JournalRecord& record,
     result.differences.push_back(printed(tr("the draw: %s in the record, %s in the replay"),
                                          drawText(record).c_str(), drawText(*replay).c_str()));
   }
-  if (reportFile) compareReport(*reportFile, replayedReport, record, result);
+  if (reports) compareReports(*reports, replayedReport, result);
   return result;
 }
 

@@ -10,6 +10,7 @@
 
 #include "cli/command.h"
 #include "journal/journal_record.h"
+#include "services/class_folder.h"
 
 namespace mixdesk {
 
@@ -34,6 +35,23 @@ std::string replayKeys(const JournalRecord& record);
 // the journal's line before it, the last seat change that "move" moves students from.
 Verification verifySeatChange(const JournalRecord& record,
                               const std::optional<std::string>& reportFile,
+                              const JournalRecord* previous = nullptr);
+
+// A report of the report file with a record's date and time: the file's line where it
+// starts and its bytes.
+struct ReportOfTheMoment {
+  long firstLine = 0;
+  std::string bytes;
+  bool operator==(const ReportOfTheMoment&) const = default;
+};
+// The reports of the record's date and time in the report file's bytes, or read from
+// the file a piece at a time (memory: one piece and a report, whatever the file's size).
+std::vector<ReportOfTheMoment> reportsOfTheMoment(std::string_view file,
+                                                  const JournalRecord& record);
+std::vector<ReportOfTheMoment> reportsOfTheMoment(InputFile& file, const JournalRecord& record);
+// As above with the reports of the record's moment (nothing: there is no report file).
+Verification verifySeatChange(const JournalRecord& record,
+                              const std::optional<std::vector<ReportOfTheMoment>>& reports,
                               const JournalRecord* previous = nullptr);
 
 }  // namespace mixdesk

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "journal/journal.h"
+#include "journal/journal_reader.h"
 #include "layout/layout_file.h"
 #include "roster/roster_file.h"
 #include "support/chain_run.h"

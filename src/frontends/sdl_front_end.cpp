@@ -21,6 +21,7 @@
 #include "services/clock.h"
 #include "services/fatal.h"
 #include "services/line_editor.h"
+#include "services/practice_mode.h"
 #include "services/sjis.h"
 #include "services/utf8_decoder.h"
 
@@ -227,7 +228,11 @@ void SdlFrontEnd::openWindow() {
   // One click on the close box is one close: without this SDL follows the window's
   // close event with a quit event of its own, which would answer the question at once.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  window_ = SDL_CreateWindow(windowTitleFor(folder).c_str(), SDL_WINDOWPOS_CENTERED,
+  // A practice says so in the title instead of the folder, a temporary copy's.
+  const std::string title = practiceRun()
+                                ? std::string(kPracticeWordsUtf8) + " \xE2\x80\x94 mixdesk"
+                                : windowTitleFor(folder);
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                              SDL_WINDOWPOS_CENTERED, kGraphicsWidth * kDefaultScale,
                              kGraphicsHeight * kDefaultScale, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) throw sdlError("cannot open the window");

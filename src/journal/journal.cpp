@@ -3,14 +3,13 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <iterator>
 #include <limits>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "cli/i18n.h"
 #include "cli/message_format.h"
+#include "services/class_folder.h"
 #include "services/sequential_file.h"
 #include "services/sjis.h"
 
@@ -200,23 +199,21 @@ std::string parseMessage(const nlohmann::json::exception& error) {
 constexpr char kEndOfFileMark = 0x1A;
 
 // True when the file's last byte (before end-of-file marks, which the append writes
-// over) is there and is not a line end.
-// Read with stdio, not a file stream: a stream would link the C++ locales into the
-// console program, and their set-up would run at every start.
+// over) is there and is not a line end. A file the rules refuse is left to the append,
+// which says so.
 bool endsWithoutLineEnd(const std::string& path) {
-  constexpr long kTail = 128;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (in == nullptr) return false;
-  std::string bytes;
-  if (std::fseek(in.get(), 0, SEEK_END) == 0) {
-    const long size = std::ftell(in.get());
-    if (size >= 0 && std::fseek(in.get(), size > kTail ? size - kTail : 0, SEEK_SET) == 0) {
-      char tail[kTail];
-      bytes.assign(tail, std::fread(tail, 1, sizeof tail, in.get()));
-    }
+  constexpr std::int64_t kTail = 128;
+  try {
+    InputFile in(path, 0);
+    const std::int64_t from = in.size() > kTail ? in.size() - kTail : 0;
+    char tail[kTail];
+    const std::string bytes(tail,
+                            in.readAt(from, tail, static_cast<std::size_t>(in.size() - from)));
+    const auto last = bytes.find_last_not_of(kEndOfFileMark);
+    return last != std::string::npos && bytes[last] != '\n';
+  } catch (const std::system_error&) {
+    return false;
   }
-  const auto last = bytes.find_last_not_of(kEndOfFileMark);
-  return last != std::string::npos && bytes[last] != '\n';
 }
 
 }  // namespace
@@ -325,6 +322,20 @@ JournalLine parseJournalLine(std::string_view text, int lineNumber) {
     line.error = tr("not a journal record (not a JSON object)");
     return line;
   }
+  // A line of another kind than a seat change: a hand change, a cancellation, or a kind
+  // of a later mixdesk, skipped with a note.
+  if (const auto kind = json.find("kind");
+      kind != json.end() && !(kind->is_string() && kind->get<std::string>() == "seatChange")) {
+    line.kind = kind->is_string() ? kind->get<std::string>() : kind->dump();
+    if (kind->is_string() && isAmendmentKind(line.kind)) {
+      line.amendment = parseAmendment(text, line.error);
+    } else {
+      line.unknownKind = true;
+      line.error =
+          std::string(tr("a line of a kind this mixdesk does not know, skipped: ")) + kind->dump();
+    }
+    return line;
+  }
   const auto version = json.find("version");
   if (version == json.end() || !version->is_number_integer() ||
       version->get<long long>() != kJournalFormatVersion) {
@@ -340,43 +351,13 @@ JournalLine parseJournalLine(std::string_view text, int lineNumber) {
   return line;
 }
 
-std::vector<JournalLine> readJournal(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) throw std::system_error(errno, std::generic_category(), path);
-  std::string bytes;
-  char chunk[65536];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
-  const bool failed = std::ferror(file) != 0;
-  const int error = errno;
-  std::fclose(file);
-  if (failed) throw std::system_error(error, std::generic_category(), path);
-
-  // End-of-file marks that a tool of the console's days put at the end are no line.
-  while (!bytes.empty() && bytes.back() == kEndOfFileMark) bytes.pop_back();
-  std::vector<JournalLine> lines;
-  int lineNumber = 0;
-  for (std::size_t at = 0; at < bytes.size();) {
-    std::size_t end = bytes.find('\n', at);
-    if (end == std::string::npos) end = bytes.size();
-    std::string_view text(bytes.data() + at, end - at);
-    if (text.ends_with('\r')) text.remove_suffix(1);
-    lines.push_back(parseJournalLine(text, ++lineNumber));
-    at = end + 1;
-  }
-  return lines;
-}
-
-std::optional<std::size_t> journalIndex(std::size_t lines, long n) {
-  const auto count = static_cast<long>(lines);
-  if (n >= 1 && n <= count) return static_cast<std::size_t>(n - 1);
-  if (n < 0 && -n <= count) return static_cast<std::size_t>(count + n);
-  return std::nullopt;
-}
-
 void appendJournalRecord(const JournalRecord& record, const std::string& path) {
+  appendJournalText(journalTextOf(record), path);
+}
+
+void appendJournalText(const std::string& line, const std::string& path) {
   // A journal whose last line was cut short by hand keeps it a line of its own.
-  const std::string text = (endsWithoutLineEnd(path) ? "\n" : "") + journalTextOf(record) + "\n";
+  const std::string text = (endsWithoutLineEnd(path) ? "\n" : "") + line + "\n";
   SequentialFile file(path, "A");
   file.printItems({text}, false);
   file.close();

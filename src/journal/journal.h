@@ -35,18 +35,14 @@ std::string journalTextOf(const JournalRecord& record);
 // format version this program does not know, or a field missing or of the wrong kind.
 JournalLine parseJournalLine(std::string_view text, int lineNumber);
 
-// Every line of the journal file, numbered from 1. A file that cannot be read throws
-// std::system_error with the system's error (no_such_file_or_directory when missing).
-std::vector<JournalLine> readJournal(const std::string& path);
-
-// The index into lines of seat change n: 1 is the first, -1 the last; nothing when the
-// journal has no such line (or n is 0).
-std::optional<std::size_t> journalIndex(std::size_t lines, long n);
+// Reading the journal file: journal/journal_reader.h.
 
 // Appends the record as one line to the journal file, built beside the old file and put
 // in its place (as the report file is): a failure stops through the fatal-error report,
 // which names the file (as every file error does), and leaves the journal as it was.
 void appendJournalRecord(const JournalRecord& record, const std::string& path = kJournalFileName);
+// Appends one line of JSON text (no line end) the same way: a hand change, a cancellation.
+void appendJournalText(const std::string& line, const std::string& path = kJournalFileName);
 
 // True when a counter is a whole number that counter / nextCounter hold as it is.
 bool isWholeCounter(float value);

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "journal/journal_amendments.h"
+#include "services/class_folder.h"
 #include "layout/seat_geometry.h"
 
 namespace mixdesk {
 
-inline constexpr const char* kJournalFileName = "ZASEKI.JSONL";
 inline constexpr int kJournalFormatVersion = 1;
 
 // Row and column "as the students see the room" are those of the report's student chart
@@ -69,11 +70,20 @@ struct JournalRecord {
   bool operator==(const JournalRecord&) const = default;
 };
 
-// One line of the journal as read: a record, or why the line is not one.
+// One line of the journal as read: a seat change's record, a hand change or a
+// cancellation (a line with a "kind"), or why the line is none of them.
 struct JournalLine {
-  int lineNumber = 0;  // from 1; seat change N of the journal is line N
+  int lineNumber = 0;  // the line of the file, from 1
+  // The seat change's number, from 1: lines of other kinds are not counted, so seat
+  // change N is the Nth line without a "kind" (a damaged line counts); 0 for the others.
+  int number = 0;
   std::optional<JournalRecord> record;
-  std::string error;  // empty when record holds a value
+  std::optional<JournalAmendment> amendment;
+  // The line's "kind" when it has one; a kind this program does not know is skipped
+  // with a note (error says so and unknownKind is set).
+  std::string kind;
+  bool unknownKind = false;
+  std::string error;  // empty when record or amendment holds a value
 };
 
 }  // namespace mixdesk

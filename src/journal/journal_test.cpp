@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "journal/journal_reader.h"
 #include "layout/layout_file.h"
 #include "roster/roster_file.h"
 #include "seatchange/report.h"
@@ -275,23 +277,44 @@ TEST(JournalFile, AnAppendGoesOnAFreshLine) {
 }
 
 TEST(JournalFile, SeatChangeNumbers) {
+  // Journals of `lines` lines "line 1", "line 2", ...: the line chosen, by its number.
   struct Case {
-    std::size_t lines;
-    long n;
-    std::optional<std::size_t> index;
+    int lines;
+    long long n;
+    std::optional<int> lineNumber;
   };
   const std::vector<Case> cases = {
-      {3, 1, 0},              // the first
-      {3, 3, 2},              // the last by its number
-      {3, -1, 2},             // the last
-      {3, -3, 0},             // the first from the end
+      {3, 1, 1},              // the first
+      {3, 3, 3},              // the last by its number
+      {3, -1, 3},             // the last
+      {3, -3, 1},             // the first from the end
       {3, 4, std::nullopt},   // past the end
       {3, -4, std::nullopt},  // before the start
-      {3, 0, std::nullopt},   // there is no seat change 0
       {0, -1, std::nullopt},  // an empty journal has no last
+      {1, -1, 1},             // one line is the first and the last
+      {3, std::numeric_limits<long long>::min(), std::nullopt},  // -N would overflow
+      {3, std::numeric_limits<long long>::max(), std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(journalIndex(c.lines, c.n), c.index) << c.lines << " lines, " << c.n;
+    WorkDirectory work;
+    std::string bytes;
+    for (int line = 1; line <= c.lines; ++line) bytes += "line " + std::to_string(line) + "\n";
+    writeBytes(kJournalFileName, bytes);
+    JournalFile journal;
+    int seatChanges = -1;
+    std::optional<ChosenSeatChange> chosen = findSeatChange(journal, c.n, true, seatChanges);
+    if (chosen) chosen->number(journal);
+    EXPECT_EQ(chosen ? std::optional<int>(chosen->line.lineNumber) : std::nullopt, c.lineNumber)
+        << c.lines << " lines, " << c.n;
+    if (chosen) {
+      EXPECT_EQ(chosen->seatChangeNumber, *c.lineNumber);
+      EXPECT_EQ(chosen->previous.has_value(), *c.lineNumber > 1);
+      if (chosen->previous) {
+        EXPECT_EQ(chosen->previous->lineNumber, *c.lineNumber - 1);
+      }
+    } else {
+      EXPECT_EQ(seatChanges, c.lines) << c.lines << " lines, " << c.n;
+    }
   }
 }
 

@@ -5,10 +5,10 @@
 #include <array>
 
 #include "flow/program_state.h"
+#include "services/class_folder.h"
 
 namespace mixdesk {
 
-inline constexpr const char* kLayoutFileName = "MIXDESK.CFG";
 // The highest counter written; the count goes on from 1 after it.
 inline constexpr float kHighestCounter = 32766;
 

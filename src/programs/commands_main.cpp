@@ -7,9 +7,11 @@
 #include "cli/i18n.h"
 #include "commands/chart_command.h"
 #include "commands/command_line.h"
+#include "commands/hand_change_command.h"
 #include "commands/history.h"
 #include "commands/roster_command.h"
 #include "commands/rules_command.h"
+#include "commands/show_command.h"
 #include "commands/verify.h"
 
 namespace mixdesk {
@@ -21,18 +23,19 @@ std::vector<Command> addCommands(CLI::App& app) {
   commands.push_back(addChartCommand(app));
   commands.push_back(addHistoryCommand(app));
   commands.push_back(addVerifyCommand(app));
+  commands.push_back(addSeatCommand(app));
+  commands.push_back(addVoidCommand(app));
+  commands.push_back(addShowCommand(app));
   commands.push_back(addRosterCommand(app));
   commands.push_back(addRulesCommand(app));
   return commands;
 }
 
-int runConsole(Choice choice, char** argv) {
 #ifdef MIXDESK_WINDOW_PROGRAM
-  return runConsoleProgram(choice, argv, &startWindowProgram);
+constexpr WindowOpener kWindow = &startWindowProgram;
 #else
-  return runConsoleProgram(choice, argv, nullptr);
+constexpr WindowOpener kWindow = nullptr;
 #endif
-}
 
 }  // namespace
 }  // namespace mixdesk
@@ -40,5 +43,5 @@ int runConsole(Choice choice, char** argv) {
 int main(int argc, char** argv) {
   using namespace mixdesk;
   setUpMessages();
-  return runCommandLine(argc, argv, &addCommands, &runConsole);
+  return runCommandLine(argc, argv, &addCommands, kWindow);
 }

@@ -58,5 +58,5 @@ int main(int argc, char** argv) {
   if (const int status = enterClassFolder(line.directory, argc, argv); status != 0) {
     return status;
   }
-  return runConsoleProgram(line.choice, argv, kWindow);
+  return runConsoleProgram(line.choice, argv, kWindow, line.practice);
 }

@@ -1,12 +1,17 @@
 // mixdesk-window: the console program in a window (SDL2), a program of its own so that
 // the terminal program loads none of the window's libraries. mixdesk starts it in its
-// place, in the class folder, with a plain command line (at most --terminal or --window
-// and the class folder); it reads no other line.
+// place, in the class folder, with a plain command line (at most --terminal or --window,
+// --practice and the class folder), or with `show` to put a seat change's board on the
+// window; it reads no other line.
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 #include "app/console_program.h"
 #include "app/plain_line.h"
 #include "cli/i18n.h"
+#include "commands/command_line.h"
+#include "commands/show_command.h"
 #include "frontends/sdl_front_end.h"
 
 namespace mixdesk {
@@ -16,6 +21,18 @@ std::unique_ptr<FrontEnd> openWindow(Choice, char**) {
   return makeSdlFrontEnd();
 }
 
+// The one command the window takes: `show`.
+std::vector<Command> addShow(CLI::App& app) {
+  return {addShowCommand(app)};
+}
+
+bool namesShow(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "show") return true;
+  }
+  return false;
+}
+
 }  // namespace
 }  // namespace mixdesk
 
@@ -23,6 +40,9 @@ int main(int argc, char** argv) {
   using namespace mixdesk;
   setUpMessages();
   PlainLine line;
+  if (!readPlainLine(argc, argv, line) && namesShow(argc, argv)) {
+    return runCommandLine(argc, argv, &addShow, &openWindow);
+  }
   if (!readPlainLine(argc, argv, line)) {
     std::fprintf(stderr, "mixdesk-window: %s\n",
                  tr("this program opens the seat change's window only; run mixdesk for "
@@ -32,5 +52,5 @@ int main(int argc, char** argv) {
   if (const int status = enterClassFolder(line.directory, argc, argv); status != 0) {
     return status;
   }
-  return runConsoleProgram(line.choice, argv, &openWindow);
+  return runConsoleProgram(line.choice, argv, &openWindow, line.practice);
 }

@@ -4,10 +4,9 @@
 #pragma once
 
 #include "flow/program_state.h"
+#include "services/class_folder.h"
 
 namespace mixdesk {
-
-inline constexpr const char* kRosterFileName = "SEITO.DAT";
 
 // Writes studentCount as typed and the students 1..studentCount, replacing the old file.
 // A count above kMaxStudents stops through the fatal-error report.

@@ -49,6 +49,7 @@ enum class ProblemKind {
   ApartNoRoom,         // a: students to keep more than c apart, b: the most that fit
   NearNoRoom,          // a: students to keep within b seats, in no square of the room
   TooTight,            // a: seatings kept, b: seatings drawn; text: about one in how many
+  TooManyRules,        // a: the rules given, b: the most a rules file may hold
 };
 
 struct RuleProblem {

@@ -22,6 +22,10 @@
 #include <tuple>
 #include <utility>
 
+#include "cli/i18n.h"
+#include "rules/rules_text.h"
+#include "services/class_folder.h"
+
 namespace mixdesk {
 
 void sortProblems(std::vector<RuleProblem>& problems) {
@@ -127,6 +131,10 @@ class Reader {
     std::stable_sort(order_.begin(), order_.end());
     std::vector<SeatRule> rules;
     for (const auto& entry : order_) rules.push_back(read_[entry.second]);
+    if (rules.size() > static_cast<std::size_t>(kMaxSeatRules)) {
+      problem(0, ProblemKind::TooManyRules, {}, static_cast<long long>(rules.size()),
+              kMaxSeatRules);
+    }
     out_.rules.rules = std::move(rules);
     sortProblems(out_.problems);
   }
@@ -450,22 +458,17 @@ std::optional<RulesFile> readRulesFile() {
     out.problems.push_back(std::move(problem));
     return out;
   };
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(kRulesFileName, error);
-  if (status.type() == std::filesystem::file_type::not_found) return std::nullopt;
-  if (error) return unreadable(error.message());
-  if (status.type() == std::filesystem::file_type::directory) {
-    return unreadable(std::strerror(EISDIR));
-  }
-  std::ifstream in(kRulesFileName, std::ios::binary);
-  if (!in) return unreadable(std::strerror(errno));
   std::string text;
   try {
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::exception&) {
-    return unreadable(std::strerror(errno));
+    text = readWholeFile(kRulesFileName, kMaxRulesFileBytes);
+  } catch (const std::system_error& error) {
+    if (error.code() == std::errc::no_such_file_or_directory) return std::nullopt;
+    if (error.code() == std::error_code(FileRule::TooLarge)) {
+      return unreadable(
+          fillText(tr("it is larger than {1} KiB"), {std::to_string(kMaxRulesFileBytes / 1024)}));
+    }
+    return unreadable(tr(error.code().message().c_str()));
   }
-  if (in.bad()) return unreadable(std::strerror(errno));
   return parseRules(text);
 }
 

@@ -275,6 +275,9 @@ std::string problemMessage(const RuleProblem& p) {
                   {a, b});
     case ProblemKind::StudentVacant:
       return fill(tr("attendance number {1} is vacant (SEITO.CSV)"), {a});
+    case ProblemKind::TooManyRules:
+      return fill(tr("the file holds {1} rules; a rules file may hold at most {2}"),
+                  {std::to_string(p.a), std::to_string(p.b)});
   }
   return {};
 }
@@ -444,6 +447,9 @@ std::string problemSentence(const RuleProblem& p) {
       break;
     case ProblemKind::StudentVacant:
       text = fill("{1}番は欠番です（SEITO.CSV）。", {a});
+      break;
+    case ProblemKind::TooManyRules:
+      text = fill("規則が多すぎます（{1}個。{2}個まで）。", {number(p.a), number(p.b)});
       break;
   }
   return p.line > 0 ? number(p.line) + "行目：" + text : text;

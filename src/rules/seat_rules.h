@@ -5,16 +5,16 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "layout/seat_geometry.h"
 #include "roster/student_sex.h"
+#include "services/class_folder.h"
 
 namespace mixdesk {
-
-inline constexpr const char* kRulesFileName = "MIXDESK.RULES";
 
 // Seats as the rules count them: 56 seat indexes, 7 columns by 8 rows, row 0 nearest the
 // teacher's desk; attendance numbers 1..60.
@@ -22,6 +22,10 @@ inline constexpr int kRuleSeats = kSeatCount;
 inline constexpr int kRuleColumns = kSeatColumns;
 inline constexpr int kRuleRows = kSeatRows;
 inline constexpr int kRuleMaxStudents = 60;
+// The most rules a rules file may hold, and its largest size: far more than a class
+// needs, little enough that every draw and every check stays quick.
+inline constexpr int kMaxSeatRules = 100;
+inline constexpr std::int64_t kMaxRulesFileBytes = 64 * 1024;
 
 // Pattern: [seating] boys_and_girls; Groups: [groups]; Spread: [[spread]].
 enum class RuleKind { Assigned, Front, Back, Apart, Near, Move, Pattern, Groups, Spread };

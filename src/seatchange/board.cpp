@@ -3,6 +3,7 @@
 #include "layout/cell_outline.h"
 #include "layout/seat_grid.h"
 #include "services/number_form.h"
+#include "services/practice_mode.h"
 #include "services/sjis.h"
 
 namespace mixdesk {
@@ -50,6 +51,13 @@ void drawBoard(Console& console, ProgramState& state) {
     showSeatLabel(console, state, seat);
   }
   drawDeskBox(console);
+}
+
+void showPracticeLine(Console& console) {
+  if (!practiceRun()) return;
+  // Left of the desk box, on its middle row (the rules' line stands right of it).
+  console.locate(2, 11);
+  console.printText(kPracticeWordsSjis);
 }
 
 float givableSeatCount(const ProgramState& state) {

@@ -39,6 +39,9 @@ void showSeatLabel(Console& console, const ProgramState& state, float seat);
 // no student has a seat yet afterwards.
 void drawBoard(Console& console, ProgramState& state);
 
+// In a practice run, 「練習（記録されません）」 beside the desk box; else nothing.
+void showPracticeLine(Console& console);
+
 // The seats the general lottery can give out: indexes 0..55 that no layout entry equals.
 float givableSeatCount(const ProgramState& state);
 // The number of students the roster loaded: every whole k with 1 <= k <= studentCount.

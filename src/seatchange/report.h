@@ -9,6 +9,7 @@
 
 #include "flow/program_state.h"
 #include "seatchange/report_format.h"
+#include "services/class_folder.h"
 #include "services/clock.h"
 #include "services/console.h"
 

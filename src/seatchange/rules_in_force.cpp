@@ -9,8 +9,10 @@
 #include "rules/rules_text.h"
 #include "seatchange/board.h"
 #include "seatchange/reveal.h"
+#include "services/fatal.h"
 #include "services/number_form.h"
 #include "services/sjis.h"
+#include "services/termination.h"
 
 namespace mixdesk {
 
@@ -80,6 +82,9 @@ SeatChangeRules::SeatChangeRules(const ProgramState& state)
 }
 
 DrawVerdict SeatChangeRules::judge(const ProgramState& drawn, std::uint32_t /*generatorBefore*/) {
+  // The draws again until the rules are kept can take long: an end signal is heard at
+  // every one, as at a key wait.
+  if (const int signal = pendingTerminationSignal(); signal != 0) throw Terminated(signal);
   ++wholeDraws_;
   Seating seating;
   seating.fill(-1);

@@ -13,6 +13,7 @@
 
 #include "frontends/scripted_front_end.h"
 #include "journal/journal.h"
+#include "journal/journal_reader.h"
 #include "layout/layout_file.h"
 #include "roster/roster_file.h"
 #include "rules/rules_file.h"

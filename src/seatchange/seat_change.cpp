@@ -24,6 +24,7 @@ Screen seatChange(Console& console, ProgramState& state) {
   SeatChangeRules rules(state);
   if (refuseBrokenRules(console, rules)) return Screen::SettingsMenu;
   drawBoard(console, state);
+  showPracticeLine(console);
   // From the board until the report is written, closing the window asks first.
   console.model().setCloseAsks(true);
   startRules(console, state, rules);

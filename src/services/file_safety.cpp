@@ -67,13 +67,20 @@ void refuseFile(const std::string& name, const char* reason) {
   fatalErrorWithDetail(kErrPathAccess, fileLine(name, reason));
 }
 
-std::string followTrustedLinks(const std::string& name) {
+std::string followTrustedLinksOrRefuse(const std::string& name, FileRefusal& refusal) {
+  refusal = FileRefusal::None;
   std::string path = name;
   for (int links = 0;; ++links) {
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    if (!isTrustedOwner(info.st_uid)) refuseFile(name, kForeignLinkReason);
-    if (links == kMaxLinks) refuseFile(name, kNotRegularReason);
+    if (!isTrustedOwner(info.st_uid)) {
+      refusal = FileRefusal::ForeignLink;
+      return {};
+    }
+    if (links == kMaxLinks) {
+      refusal = FileRefusal::NotRegular;
+      return {};
+    }
     std::vector<char> target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) +
                              1);
     const ssize_t length = readlink(path.c_str(), target.data(), target.size());
@@ -85,20 +92,34 @@ std::string followTrustedLinks(const std::string& name) {
   }
 }
 
-int openRegularFile(const std::string& path, int flags, const std::string& name, struct stat& info,
-                    mode_t createMode) {
+std::string followTrustedLinks(const std::string& name) {
+  FileRefusal refusal = FileRefusal::None;
+  std::string path = followTrustedLinksOrRefuse(name, refusal);
+  if (refusal == FileRefusal::ForeignLink) refuseFile(name, kForeignLinkReason);
+  if (refusal != FileRefusal::None) refuseFile(name, kNotRegularReason);
+  return path;
+}
+
+int openRegularFileOrRefuse(const std::string& path, int flags, struct stat& info,
+                            FileRefusal& refusal, mode_t createMode) {
+  refusal = FileRefusal::None;
+  auto refuse = [&](FileRefusal why) {
+    refusal = why;
+    errno = 0;
+    return -1;
+  };
   // Whatever stands there is looked at before it is opened: opening a device can act.
   if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
     if (S_ISDIR(info.st_mode)) {
       errno = EISDIR;
       return -1;
     }
-    if (!S_ISLNK(info.st_mode)) refuseFile(name, kNotRegularReason);
+    if (!S_ISLNK(info.st_mode)) return refuse(FileRefusal::NotRegular);
   }
   const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, createMode);
   if (fd < 0) {
     // A link put in the file's place since it was looked at.
-    if (errno == ELOOP) refuseFile(name, kForeignLinkReason);
+    if (errno == ELOOP) return refuse(FileRefusal::ForeignLink);
     return -1;
   }
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -108,9 +129,18 @@ int openRegularFile(const std::string& path, int flags, const std::string& name,
       errno = EISDIR;
       return -1;
     }
-    refuseFile(name, kNotRegularReason);
+    return refuse(FileRefusal::NotRegular);
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+int openRegularFile(const std::string& path, int flags, const std::string& name, struct stat& info,
+                    mode_t createMode) {
+  FileRefusal refusal = FileRefusal::None;
+  const int fd = openRegularFileOrRefuse(path, flags, info, refusal, createMode);
+  if (refusal == FileRefusal::ForeignLink) refuseFile(name, kForeignLinkReason);
+  if (refusal != FileRefusal::None) refuseFile(name, kNotRegularReason);
   return fd;
 }
 
@@ -119,6 +149,15 @@ bool keepOwnerAndMode(int fd, const struct stat& old) {
     // A file system without owners keeps its own; the bits are still set below.
   }
   return fchmod(fd, old.st_mode & 0777) == 0;
+}
+
+bool giveNewFile(int fd, const std::string& target, mode_t mode) {
+  struct stat folder {};
+  if (geteuid() == 0 && stat(directoryOf(target).c_str(), &folder) == 0 && folder.st_uid != 0 &&
+      fchown(fd, folder.st_uid, folder.st_gid) != 0) {
+    // A file system without owners keeps its own; the bits are still set below.
+  }
+  return fchmod(fd, mode & 0777) == 0;
 }
 
 std::string temporaryPatternFor(const std::string& target) {

@@ -18,6 +18,19 @@ constexpr std::int64_t kMaxReadFileSize = 16 * 1024 * 1024;
 std::string directoryOf(const std::string& path);
 std::string baseNameOf(const std::string& path);
 
+// What the rules refuse a file for, for the callers that say it themselves instead of
+// stopping the program.
+enum class FileRefusal { None, NotRegular, ForeignLink, TooLarge };
+
+// As followTrustedLinks, but a link the rules refuse is given back in `refusal` (the
+// path returned is then empty) instead of stopping the program.
+std::string followTrustedLinksOrRefuse(const std::string& name, FileRefusal& refusal);
+
+// As openRegularFile, but a file the rules refuse is given back in `refusal` (-1
+// returned, errno 0) instead of stopping the program.
+int openRegularFileOrRefuse(const std::string& path, int flags, struct stat& info,
+                            FileRefusal& refusal, mode_t createMode = 0);
+
 // Follows symbolic links from `name` to the file itself (which may not exist yet: a
 // dangling link names the file to create). A link is followed only when the running
 // user or root owns it, as the kernel does in sticky folders; another's link stops the
@@ -45,6 +58,12 @@ extern const char* const kTooLargeReason;
 // the bits cannot be set; a failing change of owner is let pass (file systems without
 // owners).
 bool keepOwnerAndMode(int fd, const struct stat& old);
+
+// Gives a new file (the first of its name, built beside `target`) its permission bits
+// and, when root makes it in a folder another user owns, that user and the folder's
+// group, so that the folder's owner can go on using it. False with errno set when the
+// bits cannot be set.
+bool giveNewFile(int fd, const std::string& target, mode_t mode);
 
 // The name pattern of the temporary file beside `target`: ".NAME.XXXXXX".
 std::string temporaryPatternFor(const std::string& target);

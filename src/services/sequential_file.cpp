@@ -81,8 +81,11 @@ int codeOfErrno(int error, Step step) {
 }
 
 // Stops with the code of the error; the caller's place identifies the failing operation.
+int gLastSystemError = 0;
+
 [[noreturn]] void failWith(int error, Step step,
                            const std::source_location& location = std::source_location::current()) {
+  gLastSystemError = error;
   fatalError(codeOfErrno(error, step), location);
 }
 
@@ -98,6 +101,19 @@ mode_t newFilePermissions() {
   return 0666 & ~mask;
 }
 
+// The folder (device and inode) whose files need not survive a power loss: nothing in
+// it is synced. Unset: none.
+dev_t gUnsyncedDevice = 0;
+ino_t gUnsyncedInode = 0;
+bool gHasUnsyncedFolder = false;
+
+bool isUnsyncedFolder(const std::string& directory) {
+  if (!gHasUnsyncedFolder) return false;
+  struct stat info {};
+  return stat(directory.c_str(), &info) == 0 && info.st_dev == gUnsyncedDevice &&
+         info.st_ino == gUnsyncedInode;
+}
+
 bool syncFile(int fd) {
   int result;
   do {
@@ -109,7 +125,13 @@ bool syncFile(int fd) {
 int gFolderSyncFailure = 0;
 
 // Makes a rename durable; file systems that cannot sync a directory need not.
+// Syncs a file of the folder of `target` unless that is the unsynced folder.
+bool syncFileIn(int fd, const std::string& target) {
+  return isUnsyncedFolder(directoryOf(target)) || syncFile(fd);
+}
+
 bool syncDirectory(const std::string& directory) {
+  if (isUnsyncedFolder(directory)) return true;
   if (gFolderSyncFailure != 0) {
     errno = gFolderSyncFailure;
     return false;
@@ -130,6 +152,17 @@ std::string writeStyleNumber(float value) {
 }
 
 }  // namespace
+
+int sequential_file_detail::lastSystemError() {
+  return gLastSystemError;
+}
+
+void sequential_file_detail::setUnsyncedFolder(const std::string& folder) {
+  struct stat info {};
+  gHasUnsyncedFolder = !folder.empty() && stat(folder.c_str(), &info) == 0;
+  gUnsyncedDevice = info.st_dev;
+  gUnsyncedInode = info.st_ino;
+}
 
 void sequential_file_detail::failFolderSyncForTesting(int error) {
   gFolderSyncFailure = error;
@@ -156,6 +189,7 @@ std::string fieldOf(std::string_view text) {
 }
 
 SequentialFile::SequentialFile(std::string name, std::string_view mode) : name_(std::move(name)) {
+  gLastSystemError = 0;
   try {
     if (mode == "I") {
       mode_ = Mode::Input;
@@ -219,7 +253,8 @@ void SequentialFile::openOutput() {
   removeStaleTemporaries(target_);
   fd_ = createTemporaryBeside(target_, tempName_);
   if (fd_ < 0) failDiscarding(Step::Entry);
-  const bool kept = existed ? keepOwnerAndMode(fd_, old_) : fchmod(fd_, newFilePermissions()) == 0;
+  const bool kept =
+      existed ? keepOwnerAndMode(fd_, old_) : giveNewFile(fd_, target_, newFilePermissions());
   if (!kept) failDiscarding(Step::Entry);
 }
 
@@ -280,13 +315,13 @@ void SequentialFile::openAppend() {
   removeStaleTemporaries(target_);
   if (existed) return;
   fd_ = createTemporaryBeside(target_, tempName_);
-  if (fd_ < 0 || fchmod(fd_, newFilePermissions()) != 0) failDiscarding(Step::Entry);
+  if (fd_ < 0 || !giveNewFile(fd_, target_, newFilePermissions())) failDiscarding(Step::Entry);
 }
 
 // The new file takes the missing file's place, never one that appeared meanwhile: false
 // when one did (the bytes are then appended to it).
 bool SequentialFile::putNewFileInPlace() {
-  if (!writeAll(fd_, pending_) || !syncFile(fd_)) failDiscarding(Step::Data);
+  if (!writeAll(fd_, pending_) || !syncFileIn(fd_, target_)) failDiscarding(Step::Data);
   if (::close(std::exchange(fd_, -1)) != 0) failDiscarding(Step::Data);
   int placed = renameat2(AT_FDCWD, tempName_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE);
   if (placed != 0 && (errno == EINVAL || errno == ENOSYS)) {
@@ -345,7 +380,7 @@ void SequentialFile::finishAppend() {
   }
   findAppendStart();
   const ssize_t written = pwrite(lockFd_, pending_.data(), pending_.size(), tailOffset_);
-  if (written != static_cast<ssize_t>(pending_.size()) || !syncFile(lockFd_)) {
+  if (written != static_cast<ssize_t>(pending_.size()) || !syncFileIn(lockFd_, target_)) {
     if (written >= 0 && written < static_cast<ssize_t>(pending_.size())) errno = ENOSPC;
     const int error = errno;
     restoreOldEnd();
@@ -361,12 +396,13 @@ void SequentialFile::restoreOldEnd() noexcept {
   if (ftruncate(lockFd_, oldLength_) == 0 && !oldTail_.empty()) {
     (void)!pwrite(lockFd_, oldTail_.data(), oldTail_.size(), tailOffset_);
   }
-  syncFile(lockFd_);
+  syncFileIn(lockFd_, target_);
 }
 
 void SequentialFile::failDiscarding(Step step, const std::source_location& location) {
   const int error = errno;
   abandon();
+  gLastSystemError = error;
   fatalError(codeOfErrno(error, step), location);
 }
 
@@ -552,7 +588,7 @@ void SequentialFile::close() try {
 // The new file is flushed to the disk, then takes the old one's place in one rename.
 void SequentialFile::finishOutput() {
   flushBuffer();
-  if (!syncFile(fd_)) {
+  if (!syncFileIn(fd_, target_)) {
     failDiscarding(Step::Data);
   }
   const int fd = std::exchange(fd_, -1);

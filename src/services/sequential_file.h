@@ -36,6 +36,11 @@ enum class Step {
 // Makes every sync of a folder after a rename fail with this error (0: none), to test
 // the report of a replaced file whose folder could not be synced.
 void failFolderSyncForTesting(int error);
+// The system's error of the last file operation that stopped with a fatal error.
+int lastSystemError();
+// Files in this folder are never synced (a folder whose files need not survive a power
+// loss, such as a replay's temporary one); "" syncs every folder again.
+void setUnsyncedFolder(const std::string& folder);
 }  // namespace sequential_file_detail
 
 class SequentialFile {

@@ -160,4 +160,20 @@ answers_give_class "$long" "2年1組"
 grep -q '長すぎます' "$work/errors" || fail "a name over 255 bytes: $(cat "$work/errors" 2>/dev/null)"
 answers_give_class "a/b" "  2年1組　"
 grep -q '「/」' "$work/errors" || fail "a name with a slash: $(cat "$work/errors" 2>/dev/null)"
+
+# --practice starts the practice in the window; --show shows the last board there.
+launch without-dialog --practice
+[ "$(sed -n 2p "$work/started")" = "--practice --window" ] || fail "practice: $(cat "$work/started")"
+launch without-dialog --show
+[ "$(sed -n 2p "$work/started")" = "show --window" ] || fail "show: $(cat "$work/started")"
+# The desktop entry offers both, in Japanese too.
+entry="$here/../../doc/mixdesk.desktop"
+grep -qx 'Actions=new-class;chart;practice;show;' "$entry" || fail "the desktop entry lacks the actions"
+grep -qx 'Name\[ja\]=練習する' "$entry" || fail "no 練習する"
+grep -qx 'Name\[ja\]=席替えの結果を映す' "$entry" || fail "no 席替えの結果を映す"
+grep -qx 'Exec=mixdesk-desktop --practice' "$entry" || fail "no practice action"
+grep -qx 'Exec=mixdesk-desktop --show' "$entry" || fail "no show action"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$entry" || fail "the desktop entry is not valid"
+fi
 echo "ok"

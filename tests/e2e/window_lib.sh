@@ -4,6 +4,9 @@
 # $1 is the mixdesk binary. It skips the case (exit 0) when Xvfb, xdotool, python3 or
 # Unifont is missing or mixdesk has no window, starts Xvfb and `mixdesk --window` in a
 # work folder ($work), and leaves the window focused: $window, $mixdesk_pid, fail().
+# A case may set WINDOW_ARGS (the arguments before --window), WINDOW_NAME (the window
+# title to look for, a regular expression) and define window_files, run in $work before
+# the start.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 MIXDESK=$(readlink -f "$1")
@@ -43,7 +46,10 @@ cd "$work"
 # blocks that LeakSanitizer reports at exit; the program's own leaks are checked by
 # the unit tests on SDL's dummy driver.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-MIXDESK_STEP_US=0 SDL_AUDIODRIVER=dummy timeout 120 "$MIXDESK" --window 2>"$work/mixdesk.err" &
+if declare -F window_files >/dev/null; then window_files; fi
+# shellcheck disable=SC2086
+MIXDESK_STEP_US=0 SDL_AUDIODRIVER=dummy timeout 120 "$MIXDESK" ${WINDOW_ARGS:-} --window \
+  2>"$work/mixdesk.err" &
 mixdesk_pid=$!
 window=
 for ((i = 0; i < 100; i++)); do

@@ -1,0 +1,337 @@
+#include "journal/journal_reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+#include "cli/i18n.h"
+#include "journal/journal.h"
+#include "journal/journal_amendments.h"
+
+namespace mixdesk {
+namespace {
+
+constexpr char kEndOfFileMark = 0x1A;
+constexpr std::size_t kChunk = 256 * 1024;
+constexpr std::string_view kKindStart = R"({"kind":")";
+constexpr std::string_view kSeatChangeKind = "seatChange";
+// Enough of a line's start to tell its kind.
+constexpr std::size_t kKindPrefix = 64;
+
+void dropCarriageReturn(std::string& text) {
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+}
+
+}  // namespace
+
+std::string journalLineKindName(std::string_view text) {
+  if (!text.starts_with(kKindStart)) return {};
+  text.remove_prefix(kKindStart.size());
+  const auto quote = text.find('"');
+  if (quote == std::string_view::npos) return {};
+  const std::string_view name = text.substr(0, quote);
+  return name == kSeatChangeKind ? std::string() : std::string(name);
+}
+
+JournalLineKind journalLineKind(std::string_view text) {
+  return journalLineKindName(text).empty() ? JournalLineKind::SeatChange : JournalLineKind::Other;
+}
+
+JournalFile::JournalFile(const std::string& path) : file_(path, 0) {
+  end_ = file_.size();
+  // End-of-file marks that a tool of the console's days put at the end are no line.
+  char tail[512];
+  while (end_ > 0) {
+    const std::int64_t from =
+        std::max<std::int64_t>(0, end_ - static_cast<std::int64_t>(sizeof tail));
+    const std::size_t got = file_.readAt(from, tail, static_cast<std::size_t>(end_ - from));
+    if (got != static_cast<std::size_t>(end_ - from)) {
+      end_ = from + static_cast<std::int64_t>(got);
+      continue;
+    }
+    std::size_t keep = got;
+    while (keep > 0 && tail[keep - 1] == kEndOfFileMark) --keep;
+    end_ = from + static_cast<std::int64_t>(keep);
+    if (keep > 0) break;
+  }
+  // The last line's line end is no line of its own.
+  backwardAt_ = end_;
+  if (end_ > 0) {
+    char last = 0;
+    if (file_.readAt(end_ - 1, &last, 1) == 1 && last == '\n') backwardAt_ = end_ - 1;
+  }
+  if (end_ == 0) backwardAt_ = -1;
+}
+
+bool JournalFile::nextLine(JournalText& line) {
+  if (forwardAt_ >= end_) return false;
+  line = JournalText{};
+  line.lineNumber = ++forwardNumber_;
+  char chunk[16 * 1024];
+  for (;;) {
+    const auto want = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(sizeof chunk), end_ - forwardAt_));
+    if (want == 0) break;
+    const std::size_t got = file_.readAt(forwardAt_, chunk, want);
+    if (got == 0) {
+      end_ = forwardAt_;  // the file was cut short while read
+      break;
+    }
+    const char* newline = static_cast<const char*>(std::memchr(chunk, '\n', got));
+    const std::size_t take = newline != nullptr ? static_cast<std::size_t>(newline - chunk) : got;
+    if (!line.tooLong) {
+      if (line.text.size() + take > kMaxJournalLineBytes + 1) {
+        line.tooLong = true;
+        line.text.clear();
+        line.text.shrink_to_fit();
+      } else {
+        line.text.append(chunk, take);
+      }
+    }
+    forwardAt_ += static_cast<std::int64_t>(take);
+    if (newline != nullptr) {
+      ++forwardAt_;
+      break;
+    }
+  }
+  dropCarriageReturn(line.text);
+  if (line.text.size() > kMaxJournalLineBytes) {
+    line.tooLong = true;
+    line.text.clear();
+  }
+  return true;
+}
+
+void JournalFile::countLines() {
+  if (lineCount_ >= 0) return;
+  int lines = 0, seatChanges = 0;
+  // The start of the line being passed, enough to tell its kind.
+  std::string start;
+  bool inLine = false;
+  auto endLine = [&] {
+    ++lines;
+    if (journalLineKind(start) == JournalLineKind::SeatChange) ++seatChanges;
+    start.clear();
+    inLine = false;
+  };
+  std::vector<char> chunk(kChunk);
+  for (std::int64_t at = 0; at < end_;) {
+    const auto want = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(kChunk), end_ - at));
+    const std::size_t got = file_.readAt(at, chunk.data(), want);
+    if (got == 0) break;
+    const char* from = chunk.data();
+    const char* const stop = chunk.data() + got;
+    while (from < stop) {
+      if (start.size() < kKindPrefix) {
+        const auto room = std::min<std::size_t>(kKindPrefix - start.size(),
+                                                static_cast<std::size_t>(stop - from));
+        const void* newlineInStart = std::memchr(from, '\n', room);
+        const std::size_t take =
+            newlineInStart != nullptr
+                ? static_cast<std::size_t>(static_cast<const char*>(newlineInStart) - from)
+                : room;
+        start.append(from, take);
+      }
+      const char* newline = static_cast<const char*>(std::memchr(from, '\n', stop - from));
+      if (newline == nullptr) {
+        inLine = true;
+        break;
+      }
+      endLine();
+      from = newline + 1;
+    }
+    at += static_cast<std::int64_t>(got);
+  }
+  if (inLine) endLine();
+  lineCount_ = lines;
+  seatChangeCount_ = seatChanges;
+}
+
+int JournalFile::lineCount() {
+  countLines();
+  return lineCount_;
+}
+
+int JournalFile::seatChangeCount() {
+  countLines();
+  return seatChangeCount_;
+}
+
+bool JournalFile::previousLine(JournalText& line) {
+  if (backwardAt_ < 0) return false;
+  line = JournalText{};
+  line.lineFromEnd = ++backwardNumber_;
+  // The line ends at backwardAt_ (the line end after it, if any, already passed): its
+  // start is after the line end before it.
+  std::int64_t at = backwardAt_;
+  std::size_t length = 0;
+  char chunk[16 * 1024];
+  bool found = false;
+  while (at > 0 && !found) {
+    const std::int64_t from =
+        std::max<std::int64_t>(0, at - static_cast<std::int64_t>(sizeof chunk));
+    const auto want = static_cast<std::size_t>(at - from);
+    const std::size_t got = file_.readAt(from, chunk, want);
+    if (got != want) throw std::system_error(EIO, std::generic_category(), file_.name());
+    std::size_t start = 0;
+    if (const void* newline = memrchr(chunk, '\n', got); newline != nullptr) {
+      start = static_cast<std::size_t>(static_cast<const char*>(newline) - chunk) + 1;
+      found = true;
+    }
+    const std::size_t take = got - start;
+    length += take;
+    if (length <= kMaxJournalLineBytes + 1) {
+      line.text.insert(0, chunk + start, take);
+    } else if (!line.tooLong) {
+      line.tooLong = true;
+      line.text.clear();
+      line.text.shrink_to_fit();
+    }
+    at = from + static_cast<std::int64_t>(start);
+  }
+  // `at` is the line's start; the line end before it (if any) is at at - 1, and the
+  // line before ends there.
+  backwardAt_ = found ? at - 1 : -1;
+  dropCarriageReturn(line.text);
+  if (line.text.size() > kMaxJournalLineBytes) {
+    line.tooLong = true;
+    line.text.clear();
+  }
+  return true;
+}
+
+JournalLine parseJournalText(const JournalText& text) {
+  if (text.tooLong) {
+    JournalLine line;
+    line.lineNumber = text.lineNumber;
+    line.error = tr("a line too long for a journal record");
+    return line;
+  }
+  return parseJournalLine(text.text, text.lineNumber);
+}
+
+std::vector<JournalLine> readJournal(const std::string& path) {
+  JournalFile journal(path);
+  std::vector<JournalLine> lines;
+  JournalText text;
+  int seatChanges = 0;
+  while (journal.nextLine(text)) {
+    JournalLine line = parseJournalText(text);
+    if (const std::string kind = journalLineKindName(text.text); !kind.empty()) {
+      // A line of another kind: a hand change or a cancellation (parsed above), or a
+      // kind of a later mixdesk, skipped with a note.
+      line.kind = kind;
+      if (!line.amendment && line.error.empty()) line.record.reset();
+      if (!isAmendmentKind(kind)) {
+        line.record.reset();
+        line.unknownKind = true;
+        line.error = std::string(tr("a kind of line this mixdesk does not know: ")) + kind;
+      }
+    } else {
+      // A seat change line (a damaged one too) keeps its place in the numbering.
+      if (!line.kind.empty()) {
+        line.kind.clear();
+        line.amendment.reset();
+        line.unknownKind = false;
+        line.error = tr("not a journal record: its \"kind\" does not stand first");
+      }
+      line.number = ++seatChanges;
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+void forEachSeatChange(JournalFile& journal, const std::function<void(const JournalLine&)>& each,
+                       const std::function<void(const JournalText&)>& other) {
+  JournalText text;
+  while (journal.nextLine(text)) {
+    if (journalLineKind(text.text) == JournalLineKind::Other) {
+      if (other) other(text);
+      continue;
+    }
+    each(parseJournalText(text));
+  }
+}
+
+void ChosenSeatChange::number(JournalFile& journal) {
+  if (seatChangeFromEnd == 0) return;
+  const int lines = journal.lineCount();
+  line.lineNumber = lines + 1 - lineFromEnd;
+  if (previous) previous->lineNumber = lines + 1 - previousFromEnd;
+  seatChangeNumber = journal.seatChangeCount() + 1 - seatChangeFromEnd;
+  seatChangeFromEnd = 0;
+}
+
+std::optional<long long> seatChangeNumberOf(std::string_view text) {
+  if (text.empty()) return -1;
+  long long n = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, n);
+  if (error == std::errc::result_out_of_range && at == end) {
+    // A number beyond every journal: out of range, not "not a number".
+    return text.front() == '-' ? std::numeric_limits<long long>::min()
+                               : std::numeric_limits<long long>::max();
+  }
+  if (error != std::errc() || at != end) return std::nullopt;
+  return n;
+}
+
+std::optional<ChosenSeatChange> findSeatChange(JournalFile& journal, long long n, bool withPrevious,
+                                               int& seatChanges) {
+  seatChanges = 0;
+  JournalText text;
+  if (n < 0) {
+    // From the end: the -n-th seat change line from the end, then the one before it.
+    long long fromEnd = 0;
+    std::optional<ChosenSeatChange> chosen;
+    while (journal.previousLine(text)) {
+      if (journalLineKind(text.text) == JournalLineKind::Other) continue;
+      ++fromEnd;
+      if (chosen) {
+        chosen->previous = parseJournalText(text);
+        chosen->previousFromEnd = text.lineFromEnd;
+        break;
+      }
+      if (n == -fromEnd) {
+        chosen.emplace();
+        chosen->line = parseJournalText(text);
+        chosen->lineFromEnd = text.lineFromEnd;
+        if (!withPrevious) break;
+      }
+    }
+    if (!chosen) {
+      seatChanges = static_cast<int>(fromEnd);
+      return std::nullopt;
+    }
+    chosen->seatChangeFromEnd = static_cast<int>(fromEnd) - (chosen->previous ? 1 : 0);
+    return chosen;
+  }
+  if (n == 0) {
+    long long count = 0;
+    while (journal.nextLine(text)) {
+      if (journalLineKind(text.text) == JournalLineKind::SeatChange) ++count;
+    }
+    seatChanges = static_cast<int>(count);
+    return std::nullopt;
+  }
+  long long count = 0;
+  std::optional<JournalText> previous;
+  while (journal.nextLine(text)) {
+    if (journalLineKind(text.text) == JournalLineKind::Other) continue;
+    if (++count == n) {
+      ChosenSeatChange chosen;
+      chosen.line = parseJournalText(text);
+      chosen.seatChangeNumber = static_cast<int>(count);
+      if (withPrevious && previous) chosen.previous = parseJournalText(*previous);
+      return chosen;
+    }
+    if (withPrevious) previous = std::move(text);
+  }
+  seatChanges = static_cast<int>(count);
+  return std::nullopt;
+}
+
+}  // namespace mixdesk

@@ -1,0 +1,192 @@
+// The journal read a line at a time: the same lines from the start and from the end
+// (line ends, end-of-file marks, a missing last line end), the bound on a line, lines
+// of other kinds skipped by the chooser, and files the door refuses.
+#include "journal/journal_reader.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "journal/journal.h"
+#include "support/work_directory.h"
+
+namespace mixdesk {
+namespace {
+
+using testing::WorkDirectory;
+using testing::writeBytes;
+
+std::vector<std::string> forwardTexts(JournalFile& journal) {
+  std::vector<std::string> texts;
+  JournalText line;
+  while (journal.nextLine(line)) {
+    EXPECT_EQ(line.lineNumber, static_cast<int>(texts.size()) + 1);
+    texts.push_back(line.tooLong ? "<too long>" : line.text);
+  }
+  return texts;
+}
+
+std::vector<std::string> backwardTexts(JournalFile& journal) {
+  std::vector<std::string> texts;
+  JournalText line;
+  while (journal.previousLine(line)) {
+    EXPECT_EQ(line.lineFromEnd, static_cast<int>(texts.size()) + 1);
+    texts.insert(texts.begin(), line.tooLong ? "<too long>" : line.text);
+  }
+  return texts;
+}
+
+TEST(JournalReader, ReadsTheSameLinesFromEitherEnd) {
+  const std::string longLine(kMaxJournalLineBytes + 1, 'x');
+  const std::string longestLine(kMaxJournalLineBytes, 'y');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", {}},
+      {"one line", "a\n", {"a"}},
+      {"no last line end", "a\nb", {"a", "b"}},
+      {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+      {"empty lines are lines", "a\n\n\nb\n", {"a", "", "", "b"}},
+      {"a lone line end", "\n", {""}},
+      {"end-of-file marks", "a\nb\n\x1a\x1a", {"a", "b"}},
+      {"only marks", "\x1a", {}},
+      {"a mark inside stays",
+       "a\x1a"
+       "b\n",
+       {"a\x1a"
+        "b"}},
+      {"longer than a read", std::string(40000, 'z') + "\nq\n", {std::string(40000, 'z'), "q"}},
+      {"the longest line", longestLine + "\nq", {longestLine, "q"}},
+      {"a line over the bound", "a\n" + longLine + "\nb\n", {"a", "<too long>", "b"}},
+  };
+  for (const Case& c : cases) {
+    WorkDirectory work;
+    writeBytes(kJournalFileName, c.bytes);
+    JournalFile forward;
+    EXPECT_EQ(forwardTexts(forward), c.lines) << c.what;
+    JournalFile backward;
+    EXPECT_EQ(backwardTexts(backward), c.lines) << c.what;
+    JournalFile counted;
+    EXPECT_EQ(counted.lineCount(), static_cast<int>(c.lines.size())) << c.what;
+  }
+}
+
+TEST(JournalReader, TheChooserSkipsLinesOfOtherKinds) {
+  WorkDirectory work;
+  // Seat changes a, b, c with lines of another kind between and after them; a damaged
+  // line is a seat change that keeps its number.
+  writeBytes(kJournalFileName,
+             "a\n{\"kind\":\"note\",\"x\":1}\nb\n{\"kind\":\"seatChange\"}\n"
+             "{\"kind\":\"note\"}\n");
+  struct Case {
+    long long n;
+    int lineNumber;  // 0: none
+    int seatChangeNumber;
+    int previousLine;  // 0: none
+  };
+  const std::vector<Case> cases = {
+      {1, 1, 1, 0},  {2, 3, 2, 1},  {3, 4, 3, 3}, {-1, 4, 3, 3},
+      {-2, 3, 2, 1}, {-3, 1, 1, 0}, {4, 0, 0, 0}, {-4, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    JournalFile journal;
+    EXPECT_EQ(journal.seatChangeCount(), 3);
+    int seatChanges = 0;
+    auto chosen = findSeatChange(journal, c.n, true, seatChanges);
+    ASSERT_EQ(chosen.has_value(), c.lineNumber != 0) << c.n;
+    if (!chosen) {
+      EXPECT_EQ(seatChanges, 3) << c.n;
+      continue;
+    }
+    chosen->number(journal);
+    EXPECT_EQ(chosen->line.lineNumber, c.lineNumber) << c.n;
+    EXPECT_EQ(chosen->seatChangeNumber, c.seatChangeNumber) << c.n;
+    EXPECT_EQ(chosen->previous ? chosen->previous->lineNumber : 0, c.previousLine) << c.n;
+  }
+  JournalFile journal;
+  std::vector<int> seen, others;
+  forEachSeatChange(
+      journal, [&](const JournalLine& line) { seen.push_back(line.lineNumber); },
+      [&](const JournalText& other) { others.push_back(other.lineNumber); });
+  EXPECT_EQ(seen, (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(others, (std::vector<int>{2, 5}));
+}
+
+TEST(JournalReader, SeatChangeNumbersAsTyped) {
+  struct Case {
+    const char* text;
+    std::optional<long long> n;
+  };
+  const std::vector<Case> cases = {
+      {"", -1},
+      {"1", 1},
+      {"-1", -1},
+      {"0", 0},
+      {"-9223372036854775808", std::numeric_limits<long long>::min()},
+      {"-99999999999999999999", std::numeric_limits<long long>::min()},
+      {"99999999999999999999", std::numeric_limits<long long>::max()},
+      {"1x", std::nullopt},
+      {"+1", std::nullopt},
+      {" 1", std::nullopt},
+      {"x", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(seatChangeNumberOf(c.text), c.n) << c.text;
+}
+
+TEST(JournalReader, RefusesWhatIsNoRegularFileWithoutBlocking) {
+  WorkDirectory work;
+  ASSERT_EQ(mkfifo(kJournalFileName, 0600), 0);
+  try {
+    JournalFile journal;
+    FAIL() << "a FIFO was opened";
+  } catch (const std::system_error& error) {
+    EXPECT_EQ(error.code(), std::error_code(FileRule::NotRegular));
+  }
+  unlink(kJournalFileName);
+  ASSERT_EQ(symlink("/dev/zero", kJournalFileName), 0);
+  try {
+    JournalFile journal;
+    FAIL() << "a device was opened";
+  } catch (const std::system_error& error) {
+    EXPECT_EQ(error.code(), std::error_code(FileRule::NotRegular));
+  }
+  unlink(kJournalFileName);
+  try {
+    JournalFile journal;
+    FAIL() << "a missing journal was opened";
+  } catch (const std::system_error& error) {
+    EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
+  }
+}
+
+TEST(JournalReader, TheLastLineOfAGigabyteJournalIsReadFromItsEnd) {
+  WorkDirectory work;
+  // A sparse file: a gigabyte of NUL bytes (one line over the bound), then a last line.
+  {
+    const int fd = open(kJournalFileName, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 1024LL * 1024 * 1024), 0);
+    ASSERT_EQ(pwrite(fd, "\nlast\n", 6, 1024LL * 1024 * 1024), 6);
+    close(fd);
+  }
+  JournalFile journal;
+  int seatChanges = 0;
+  const auto last = findSeatChange(journal, -1, false, seatChanges);
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(last->line.error, parseJournalLine("last", 0).error);
+  // Going on, the line before it is one over the bound, never held whole.
+  JournalText line;
+  ASSERT_TRUE(journal.previousLine(line));
+  EXPECT_TRUE(line.tooLong);
+  EXPECT_TRUE(line.text.empty());
+}
+
+}  // namespace
+}  // namespace mixdesk

@@ -1,0 +1,344 @@
+#include "services/class_folder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+
+#include "services/fatal.h"
+#include "services/file_safety.h"
+#include "services/sequential_file.h"
+#include "services/termination.h"
+
+namespace mixdesk {
+namespace {
+
+// Marks the messages for the catalogue; the companion commands look them up with tr()
+// when they print them (this module sits below the messages' module).
+constexpr const char* trLater(const char* message) {
+  return message;
+}
+
+class FileRuleCategory : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "mixdesk file rule"; }
+  std::string message(int code) const override {
+    switch (static_cast<FileRule>(code)) {
+      case FileRule::NotRegular:
+        return trLater("not a regular file (a device, FIFO or socket is never read or replaced)");
+      case FileRule::ForeignLink:
+        return trLater("a symbolic link of another user (not followed)");
+      case FileRule::TooLarge:
+        return trLater("too large for what it should hold");
+      case FileRule::Exists:
+        return trLater("the file exists (give --force to replace it)");
+    }
+    return "file rule " + std::to_string(code);
+  }
+};
+
+[[noreturn]] void throwSystemError(int error, const std::string& name) {
+  throw std::system_error(error, std::generic_category(), name);
+}
+
+[[noreturn]] void throwRule(FileRule rule, const std::string& name) {
+  throw std::system_error(make_error_code(rule), name);
+}
+
+[[noreturn]] void throwRefusal(FileRefusal refusal, const std::string& name) {
+  throwRule(refusal == FileRefusal::ForeignLink ? FileRule::ForeignLink
+            : refusal == FileRefusal::TooLarge  ? FileRule::TooLarge
+                                                : FileRule::NotRegular,
+            name);
+}
+
+void hearEndSignals() {
+  if (const int signal = pendingTerminationSignal(); signal != 0) throw Terminated(signal);
+}
+
+// The system's error of a file operation that stopped with a fatal error: the one it
+// failed with, or what its code says.
+std::error_code errorOfFatal(const FatalError& error) {
+  if (error.code() == kErrPathAccess) {
+    if (error.detail().find(kForeignLinkReason) != std::string::npos) {
+      return make_error_code(FileRule::ForeignLink);
+    }
+    if (error.detail().find(kNotRegularReason) != std::string::npos) {
+      return make_error_code(FileRule::NotRegular);
+    }
+    if (error.detail().find(kTooLargeReason) != std::string::npos) {
+      return make_error_code(FileRule::TooLarge);
+    }
+  }
+  const int system = sequential_file_detail::lastSystemError();
+  if (system != 0) return {system, std::generic_category()};
+  switch (error.code()) {
+    case kErrDiskFull:
+      return {ENOSPC, std::generic_category()};
+    case kErrWriteProtected:
+      return {EROFS, std::generic_category()};
+    case kErrFileNotFound:
+    case kErrPathNotFound:
+      return {ENOENT, std::generic_category()};
+    case kErrPathAccess:
+      return {EACCES, std::generic_category()};
+    default:
+      return {EIO, std::generic_category()};
+  }
+}
+
+// The end signals held back while a file is written; one that came is taken by the
+// file's steps (Terminated), and the program then ends by it once they are let through.
+class HeldEndSignals {
+ public:
+  HeldEndSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+    sigprocmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~HeldEndSignals() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  HeldEndSignals(const HeldEndSignals&) = delete;
+  HeldEndSignals& operator=(const HeldEndSignals&) = delete;
+  // Ends the program by the signal as it would have ended without being held, unless
+  // it was held already before (the console program hears it itself).
+  void endBy(int signal) {
+    if (sigismember(&previous_, signal) == 1) throw Terminated(signal);
+    sigprocmask(SIG_SETMASK, &previous_, nullptr);
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+    throw Terminated(signal);
+  }
+
+ private:
+  sigset_t previous_;
+};
+
+template <typename Write>
+void writeThroughSequentialFile(const std::string& name, Write write) {
+  HeldEndSignals held;
+  try {
+    write();
+  } catch (const Terminated& terminated) {
+    held.endBy(terminated.signal());
+  } catch (const FatalError& error) {
+    throw std::system_error(errorOfFatal(error), name);
+  }
+}
+
+void refuseWhatTheRulesRefuse(const std::string& name, Existing existing) {
+  // Without --force, whatever has the name (a dangling link too) is kept.
+  if (existing == Existing::Keep && entryExists(name)) {
+    struct stat info {};
+    if (stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) throwSystemError(EISDIR, name);
+    throwRule(FileRule::Exists, name);
+  }
+  FileRefusal refusal = FileRefusal::None;
+  const std::string path = followTrustedLinksOrRefuse(name, refusal);
+  if (refusal != FileRefusal::None) throwRefusal(refusal, name);
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return;
+  if (S_ISDIR(info.st_mode)) throwSystemError(EISDIR, name);
+  if (!S_ISREG(info.st_mode)) throwRule(FileRule::NotRegular, name);
+  if (existing == Existing::Keep) throwRule(FileRule::Exists, name);
+}
+
+}  // namespace
+
+void replaceWholeFile(const std::string& name, std::string_view bytes, Existing existing) {
+  refuseWhatTheRulesRefuse(name, existing);
+  writeThroughSequentialFile(name, [&] {
+    SequentialFile file(name, "O");
+    file.printItems({std::string(bytes)}, false);
+    file.close();
+  });
+}
+
+void appendToFile(const std::string& name, std::string_view bytes) {
+  refuseWhatTheRulesRefuse(name, Existing::Replace);
+  writeThroughSequentialFile(name, [&] {
+    SequentialFile file(name, "A");
+    file.printItems({std::string(bytes)}, false);
+    file.close();
+  });
+}
+
+namespace {
+
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// Removes the folders PREFIX-XXXXXX in `base` that belong to the running user and that
+// no live run holds locked.
+void removeStaleFolders(const std::string& base, const std::string& prefix) {
+  DIR* folder = opendir(base.c_str());
+  if (folder == nullptr) return;
+  const int baseFd = dirfd(folder);
+  while (const dirent* entry = readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name.size() != prefix.size() + 7 || !name.starts_with(prefix + "-")) continue;
+    struct stat info {};
+    if (fstatat(baseFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != geteuid()) {
+      continue;
+    }
+    const int fd = openat(baseFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      std::error_code ignored;
+      std::filesystem::remove_all(base + "/" + name, ignored);
+    }
+    ::close(fd);
+  }
+  closedir(folder);
+}
+
+void noteSignal(int signal) {
+  noteTerminationSignal(signal);
+}
+
+}  // namespace
+
+TemporaryFolder::TemporaryFolder(const std::string& prefix) {
+  back_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (back_ < 0) throwSystemError(errno, ".");
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string base = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+  removeStaleFolders(base, prefix);
+  std::string pattern = base + "/" + prefix + "-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) {
+    const int error = errno;
+    ::close(back_);
+    throwSystemError(error, pattern);
+  }
+  path_ = pattern;
+  lock_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (lock_ >= 0) flock(lock_, LOCK_EX | LOCK_NB);
+  if (chdir(path_.c_str()) != 0) {
+    const int error = errno;
+    leave();
+    throwSystemError(error, path_);
+  }
+  sequential_file_detail::setUnsyncedFolder(".");
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  leave();
+}
+
+void TemporaryFolder::leave() noexcept {
+  sequential_file_detail::setUnsyncedFolder("");
+  if (back_ >= 0) {
+    [[maybe_unused]] const int ignored = fchdir(back_);
+    ::close(back_);
+    back_ = -1;
+  }
+  std::error_code ignored;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  if (lock_ >= 0) ::close(std::exchange(lock_, -1));
+}
+
+NotedEndSignals::NotedEndSignals() {
+  for (int i = 0; i < 3; ++i) {
+    struct sigaction noting {};
+    noting.sa_handler = noteSignal;
+    sigemptyset(&noting.sa_mask);
+    sigaction(kEndSignals[i], &noting, &previous_[i]);
+  }
+}
+
+NotedEndSignals::~NotedEndSignals() {
+  for (int i = 0; i < 3; ++i) sigaction(kEndSignals[i], &previous_[i], nullptr);
+}
+
+void NotedEndSignals::endBy(int signal) {
+  std::signal(signal, SIG_DFL);
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, signal);
+  sigprocmask(SIG_UNBLOCK, &one, nullptr);
+  raise(signal);
+  std::_Exit(128 + signal);
+}
+
+UnsyncedFolder::UnsyncedFolder(const std::string& folder) {
+  sequential_file_detail::setUnsyncedFolder(folder);
+}
+
+UnsyncedFolder::~UnsyncedFolder() {
+  sequential_file_detail::setUnsyncedFolder("");
+}
+
+const std::error_category& fileRuleCategory() {
+  static const FileRuleCategory category;
+  return category;
+}
+
+std::error_code make_error_code(FileRule rule) {
+  return {static_cast<int>(rule), fileRuleCategory()};
+}
+
+InputFile::InputFile(const std::string& name, std::int64_t maxSize) : name_(name) {
+  hearEndSignals();
+  FileRefusal refusal = FileRefusal::None;
+  const std::string path = followTrustedLinksOrRefuse(name, refusal);
+  if (refusal != FileRefusal::None) throwRefusal(refusal, name);
+  fd_ = openRegularFileOrRefuse(path, O_RDONLY, status_, refusal);
+  if (refusal != FileRefusal::None) throwRefusal(refusal, name);
+  if (fd_ < 0) throwSystemError(errno, name);
+  size_ = status_.st_size;
+  if (maxSize > 0 && size_ > maxSize) {
+    ::close(fd_);
+    fd_ = -1;
+    throwRule(FileRule::TooLarge, name);
+  }
+}
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : name_(std::move(other.name_)),
+      fd_(std::exchange(other.fd_, -1)),
+      size_(other.size_),
+      status_(other.status_) {}
+
+std::size_t InputFile::readAt(std::int64_t offset, char* bytes, std::size_t count) {
+  std::size_t got = 0;
+  while (got < count) {
+    hearEndSignals();
+    const ssize_t n = pread(fd_, bytes + got, count - got, static_cast<off_t>(offset) + got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throwSystemError(errno, name_);
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
+}
+
+std::string InputFile::readAll() {
+  std::string bytes(static_cast<std::size_t>(size_), '\0');
+  bytes.resize(readAt(0, bytes.data(), bytes.size()));
+  return bytes;
+}
+
+std::string readWholeFile(const std::string& name, std::int64_t maxSize) {
+  InputFile file(name, maxSize);
+  return file.readAll();
+}
+
+bool entryExists(const std::string& name) {
+  struct stat info {};
+  return lstat(name.c_str(), &info) == 0;
+}
+
+}  // namespace mixdesk
