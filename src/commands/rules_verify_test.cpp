@@ -128,23 +128,23 @@ TEST(VerifyWithRules, EachRecordIsReplayedWithTheDrawItNames) {
   // The two draws differ for the same counter (their seats would match by chance only).
   EXPECT_NE(redrawn.students, uniform.students);
   for (const JournalRecord* record : {&redrawn, &uniform}) {
-    const Verification result = verifySeatChange(*record, std::nullopt, nullptr);
+    const Verification result = verifySeatChange(*record, std::optional<std::string>(), nullptr);
     EXPECT_TRUE(result.differences.empty()) << result.differences.front();
   }
   JournalRecord changed = uniform;
   changed.drawSeed[0] = changed.drawSeed[0] == '0' ? '1' : '0';
-  Verification result = verifySeatChange(changed, std::nullopt, nullptr);
+  Verification result = verifySeatChange(changed, std::optional<std::string>(), nullptr);
   ASSERT_EQ(result.differences.size(), 1u);
   EXPECT_TRUE(result.differences[0].starts_with("the draw: ")) << result.differences[0];
   changed = uniform;
   changed.draw = "uniform-9";
-  result = verifySeatChange(changed, std::nullopt, nullptr);
+  result = verifySeatChange(changed, std::optional<std::string>(), nullptr);
   ASSERT_EQ(result.differences.size(), 1u);
   EXPECT_TRUE(result.differences[0].starts_with("the record cannot be replayed"));
   changed = uniform;
   changed.draw.clear();
   changed.drawSeed.clear();
-  result = verifySeatChange(changed, std::nullopt, nullptr);
+  result = verifySeatChange(changed, std::optional<std::string>(), nullptr);
   EXPECT_FALSE(result.differences.empty());
 }
 

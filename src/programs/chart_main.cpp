@@ -21,7 +21,7 @@ std::vector<Command> addChart(CLI::App& app) {
   return {addChartCommand(app)};
 }
 
-int refuseConsole(Choice, char**) {
+int refuseLine() {
   std::fprintf(stderr, "mixdesk-chart: %s\n",
                tr("this program draws seating charts only; run mixdesk chart"));
   return kExitUsage;
@@ -42,6 +42,7 @@ bool isChartLine(int argc, char** argv) {
 int main(int argc, char** argv) {
   using namespace mixdesk;
   setUpMessages();
-  if (!isChartLine(argc, argv)) return refuseConsole(Choice::Automatic, argv);
-  return runCommandLine(argc, argv, &addChart, &refuseConsole);
+  if (!isChartLine(argc, argv)) return refuseLine();
+  // A chart line always names the chart command: no console, no window here.
+  return runCommandLine(argc, argv, &addChart, nullptr);
 }

@@ -18,9 +18,9 @@
 #include <cstddef>
 #include <string_view>
 
-namespace mixdesk {
+#include "services/class_folder.h"  // kReportFileName
 
-inline constexpr const char* kReportFileName = "ZASEKI.DAT";
+namespace mixdesk {
 
 inline constexpr int kReportLines = 32;
 inline constexpr std::size_t kReportBytes = 1820;

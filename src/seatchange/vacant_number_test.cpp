@@ -9,6 +9,7 @@
 
 #include "frontends/scripted_front_end.h"
 #include "journal/journal.h"
+#include "journal/journal_reader.h"
 #include "commands/verify.h"
 #include "layout/layout_file.h"
 #include "roster/class_details.h"
