@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <system_error>
 
 #include "chart/chart_text.h"
 #include "cli/i18n.h"
 #include "cli/message_format.h"
+#include "services/class_folder.h"
 
 namespace mixdesk {
 namespace {
@@ -20,26 +21,9 @@ constexpr double kSeatColumnWidth = 18;  // in characters
 constexpr double kSeatRowHeight = 54;    // in points
 constexpr double kGapRowHeight = 8;
 constexpr lxw_row_t kFirstRoomRow = 2;
-
-// libxlsxwriter writes to a file: a temporary one, read back and removed.
-class TemporaryFile {
- public:
-  TemporaryFile() {
-    const char* folder = std::getenv("TMPDIR");
-    path_ = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
-            "/mixdesk-chart-XXXXXX";
-    const int fd = mkstemp(path_.data());
-    if (fd < 0) throw ChartError(tr("cannot make a temporary file for the workbook"));
-    close(fd);
-  }
-  ~TemporaryFile() { unlink(path_.c_str()); }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+// The workbook as libxlsxwriter writes it, in a temporary folder, and the most read back.
+constexpr const char* kBookName = "book.xlsx";
+constexpr std::int64_t kMaxWorkbookBytes = 64 << 20;
 
 struct Formats {
   lxw_format* title;
@@ -175,11 +159,18 @@ void addListSheet(lxw_workbook* book, const Formats& formats, const Chart& chart
 }  // namespace
 
 std::string chartAsWorkbook(const Chart& chart, const std::vector<View>& views, bool readings) {
-  TemporaryFile file;
+  // libxlsxwriter writes to a file: one in a private temporary folder, read back through
+  // the door, the folder removed at every end.
+  std::optional<TemporaryFolder> folder;
+  try {
+    folder.emplace("mixdesk-chart");
+  } catch (const std::system_error&) {
+    throw ChartError(tr("cannot make a temporary file for the workbook"));
+  }
   lxw_workbook_options options{};
   options.constant_memory = LXW_FALSE;
   options.tmpdir = nullptr;
-  lxw_workbook* book = workbook_new_opt(file.path().c_str(), &options);
+  lxw_workbook* book = workbook_new_opt(kBookName, &options);
   if (book == nullptr) throw ChartError(tr("cannot make the workbook"));
   Formats formats{};
   formats.title = workbook_add_format(book);
@@ -206,10 +197,11 @@ std::string chartAsWorkbook(const Chart& chart, const std::vector<View>& views, 
   if (status != LXW_NO_ERROR) {
     throw ChartError(formatMessage(tr("cannot make the workbook: %s"), lxw_strerror(status)));
   }
-  std::ifstream in(file.path(), std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) throw ChartError(tr("cannot make the workbook"));
-  return bytes;
+  try {
+    return readWholeFile(kBookName, kMaxWorkbookBytes);
+  } catch (const std::system_error&) {
+    throw ChartError(tr("cannot make the workbook"));
+  }
 }
 
 }  // namespace mixdesk

@@ -69,7 +69,7 @@ std::string commandPath(const CLI::App* app) {
 
 }  // namespace
 
-int runCommandLine(int argc, char** argv, AddCommands addCommands, WindowOpener openWindow) {
+int runCommandLine(int argc, char** argv, AddCommands addCommands, const ConsoleRunners& runners) {
   Options options;
   CLI::App app("", "mixdesk");
   app.set_help_flag();
@@ -125,8 +125,8 @@ int runCommandLine(int argc, char** argv, AddCommands addCommands, WindowOpener 
     return status;
   }
   // `mixdesk show` draws on the console of the front end chosen as the program would.
-  provideConsoleRunner([&options, argv, openWindow](const std::function<void(Console&)>& body) {
-    return runOnConsole(options.choice, argv, openWindow, body);
+  provideConsoleRunner([&options, argv, &runners](const std::function<void(Console&)>& body) {
+    return runners.onConsole(options.choice, argv, body);
   });
   for (const Command& command : commands) {
     if (!command.app->parsed()) continue;
@@ -138,7 +138,7 @@ int runCommandLine(int argc, char** argv, AddCommands addCommands, WindowOpener 
     }
     return command.run();
   }
-  return runConsoleProgram(options.choice, argv, openWindow, options.practice);
+  return runners.program(options.choice, argv, options.practice);
 }
 
 }  // namespace mixdesk

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <functional>
 #include <vector>
 
 #include "app/console_program.h"
@@ -14,10 +15,16 @@ namespace mixdesk {
 
 // Adds the program's commands to its command line.
 using AddCommands = std::vector<Command> (*)(CLI::App& app);
-// Reads the command line and does what it asks; returns the exit status. A line that
-// names no command runs the console program, and `show` draws on its console: in the
-// window through openWindow (null: this program has none), else in the terminal.
-// Messages (setUpMessages) are set up before.
-int runCommandLine(int argc, char** argv, AddCommands addCommands, WindowOpener openWindow);
+// How the program runs the console, handed in by its main so that a program without
+// screens (mixdesk-chart) loads no front end: the console program for a line that names
+// no command, and a body on the console for `show`. Each returns the exit status.
+struct ConsoleRunners {
+  int (*program)(Choice choice, char** argv, bool practice);
+  int (*onConsole)(Choice choice, char** argv, const std::function<void(Console&)>& body);
+};
+
+// Reads the command line and does what it asks; returns the exit status. Messages
+// (setUpMessages) are set up before.
+int runCommandLine(int argc, char** argv, AddCommands addCommands, const ConsoleRunners& runners);
 
 }  // namespace mixdesk

@@ -52,9 +52,14 @@ TEST(VerifyWithRules, ASeatChangeUnderRulesIsReplayedUnderThem) {
   WorkDirectory directory;
   int counter = 4;
   {
+    // The seat change before it was made a minute earlier: every report of a moment must
+    // be the replayed one, so two seat changes in one second would differ.
+    {
+      const testing::FixedClock earlier(ClockReading{2026, 4, 8, 10, 14, 42, 0});
+      putFiles(3);
+      ASSERT_TRUE(seatChangeEnds());
+    }
     const testing::FixedClock clock(ClockReading{2026, 4, 8, 10, 15, 42, 0});
-    putFiles(3);
-    ASSERT_TRUE(seatChangeEnds());
     writeBytes(kRulesFileName,
                "[[fixed]]\nstudent = 1\nrow = 2\ncolumn = 3\n[[apart]]\nstudents = [2, 3, 4, 5]\n"
                "distance = 2\n[move]\nneighbours = true\n");

@@ -84,6 +84,8 @@ Command addShowCommand(CLI::App& app) {
   CLI::App* command = app.add_subcommand(
       kName, tr("Show the final board of seat change N again, in the window or the terminal"));
   command->set_help_flag("-h,--help", tr("display this help and exit"));
+  // --terminal and --window after `show` choose where it is shown, as before it.
+  command->fallthrough();
   command->footer(
       tr("The board is drawn as the end of the seat change showed it, with the hand\n"
          "changes made since. Space or Esc ends; S asks for two attendance numbers and\n"

@@ -27,6 +27,14 @@ int refuseLine() {
   return kExitUsage;
 }
 
+int refuseProgram(Choice, char**, bool) {
+  return refuseLine();
+}
+
+int refuseBody(Choice, char**, const std::function<void(Console&)>&) {
+  return refuseLine();
+}
+
 // The lines mixdesk starts this program for: plain options, then the chart command.
 bool isChartLine(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
@@ -44,5 +52,5 @@ int main(int argc, char** argv) {
   setUpMessages();
   if (!isChartLine(argc, argv)) return refuseLine();
   // A chart line always names the chart command: no console, no window here.
-  return runCommandLine(argc, argv, &addChart, nullptr);
+  return runCommandLine(argc, argv, &addChart, {&refuseProgram, &refuseBody});
 }

@@ -37,11 +37,19 @@ constexpr WindowOpener kWindow = &startWindowProgram;
 constexpr WindowOpener kWindow = nullptr;
 #endif
 
+int runProgram(Choice choice, char** argv, bool practice) {
+  return runConsoleProgram(choice, argv, kWindow, practice);
+}
+
+int runBody(Choice choice, char** argv, const std::function<void(Console&)>& body) {
+  return runOnConsole(choice, argv, kWindow, body);
+}
+
 }  // namespace
 }  // namespace mixdesk
 
 int main(int argc, char** argv) {
   using namespace mixdesk;
   setUpMessages();
-  return runCommandLine(argc, argv, &addCommands, kWindow);
+  return runCommandLine(argc, argv, &addCommands, {&runProgram, &runBody});
 }

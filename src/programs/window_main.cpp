@@ -26,6 +26,14 @@ std::vector<Command> addShow(CLI::App& app) {
   return {addShowCommand(app)};
 }
 
+int runProgram(Choice choice, char** argv, bool practice) {
+  return runConsoleProgram(choice, argv, &openWindow, practice);
+}
+
+int runBody(Choice choice, char** argv, const std::function<void(Console&)>& body) {
+  return runOnConsole(choice, argv, &openWindow, body);
+}
+
 bool namesShow(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "show") return true;
@@ -40,10 +48,11 @@ int main(int argc, char** argv) {
   using namespace mixdesk;
   setUpMessages();
   PlainLine line;
-  if (!readPlainLine(argc, argv, line) && namesShow(argc, argv)) {
-    return runCommandLine(argc, argv, &addShow, &openWindow);
+  const bool plain = readPlainLine(argc, argv, line);
+  if (!plain && namesShow(argc, argv)) {
+    return runCommandLine(argc, argv, &addShow, {&runProgram, &runBody});
   }
-  if (!readPlainLine(argc, argv, line)) {
+  if (!plain) {
     std::fprintf(stderr, "mixdesk-window: %s\n",
                  tr("this program opens the seat change's window only; run mixdesk for "
                     "everything else"));

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "services/class_folder.h"
 #include "services/fatal.h"
 #include "services/file_safety.h"
 #include "services/sjis.h"
@@ -260,59 +261,12 @@ AppliedDetails applyDetails(const ClassDetails& details, const ProgramState& ros
 }
 
 std::optional<std::string> readDetailsText() {
-  const std::string path = followTrustedLinks(kDetailsFileName);
-  struct stat info {};
-  const int fd = openRegularFile(path, O_RDONLY | O_CLOEXEC, kDetailsFileName, info);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    throw std::system_error(errno, std::generic_category(), kDetailsFileName);
-  }
-  if (info.st_size > kMaxReadFileSize) {
-    close(fd);
-    refuseFile(kDetailsFileName, kTooLargeReason);
-  }
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      close(fd);
-      throw std::system_error(error, std::generic_category(), kDetailsFileName);
-    }
-    if (got == 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(fd);
-  return text;
+  if (!entryExists(kDetailsFileName)) return std::nullopt;
+  return readWholeFile(kDetailsFileName, kMaxReadFileSize);
 }
 
 void writeDetailsText(const std::string& text) {
-  const std::string target = followTrustedLinks(kDetailsFileName);
-  std::string temporary;
-  const int fd = createTemporaryBeside(target, temporary);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), kDetailsFileName);
-  struct stat old {};
-  if (stat(target.c_str(), &old) == 0) {
-    keepOwnerAndMode(fd, old);
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-  }
-  if (!writeAll(fd, text) || fsync(fd) != 0) {
-    const int error = errno;
-    close(fd);
-    unlink(temporary.c_str());
-    throw std::system_error(error, std::generic_category(), kDetailsFileName);
-  }
-  close(fd);
-  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-    const int error = errno;
-    unlink(temporary.c_str());
-    throw std::system_error(error, std::generic_category(), kDetailsFileName);
-  }
+  replaceWholeFile(kDetailsFileName, text);
 }
 
 void removeDetailsFile() {

@@ -66,7 +66,8 @@ for ((i = 0; i < 100; i++)); do
   sleep 0.2
 done
 [ -n "$window" ] || fail "no mixdesk window"
-# The window is titled with the class folder it works in.
+# The window is titled with the class folder it works in (a practice says so instead).
 title=$(xprop -id "$window" _NET_WM_NAME)
-[ "$title" = "_NET_WM_NAME(UTF8_STRING) = \"${work##*/} — mixdesk\"" ] || fail "window title: $title"
+expected_title="${WINDOW_TITLE:-${work##*/} — mixdesk}"
+[ "$title" = "_NET_WM_NAME(UTF8_STRING) = \"$expected_title\"" ] || fail "window title: $title"
 xdotool windowfocus --sync "$window"

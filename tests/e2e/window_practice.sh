@@ -5,7 +5,7 @@
 window_files() {
   printf '5\r\n' >"$work/MIXDESK.CFG"
 }
-WINDOW_SCREEN=1600x1000 WINDOW_ARGS=--practice \
+WINDOW_SCREEN=1600x1000 WINDOW_ARGS=--practice WINDOW_TITLE='練習（記録されません） — mixdesk' \
   . "$(dirname "$0")/window_lib.sh"
 title=$(xdotool getwindowname "$window")
 [ "$title" = "練習（記録されません） — mixdesk" ] || fail "the window title is '$title'"
