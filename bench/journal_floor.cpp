@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
     long lines = 0;
     ssize_t got;
     while ((got = read(fd, buffer, sizeof buffer)) > 0) {
-      for (const char* at = buffer; (at = static_cast<const char*>(std::memchr(at, '\n', buffer + got - at)));
-           ++at) {
+      for (const char* at = buffer;
+           (at = static_cast<const char*>(std::memchr(at, '\n', buffer + got - at))); ++at) {
         ++lines;
       }
     }

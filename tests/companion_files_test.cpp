@@ -84,7 +84,7 @@ TEST(CompanionFiles, TheImportNeverWritesThroughAnotherUsersLinkNorReadsWithoutE
   writeBytes("list.csv", "Aoki Ichiro\nIshida Hanako\n");
   writeBytes("victim", "root:x:0:0:root:/root:/bin/bash\n");
   writeBytes("planted", "3\r\n\"A\",\"a\"\r\n\"B\",\"b\"\r\n\"C\",\"c\"\r\n");
-  // As the hostile user: SEITO.DAT -> own file, SEITO.BAK -> the victim.
+  // A hostile user's plant: SEITO.DAT -> their own file, SEITO.BAK -> the victim.
   ASSERT_EQ(symlink("planted", "SEITO.DAT"), 0);
   ASSERT_EQ(lchown("SEITO.DAT", testing::kNobody, testing::kNobody), 0);
   ASSERT_EQ(symlink("victim", "SEITO.BAK"), 0);

@@ -1,7 +1,10 @@
 #include "journal/journal_reader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -103,9 +106,55 @@ bool JournalFile::nextLine(JournalText& line) {
   return true;
 }
 
+namespace {
+
+// The bytes before the kept point that must be as they were, compared by their hash.
+constexpr std::int64_t kCheckBytes = 4096;
+// A count worth keeping: the scan it saves is longer than this.
+constexpr std::int64_t kWorthKeeping = 1024 * 1024;
+
+// The name of the kept count of a journal file, in the user's cache folder.
+std::string hashOf(const std::string& bytes) {
+  std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
+  for (unsigned char byte : bytes) hash = (hash ^ byte) * 1099511628211ULL;
+  return std::to_string(hash);
+}
+
+std::string countCacheName(const struct stat& status) {
+  return "journal-" + std::to_string(status.st_dev) + "-" + std::to_string(status.st_ino);
+}
+
+}  // namespace
+
+// The count of lines up to a line start is kept in the user's cache folder (under the
+// journal's device and inode), with a hash of the 4 KiB before that point: a later count
+// goes on from there when the journal still holds those bytes there (it only grew, as
+// the appends make it), and starts again from the beginning when not. An editor's save
+// makes a new file (another inode) and so a new count; what it cannot see is an edit in
+// place, keeping the inode, that changes line ends more than 4 KiB before the point.
 void JournalFile::countLines() {
   if (lineCount_ >= 0) return;
   int lines = 0, seatChanges = 0;
+  std::int64_t from = 0;
+  const std::string cacheName = countCacheName(file_.status());
+  if (const std::optional<std::string> kept = readCacheFile(cacheName)) {
+    long long at = 0;
+    int keptLines = 0, keptSeatChanges = 0;
+    char check[32] = {};
+    if (std::sscanf(kept->c_str(), "mixdesk journal count 2 %lld %d %d %31s", &at, &keptLines,
+                    &keptSeatChanges, check) == 4 &&
+        at > 0 && at <= end_) {
+      std::string now(static_cast<std::size_t>(std::min<std::int64_t>(at, kCheckBytes)), '\0');
+      if (file_.readAt(at - static_cast<std::int64_t>(now.size()), now.data(), now.size()) ==
+              now.size() &&
+          hashOf(now) == check && now.back() == '\n') {
+        from = at;
+        lines = keptLines;
+        seatChanges = keptSeatChanges;
+      }
+    }
+  }
+  std::int64_t lastLineStart = from;
   // The start of the line being passed, enough to tell its kind.
   std::string start;
   bool inLine = false;
@@ -116,13 +165,14 @@ void JournalFile::countLines() {
     inLine = false;
   };
   std::vector<char> chunk(kChunk);
-  for (std::int64_t at = 0; at < end_;) {
+  for (std::int64_t at = from; at < end_;) {
     const auto want = static_cast<std::size_t>(
         std::min<std::int64_t>(static_cast<std::int64_t>(kChunk), end_ - at));
     const std::size_t got = file_.readAt(at, chunk.data(), want);
     if (got == 0) break;
     const char* from = chunk.data();
     const char* const stop = chunk.data() + got;
+    const std::int64_t chunkStart = at;
     while (from < stop) {
       if (start.size() < kKindPrefix) {
         const auto room = std::min<std::size_t>(kKindPrefix - start.size(),
@@ -141,12 +191,25 @@ void JournalFile::countLines() {
       }
       endLine();
       from = newline + 1;
+      lastLineStart = chunkStart + (from - chunk.data());
     }
     at += static_cast<std::int64_t>(got);
   }
+  const int linesToStart = lines, seatChangesToStart = seatChanges;
   if (inLine) endLine();
   lineCount_ = lines;
   seatChangeCount_ = seatChanges;
+  if (lastLineStart - from > kWorthKeeping) {
+    std::string check(static_cast<std::size_t>(std::min<std::int64_t>(lastLineStart, kCheckBytes)),
+                      '\0');
+    if (file_.readAt(lastLineStart - static_cast<std::int64_t>(check.size()), check.data(),
+                     check.size()) == check.size()) {
+      writeCacheFile(cacheName, "mixdesk journal count 2 " + std::to_string(lastLineStart) + " " +
+                                    std::to_string(linesToStart) + " " +
+                                    std::to_string(seatChangesToStart) + " " + hashOf(check) +
+                                    "\n");
+    }
+  }
 }
 
 int JournalFile::lineCount() {

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,68 @@ TEST(JournalReader, TheLastLineOfAGigabyteJournalIsReadFromItsEnd) {
   ASSERT_TRUE(journal.previousLine(line));
   EXPECT_TRUE(line.tooLong);
   EXPECT_TRUE(line.text.empty());
+}
+
+}  // namespace
+}  // namespace mixdesk
+
+namespace mixdesk {
+namespace {
+
+// The count kept in the cache folder goes on from where it was when the journal only
+// grew, and is rebuilt when the journal changed before that point.
+TEST(JournalReader, TheKeptCountFollowsTheJournal) {
+  WorkDirectory work;
+  std::filesystem::create_directory("cache");
+  setenv("XDG_CACHE_HOME", (work.path() / "cache").c_str(), 1);
+  const std::string line(400, 'x');
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) bytes += line + "\n";
+  writeBytes(kJournalFileName, bytes);
+  {
+    JournalFile journal;
+    EXPECT_EQ(journal.lineCount(), 3000);
+  }
+  EXPECT_FALSE(std::filesystem::is_empty("cache/mixdesk"));
+  // The counts of the bytes as they are, line by line.
+  const auto counted = [](const std::string& text) {
+    int lines = 0, seatChanges = 0;
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      ++lines;
+      if (journalLineKind(std::string_view(text).substr(at, end - at)) ==
+          JournalLineKind::SeatChange) {
+        ++seatChanges;
+      }
+      at = end + 1;
+    }
+    return std::pair(lines, seatChanges);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"grown", [](std::string& b) { b += "{\"kind\":\"note\"}\nlast"; }},
+      {"the same", [](std::string&) {}},
+      {"a line taken out", [](std::string& b) { b.erase(0, 401); }},
+      {"grown again", [&](std::string& b) { b += "\n" + bytes.substr(0, 2 * 1024 * 1024); }},
+      {"the line end before the kept point joined",
+       [](std::string& b) { b[b.rfind('\n', b.size() - 2)] = 'y'; }},
+      {"a line end 4 KiB before the kept point joined",
+       [](std::string& b) { b[b.rfind('\n', b.size() - 2) - 4 * 1024 + 100] = 'y'; }},
+      {"cut short", [](std::string& b) { b.resize(10 * 401); }},
+  };
+  for (const Case& c : cases) {
+    c.change(bytes);
+    writeBytes(kJournalFileName, bytes);
+    JournalFile journal;
+    const auto [lines, seatChanges] = counted(bytes);
+    EXPECT_EQ(journal.lineCount(), lines) << c.what;
+    EXPECT_EQ(journal.seatChangeCount(), seatChanges) << c.what;
+  }
+  unsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace

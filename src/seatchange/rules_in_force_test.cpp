@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,8 @@
 #include "seatchange/general_lottery.h"
 #include "seatchange/report.h"
 #include "seatchange/seat_change.h"
+#include "services/fatal.h"
+#include "services/termination.h"
 #include "support/seat_change_state.h"
 #include "support/utf8.h"
 #include "support/work_directory.h"
@@ -492,6 +495,30 @@ TEST(WholeDraws, EveryAllowedArrangementOccursUnderAnApartRule) {
   // A loose bound, far above what chance gives (47 + 6 standard deviations is 105), that
   // still catches redraws falling back on a few generator states.
   EXPECT_LT(chiSquared, 10 * freedom);
+}
+
+}  // namespace
+}  // namespace mixdesk
+
+namespace mixdesk {
+namespace {
+
+// The draws again until the rules are kept hear the end signals: one that came while
+// they ran ends the seat change at the next whole draw, not when the draws give up.
+TEST_F(RulesSeatChangeTest, AnEndSignalIsHeardBetweenTheDraws) {
+  writeBytes(kRulesFileName, "[[apart]]\nstudents = [1, 2, 3, 4, 5]\ndistance = 1\n");
+  ProgramState state;
+  testing::loadState(state, 1, kNone, numberedClass(5));
+  SeatChangeRules rules(state);
+  ASSERT_TRUE(rules.lottery().judge);
+  noteTerminationSignal(SIGTERM);
+  try {
+    rules.lottery().judge(state, 0);
+    ADD_FAILURE() << "the judge went on drawing";
+  } catch (const Terminated& terminated) {
+    EXPECT_EQ(terminated.signal(), SIGTERM);
+  }
+  noteTerminationSignal(0);
 }
 
 }  // namespace

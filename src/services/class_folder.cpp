@@ -267,6 +267,55 @@ void NotedEndSignals::endBy(int signal) {
   std::_Exit(128 + signal);
 }
 
+namespace {
+
+// The user's cache folder of mixdesk, made when asked for (private, 0700); empty when
+// there is no home to put it in.
+std::string cacheFolder(bool make) {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  std::string base;
+  if (cache != nullptr && cache[0] == '/') {
+    base = cache;
+  } else if (home != nullptr && home[0] == '/') {
+    base = std::string(home) + "/.cache";
+  } else {
+    return {};
+  }
+  if (make) {
+    mkdir(base.c_str(), 0700);
+    mkdir((base + "/mixdesk").c_str(), 0700);
+  }
+  return base + "/mixdesk";
+}
+
+}  // namespace
+
+std::optional<std::string> readCacheFile(const std::string& name) {
+  const std::string folder = cacheFolder(false);
+  if (folder.empty()) return std::nullopt;
+  try {
+    return readWholeFile(folder + "/" + name, 4096);
+  } catch (const std::system_error&) {
+    return std::nullopt;
+  }
+}
+
+void writeCacheFile(const std::string& name, std::string_view text) {
+  const std::string folder = cacheFolder(true);
+  if (folder.empty()) return;
+  struct stat info {};
+  // Only a folder of the user's own, never one another user planted.
+  if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
+    return;
+  }
+  try {
+    UnsyncedFolder unsynced(folder);
+    replaceWholeFile(folder + "/" + name, text);
+  } catch (const std::system_error&) {
+  }
+}
+
 UnsyncedFolder::UnsyncedFolder(const std::string& folder) {
   sequential_file_detail::setUnsyncedFolder(folder);
 }

@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -128,6 +129,13 @@ class NotedEndSignals {
  private:
   struct sigaction previous_[3]{};
 };
+
+// A small file of the user's cache folder ($XDG_CACHE_HOME/mixdesk, or ~/.cache/mixdesk)
+// that mixdesk rebuilds whenever it is missing or does not fit: its text (at most
+// 4 KiB), or nothing when it cannot be read. Writing never fails: a cache that cannot be
+// written is simply not kept.
+std::optional<std::string> readCacheFile(const std::string& name);
+void writeCacheFile(const std::string& name, std::string_view text);
 
 // While it lives, files written in this folder are not synced (a folder whose files
 // need not survive a power loss).
