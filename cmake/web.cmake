@@ -11,6 +11,7 @@ set(web_sjis_sources ${services_sources} ${flow_sources} ${layout_sources} ${ros
     src/app/screen_chain.cpp
     src/frontends/frame.cpp
     src/frontends/glyphs.cpp
+    src/frontends/page_keys.cpp
     ${canvas_sources}
     src/programs/web_main.cpp)
 set(web_sjis_outputs)

@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "frontends/frame.h"
-#include "frontends/special_keys.h"
+#include "frontends/page_keys.h"
 #include "services/screen_model.h"
-#include "services/sjis.h"
 #include "services/utf8_decoder.h"
 
 namespace mixdesk {
@@ -21,7 +20,9 @@ constexpr long kBlinkPhaseMillis = 500;
 constexpr int kWidth = 640;
 constexpr int kHeight = 400;
 
-// The page's side (the shell, tools/web/shell.html, keeps the queue and the canvas).
+// The page's side (the shell, tools/web/shell.html, keeps the queue and the canvas):
+// JavaScript, which clang-format would take for C++.
+// clang-format off
 EM_JS(void, pagePutFrame, (const std::uint8_t* rgba, int width, int height),
       { Module.mixdeskPutFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
 EM_JS(void, pageSetRows, (const char* rows),
@@ -29,7 +30,7 @@ EM_JS(void, pageSetRows, (const char* rows),
 // The next key event queued as "C<key>" (Ctrl held) or "-<key>", or null when none is.
 EM_JS(char*, pageTakeKey, (), {
   const key = Module.mixdeskTakeKey();
-  if (key == = null) return 0;
+  if (key === null) return 0;
   const length = lengthBytesUTF8(key) + 1;
   const text = _malloc(length);
   stringToUTF8(key, text, length);
@@ -37,7 +38,7 @@ EM_JS(char*, pageTakeKey, (), {
 });
 // Waits until a key is queued (when wakeOnKey) or the time is up (millis < 0: no limit).
 EM_ASYNC_JS(void, pageWait, (int millis, int wakeOnKey), {
-  await new Promise(resolve = > {
+  await new Promise(resolve => {
     if (wakeOnKey && Module.mixdeskHasKey()) return resolve();
     if (wakeOnKey) Module.mixdeskWake = resolve;
     if (millis >= 0) setTimeout(resolve, millis);
@@ -47,6 +48,13 @@ EM_ASYNC_JS(void, pageWait, (int millis, int wakeOnKey), {
 // Writes what changed in the class folder to the browser's storage.
 EM_JS(void, pageSaveFolder, (), { Module.mixdeskSaveFolder(); });
 EM_JS(void, pageBeep, (), { Module.mixdeskBeep(); });
+// clang-format on
+
+// Whether a key name is one character (not a name such as "Shift" or "F11").
+bool isOneCharacter(std::string_view name) {
+  const Utf8Char decoded = decodeUtf8(name);
+  return decoded.status == Utf8Char::Status::Complete && decoded.length == name.size();
+}
 
 class CanvasFrontEnd : public FrontEnd {
  public:
@@ -98,14 +106,13 @@ class CanvasFrontEnd : public FrontEnd {
       std::string text = event;
       std::free(event);
       if (text.empty()) continue;
-      std::string key = keyForPageKey(std::string_view(text).substr(1), text[0] == 'C');
+      const bool control = text[0] == 'C';
+      const std::string_view name = std::string_view(text).substr(1);
+      std::string key = keyForPageKey(name, control);
       if (!key.empty()) {
         model.pushKey(std::move(key));
         queued = true;
-      } else if (text[0] != 'C' &&
-                 decodeUtf8(std::string_view(text).substr(1)).status ==
-                     Utf8Char::Status::Complete &&
-                 text.size() > 2 && static_cast<unsigned char>(text[1]) >= 0x80) {
+      } else if (!control && isOneCharacter(name)) {
         beep();  // a character without a Shift-JIS form, refused as the window does
       }
     }
@@ -135,41 +142,6 @@ class CanvasFrontEnd : public FrontEnd {
 };
 
 }  // namespace
-
-std::string keyForPageKey(std::string_view key, bool control) {
-  if (control) return key == "c" || key == "C" ? "\x03" : "";
-  struct Named {
-    std::string_view name;
-    std::string_view text;
-  };
-  static constexpr Named kNamed[] = {
-      {"Enter", "\r"},         {"Backspace", "\b"},       {"Tab", "\t"},
-      {"Escape", "\x1b"},      {"ArrowUp", kKeyUp},       {"ArrowDown", kKeyDown},
-      {"ArrowLeft", kKeyLeft}, {"ArrowRight", kKeyRight}, {"Home", kKeyHome},
-      {"End", kKeyEnd},        {"PageUp", kKeyPageUp},    {"PageDown", kKeyPageDown},
-      {"Insert", kKeyInsert},  {"Delete", kKeyDelete},    {"F12", kKeyF12},
-  };
-  for (const Named& named : kNamed) {
-    if (key == named.name) return std::string(named.text);
-  }
-  // F1..F10 follow each other in the key codes.
-  if (key.size() >= 2 && key[0] == 'F' && key.size() <= 3) {
-    const int number = std::atoi(std::string(key.substr(1)).c_str());
-    if (number >= 1 && number <= 10 && std::to_string(number) == key.substr(1)) {
-      std::string code(kKeyF1);
-      code[1] = static_cast<char>(code[1] + number - 1);
-      return code;
-    }
-  }
-  // A character: one key in Shift-JIS.
-  const Utf8Char decoded = decodeUtf8(key);
-  std::string sjis;
-  if (decoded.status == Utf8Char::Status::Complete && decoded.length == key.size() &&
-      codePointToSjis(decoded.codePoint, sjis)) {
-    return sjis;
-  }
-  return {};
-}
 
 std::unique_ptr<FrontEnd> makeCanvasFrontEnd() {
   return std::make_unique<CanvasFrontEnd>();

@@ -6,16 +6,10 @@
 #pragma once
 
 #include <memory>
-#include <string>
-#include <string_view>
 
 #include "services/console.h"
 
 namespace mixdesk {
-
-// The key text of a page's key event (its KeyboardEvent.key and whether Ctrl was held),
-// as the window gives it for the same key; empty for a key that gives none.
-std::string keyForPageKey(std::string_view key, bool control);
 
 std::unique_ptr<FrontEnd> makeCanvasFrontEnd();
 

@@ -16,7 +16,7 @@ import sys
 import tempfile
 import time
 
-TIMEOUT = 60  # seconds for any one thing the page must show
+TIMEOUT = 20  # seconds for any one thing the page must show
 
 
 class Browser:
@@ -102,7 +102,19 @@ class Browser:
                 return rows
             time.sleep(0.05)
         raise AssertionError(f"{what}: {text!r} never showed; the screen:\n" +
-                             "\n".join(self.rows()))
+                             "\n".join(self.rows()) + "\nthe page's console:\n" +
+                             "\n".join(self.console()))
+
+    def console(self):
+        """What the page wrote on its console and the exceptions it threw."""
+        lines = []
+        for event in self.events:
+            if event["method"] == "Runtime.consoleAPICalled":
+                lines.append(" ".join(str(a.get("value", a.get("description", "")))
+                                      for a in event["params"]["args"]))
+            elif event["method"] == "Runtime.exceptionThrown":
+                lines.append(json.dumps(event["params"]["exceptionDetails"])[:2000])
+        return lines
 
     def wait_until(self, expression, what):
         end = time.time() + TIMEOUT
@@ -199,6 +211,8 @@ def screenshot(browser, url, keys, out):
     if keys:
         browser.type(keys)
         time.sleep(1)
+    print(browser.evaluate("JSON.stringify([innerWidth, innerHeight, devicePixelRatio, "
+                           "Module.canvas.style.cssText])"))
     data = browser.send("Page.captureScreenshot", {"format": "png"})["data"]
     with open(out, "wb") as f:
         f.write(base64.b64decode(data))
