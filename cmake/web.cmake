@@ -74,8 +74,11 @@ add_executable(mixdesk_web ${web_sjis_outputs} ${glyph_table_source} ${cp932_tab
 target_include_directories(mixdesk_web BEFORE PRIVATE ${sjis_dir} ${web_include})
 target_link_libraries(mixdesk_web PRIVATE web_utf8)
 target_link_options(mixdesk_web PRIVATE -fexceptions -sASYNCIFY=1 -sSINGLE_FILE=1
-  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -lidbfs.js -sEXIT_RUNTIME=1
+  -sENVIRONMENT=web -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH=1 -lidbfs.js -sEXIT_RUNTIME=1
   "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString']" -sASYNCIFY_STACK_SIZE=65536)
+# The WebAssembly inside the script is compiled from its own bytes at once: compiled
+# asynchronously, the script would first fetch it as a data: address, which the page's
+# Content-Security-Policy (no connection at all) refuses, with an error on the console.
 set_target_properties(mixdesk_web PROPERTIES OUTPUT_NAME mixdesk SUFFIX .js)
 
 # The page: the shell with the program's script inside it.

@@ -81,7 +81,7 @@ class Browser:
         self.session = self.send("Target.attachToTarget",
                                  {"targetId": page["targetId"], "flatten": True},
                                  session=False)["sessionId"]
-        for domain in ("Network", "Page", "Runtime"):
+        for domain in ("Network", "Page", "Runtime", "Log"):
             self.send(domain + ".enable")
 
     def evaluate(self, expression):
@@ -112,6 +112,9 @@ class Browser:
             if event["method"] == "Runtime.consoleAPICalled":
                 lines.append(" ".join(str(a.get("value", a.get("description", "")))
                                       for a in event["params"]["args"]))
+            elif event["method"] == "Log.entryAdded":
+                entry = event["params"]["entry"]
+                lines.append(f"{entry['level']}: {entry['text']} {entry.get('url', '')}")
             elif event["method"] == "Runtime.exceptionThrown":
                 lines.append(json.dumps(event["params"]["exceptionDetails"])[:2000])
         return lines
@@ -201,6 +204,11 @@ def run_test(browser, url):
     check(urls, "the network log saw no request at all (not even the page)")
     strays = [u for u in urls if u != url]
     check(not strays, f"requests beyond the page: {strays}")
+    # Nothing went wrong on the way: no exception, nothing refused by the page's policy.
+    thrown = [e for e in browser.events if e["method"] in ("Runtime.exceptionThrown",
+                                                          "Log.entryAdded")]
+    check(not thrown, "the page threw or logged:\n" + "\n".join(browser.console()))
+    check(browser.evaluate("Module.mixdeskStatus") is None, "the program ended")
 
 
 def screenshot(browser, url, keys, out):
