@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/screen_chain.h"
+#include "app/front_end_run.h"
 #include "cli/i18n.h"
 #include "cli/sibling_program.h"
 #include "flow/program_state.h"
@@ -27,9 +27,6 @@
 namespace mixdesk {
 
 namespace {
-
-constexpr int kExitBreak = 130;
-constexpr int kExitSignalBase = 128;
 
 // Takes the class folder's lock; says on stderr why not and gives the exit status.
 int lockClassFolder(FolderLock& lock) {
@@ -72,47 +69,6 @@ std::unique_ptr<FrontEnd> chooseFrontEnd(Choice choice, char** argv, WindowOpene
   return makeTerminalFrontEnd();
 }
 
-// Shows the rest of an error report and restores the console; a signal that arrives
-// while the report waits for its key ends the program at once.
-template <typename ShowReport>
-int endAfterReport(Console& console, int status, ShowReport showReport) {
-  try {
-    showReport();
-  } catch (const Terminated& terminated) {
-    status = kExitSignalBase + terminated.signal();
-  }
-  console.restore();
-  return status;
-}
-
-int runProgram(FrontEnd& frontEnd, const std::function<void(Console&)>& body) {
-  auto console = std::make_unique<Console>(frontEnd);
-  try {
-    console->setUp();
-    body(*console);
-  } catch (const FatalError& error) {
-    // A fatal error is a failure: the report shows, and the exit status says so.
-    return endAfterReport(*console, kExitFailure, [&] { console->showFatalReport(error); });
-  } catch (const BreakRequest&) {
-    return endAfterReport(*console, kExitBreak, [&] { console->showBreakReport(); });
-  } catch (const Terminated& terminated) {
-    console->restore();
-    return kExitSignalBase + terminated.signal();
-  } catch (const std::exception& error) {
-    console->restore();
-    std::fprintf(stderr, "mixdesk: %s\n", error.what());
-    return kExitFailure;
-  }
-  console->restore();
-  return EXIT_SUCCESS;
-}
-
-// The chain of screens from the title on, as every run of the program goes.
-void runChain(Console& console) {
-  auto state = std::make_unique<ProgramState>();
-  runScreens(console, *state);
-}
-
 }  // namespace
 
 std::unique_ptr<FrontEnd> startWindowProgram(Choice, char** argv) {
@@ -131,7 +87,7 @@ int runConsoleProgram(Choice choice, char** argv, WindowOpener openWindow, bool 
   if (const int status = lockClassFolder(folderLock); status != EXIT_SUCCESS) return status;
   std::unique_ptr<FrontEnd> frontEnd = chooseFrontEnd(choice, argv, openWindow);
   if (frontEnd == nullptr) return kExitFailure;
-  if (!practice) return runProgram(*frontEnd, runChain);
+  if (!practice) return runScreensOn(*frontEnd);
   // A practice works in a copy of the folder, removed again at every end; the class
   // folder is left to others once it is copied.
   std::unique_ptr<PracticeFolder> copy;
@@ -143,14 +99,14 @@ int runConsoleProgram(Choice choice, char** argv, WindowOpener openWindow, bool 
     return kExitFailure;
   }
   folderLock = FolderLock();
-  return runProgram(*frontEnd, runChain);
+  return runScreensOn(*frontEnd);
 }
 
 int runOnConsole(Choice choice, char** argv, WindowOpener openWindow,
                  const std::function<void(Console&)>& body) {
   std::unique_ptr<FrontEnd> frontEnd = chooseFrontEnd(choice, argv, openWindow);
   if (frontEnd == nullptr) return kExitFailure;
-  return runProgram(*frontEnd, body);
+  return runOnFrontEnd(*frontEnd, body);
 }
 
 }  // namespace mixdesk

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "app/front_end_run.h"
 #include "services/console.h"
 
 namespace mixdesk {
 
-constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 enum class Choice { Automatic, Terminal, Window };

@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -171,6 +173,19 @@ int createTemporaryBeside(const std::string& target, std::string& temporaryName)
   temporaryName = pattern;
   flock(fd, LOCK_EX | LOCK_NB);
   return fd;
+}
+
+int renameWithoutReplacing(const char* from, const char* to) {
+#ifdef __EMSCRIPTEN__
+  struct stat existing {};
+  if (lstat(to, &existing) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return std::rename(from, to);
+#else
+  return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#endif
 }
 
 void removeStaleTemporaries(const std::string& target) {

@@ -74,6 +74,12 @@ int createTemporaryBeside(const std::string& target, std::string& temporaryName)
 // regular files owned by the running user, not locked by a run still writing. Never fails.
 void removeStaleTemporaries(const std::string& target);
 
+// Renames `from` to `to` unless `to` exists (renameat2's RENAME_NOREPLACE): 0, or -1
+// with errno set (EEXIST when it does; EINVAL or ENOSYS on a file system without it).
+// The browser's file system has no such rename and one program alone: there it checks,
+// then renames.
+int renameWithoutReplacing(const char* from, const char* to);
+
 // The exclusive lock of a class folder for one run: held until the object goes or the
 // process ends in any way (the kernel frees it, a crash included).
 class FolderLock {

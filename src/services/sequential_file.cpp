@@ -323,7 +323,7 @@ void SequentialFile::openAppend() {
 bool SequentialFile::putNewFileInPlace() {
   if (!writeAll(fd_, pending_) || !syncFileIn(fd_, target_)) failDiscarding(Step::Data);
   if (::close(std::exchange(fd_, -1)) != 0) failDiscarding(Step::Data);
-  int placed = renameat2(AT_FDCWD, tempName_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE);
+  int placed = renameWithoutReplacing(tempName_.c_str(), target_.c_str());
   if (placed != 0 && (errno == EINVAL || errno == ENOSYS)) {
     // A file system without the no-replace rename: a hard link cannot replace either.
     placed = link(tempName_.c_str(), target_.c_str());

@@ -1,0 +1,55 @@
+#include "frontends/page_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frontends/special_keys.h"
+#include "support/utf8.h"
+
+namespace mixdesk {
+namespace {
+
+using testing::utf8;
+
+// The page's key names give the window's key texts; names that the window gives no key
+// for (and F11, the page's full screen) give none, so that nothing stray is queued.
+TEST(PageKeys, NamesGiveTheWindowsKeyTexts) {
+  struct Case {
+    std::string name;
+    bool control;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"Enter", false, "\r"},
+      {"Backspace", false, "\b"},
+      {"Escape", false, "\x1b"},
+      {"ArrowUp", false, std::string(kKeyUp)},
+      {"PageDown", false, std::string(kKeyPageDown)},
+      {"F1", false, std::string(kKeyF1)},
+      {"F10", false, std::string(kKeyF10)},
+      {"F12", false, std::string(kKeyF12)},
+      {"F11", false, ""},
+      {"F13", false, ""},
+      {"F01", false, ""},
+      {"F", false, "F"},
+      {"Shift", false, ""},
+      {" ", false, " "},
+      {"y", false, "y"},
+      {"c", true, "\x03"},
+      {"C", true, "\x03"},
+      {"x", true, ""},
+      {"", false, ""},
+      // Characters come in Shift-JIS, one key each; one without a form gives none.
+      {utf8(u8"あ"), false, "あ"},
+      {utf8(u8"１"), false, "１"},
+      {utf8(u8"😀"), false, ""},
+      {utf8(u8"あい"), false, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(keyForPageKey(c.name, c.control), c.key) << c.name << " control " << c.control;
+  }
+}
+
+}  // namespace
+}  // namespace mixdesk
