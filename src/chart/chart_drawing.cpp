@@ -224,19 +224,7 @@ PageLayout layoutWith(const Chart& chart, View view, double width, double height
   page.headingBottom = margin + headingSize * (1 + kHeadingGap);
   const double deskHeight = kDeskHeight * height;
   const double deskSpace = deskHeight + kDeskGap * height;
-  // The room's open rows and columns as the view shows them.
-  int firstLine = kSeatRows, lastLine = -1, firstPlace = kSeatColumns, lastPlace = -1;
-  for (int line = 0; line < kSeatRows; ++line) {
-    for (int place = 0; place < kSeatColumns; ++place) {
-      if (chart.seats[seatAt(view, line, place)].kind == SeatKind::Closed) continue;
-      firstLine = std::min(firstLine, line);
-      lastLine = std::max(lastLine, line);
-      firstPlace = std::min(firstPlace, place);
-      lastPlace = std::max(lastPlace, place);
-    }
-  }
-  if (lastLine < 0)
-    firstLine = firstPlace = 0, lastLine = kSeatRows - 1, lastPlace = kSeatColumns - 1;
+  const auto [firstLine, lastLine, firstPlace, lastPlace] = roomBounds(chart, view);
   page.firstLine = firstLine;
   page.firstPlace = firstPlace;
   const int lines = lastLine - firstLine + 1, places = lastPlace - firstPlace + 1;

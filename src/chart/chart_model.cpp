@@ -1,5 +1,7 @@
 #include "chart_model.h"
 
+#include <algorithm>
+
 #include "services/number_form.h"
 #include "services/sjis.h"
 
@@ -70,6 +72,20 @@ bool hasReadings(const Chart& chart) {
 
 std::string chartTitle(const Chart& chart) {
   return chart.className.empty() ? std::string("座席表") : chart.className + "　座席表";
+}
+
+RoomBounds roomBounds(const Chart& chart, View view) {
+  RoomBounds bounds{kSeatRows, -1, kSeatColumns, -1};
+  for (int line = 0; line < kSeatRows; ++line) {
+    for (int place = 0; place < kSeatColumns; ++place) {
+      if (chart.seats[seatAt(view, line, place)].kind == SeatKind::Closed) continue;
+      bounds.firstLine = std::min(bounds.firstLine, line);
+      bounds.lastLine = std::max(bounds.lastLine, line);
+      bounds.firstPlace = std::min(bounds.firstPlace, place);
+      bounds.lastPlace = std::max(bounds.lastPlace, place);
+    }
+  }
+  return bounds.lastLine < 0 ? RoomBounds{} : bounds;
 }
 
 Chart chartFromRecord(const JournalRecord& record) {

@@ -74,6 +74,14 @@ const char* viewName(View view);
 // from its left. The teacher view is the student view turned half a turn.
 int seatAt(View view, int line, int place);
 
+// The lines and places of a view that hold the room's open seats (all of them when none
+// is open): the part of the grid a chart lays out.
+struct RoomBounds {
+  int firstLine = 0, lastLine = kSeatRows - 1;
+  int firstPlace = 0, lastPlace = kSeatColumns - 1;
+};
+RoomBounds roomBounds(const Chart& chart, View view);
+
 // A seat's row from the front (1..8) and column from the left as the students see the
 // room (1..7).
 inline int rowFromFront(int seat) {

@@ -45,18 +45,7 @@ std::string seatText(const ChartSeat& seat, bool readings) {
 void addViewSheet(lxw_workbook* book, const Formats& formats, const Chart& chart, View view,
                   bool readings) {
   lxw_worksheet* sheet = workbook_add_worksheet(book, viewName(view));
-  int firstLine = kSeatRows, lastLine = -1, firstPlace = kSeatColumns, lastPlace = -1;
-  for (int line = 0; line < kSeatRows; ++line) {
-    for (int place = 0; place < kSeatColumns; ++place) {
-      if (chart.seats[seatAt(view, line, place)].kind == SeatKind::Closed) continue;
-      firstLine = std::min(firstLine, line);
-      lastLine = std::max(lastLine, line);
-      firstPlace = std::min(firstPlace, place);
-      lastPlace = std::max(lastPlace, place);
-    }
-  }
-  if (lastLine < 0)
-    firstLine = firstPlace = 0, lastLine = kSeatRows - 1, lastPlace = kSeatColumns - 1;
+  const auto [firstLine, lastLine, firstPlace, lastPlace] = roomBounds(chart, view);
   const auto lines = static_cast<lxw_row_t>(lastLine - firstLine + 1);
   const auto places = static_cast<lxw_col_t>(lastPlace - firstPlace + 1);
   const lxw_col_t lastColumn = places - 1;
