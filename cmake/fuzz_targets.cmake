@@ -11,7 +11,8 @@ endforeach()
 list(SORT fuzz_targets)
 # The targets whose code keeps its literals in UTF-8 (the companion commands' folders);
 # the others are built in Shift-JIS, as the console's code is.
-set(fuzz_utf8_targets class_import journal_amendment journal_line report_reader workbook_import)
+set(fuzz_utf8_targets class_import journal_amendment journal_line report_reader rules_file
+                      workbook_import)
 set(fuzz_sources
     src/services/class_folder.cpp
     src/services/fatal.cpp
@@ -37,6 +38,7 @@ set(class_import_fuzz_sources
     src/classlist/workbook_table.cpp
     src/cli/command.cpp
     src/cli/i18n.cpp
+    src/cli/terminal_text.cpp
     src/layout/cell_outline.cpp
     src/layout/seat_grid.cpp
     src/roster/class_details.cpp
@@ -72,6 +74,8 @@ set(journal_line_fuzz_sources src/cli/i18n.cpp src/journal/journal.cpp
 # places them under their seat changes.
 set(journal_amendment_fuzz_sources src/cli/i18n.cpp src/journal/journal.cpp
                                    src/journal/journal_amendments.cpp src/journal/journal_book.cpp)
+# The rules file reader (toml++ and nlohmann-json are header only).
+set(rules_file_fuzz_sources src/rules/rules_file.cpp src/rules/seat_rules.cpp)
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   # Run as a script: one line of targets, one of sources, then for each target a line of

@@ -130,8 +130,8 @@ class TracedMixdesk {
   }
   bool typed() const { return typed_; }
 
-  // From the start, killed at the stop killAt after the opening of the class folder to
-  // lock it; with killAt < 0, killed once the title shows. Gives the stops counted, and
+  // From the start, killed at the stop killAt after the opening of the class folder's
+  // lock file; with killAt < 0, killed once the title shows. Gives the stops counted, and
   // in lockedAt the stop where the lock's flock returned.
   long runUntilTitle(long killAt, long* lockedAt = nullptr) {
     long stops = 0;
@@ -154,7 +154,7 @@ class TracedMixdesk {
       __ptrace_syscall_info info{};
       ptrace(PTRACE_GET_SYSCALL_INFO, pid_, sizeof info, &info);
       if (info.op == PTRACE_SYSCALL_INFO_ENTRY && !counting && info.entry.nr == SYS_openat &&
-          (info.entry.args[2] & O_DIRECTORY) != 0 && pathAt(pid_, info.entry.args[1]) == ".") {
+          pathAt(pid_, info.entry.args[1]) == "./.mixdesk.lock") {
         counting = true;
       }
       if (!counting) continue;

@@ -14,6 +14,7 @@
 
 #include "app/front_end_run.h"
 #include "cli/i18n.h"
+#include "cli/message_format.h"
 #include "cli/sibling_program.h"
 #include "flow/program_state.h"
 #include "frontends/display.h"
@@ -38,10 +39,17 @@ int lockClassFolder(FolderLock& lock) {
                    tr("another mixdesk is running in this class folder; nothing was changed. "
                       "Try again when it has ended."));
       return kExitFailure;
-    case FolderLock::Result::Failed:
-      // A folder that cannot be opened for reading (no read permission) or locked (a
-      // file system without locks) is worked in as before, without the lock.
-      break;
+    case FolderLock::Result::Failed: {
+      // Without the lock two runs could change the same folder at once: nothing starts.
+      const int error = errno;
+      std::fprintf(stderr, "mixdesk: %s\n",
+                   formatMessage(tr("cannot lock this class folder (%s: %s); nothing was "
+                                    "changed. Check the folder's permissions and that %s is "
+                                    "your own file."),
+                                 kFolderLockName, std::strerror(error), kFolderLockName)
+                       .c_str());
+      return kExitFailure;
+    }
   }
   return EXIT_SUCCESS;
 }

@@ -14,6 +14,7 @@
 #include "classlist/workbook_table.h"
 #include "cli/i18n.h"
 #include "cli/message_format.h"
+#include "cli/terminal_text.h"
 #include "roster/class_details.h"
 #include "roster/roster_file.h"
 #include "services/fatal.h"
@@ -76,7 +77,14 @@ std::string asOnBoard(const std::string& sjis) {
   return shown;
 }
 
-void printTable(std::FILE* out, const std::vector<TableRow>& rows) {
+// The table of the students; names from the files are shown with their control
+// characters made visible, so that none acts on the terminal.
+void printTable(std::FILE* out, const std::vector<TableRow>& givenRows) {
+  std::vector<TableRow> rows = givenRows;
+  for (TableRow& row : rows) {
+    row.fullName = terminalSafe(row.fullName);
+    row.reading = terminalSafe(row.reading);
+  }
   const std::string numberHeading = tr("No.");
   const std::string fullHeading = tr("Full name");
   const std::string displayHeading = tr("Display name (as on the board)");
@@ -110,7 +118,7 @@ void printTable(std::FILE* out, const std::vector<TableRow>& rows) {
     if (row.vacant) {
       line += "  " + std::string(tr("(vacant: no seat)"));
     } else {
-      line += "  " + asOnBoard(row.displaySjis) + (row.made ? " *" : "");
+      line += "  " + terminalSafe(asOnBoard(row.displaySjis)) + (row.made ? " *" : "");
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     std::fprintf(out, "%s\n", line.c_str());
@@ -121,12 +129,14 @@ void printTable(std::FILE* out, const std::vector<TableRow>& rows) {
 
 void printProblems(std::FILE* out, const std::vector<Problem>& problems) {
   for (const Problem& problem : problems) {
-    std::string text = describeProblem(problem);
+    const std::string text = describeProblem(problem);
+    // Its lines are kept; what the list's cells put in them is made visible.
     std::string indented = "  ";
-    for (const char c : text) {
-      indented += c;
-      if (c == '\n') indented += "  ";
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+      indented += terminalSafe(std::string_view(text).substr(start, end - start)) + "\n  ";
     }
+    indented += terminalSafe(std::string_view(text).substr(start));
     std::fprintf(out, "%s\n", indented.c_str());
   }
 }

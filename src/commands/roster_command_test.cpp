@@ -186,6 +186,19 @@ TEST_F(RosterCommandTest, PreviewAndShow) {
             "  2  長谷川 一  長谷川一…\n");
 }
 
+// A name that holds control characters (here an escape sequence that would clear the
+// screen, and a bell) is shown with them visible; the columns stay in line.
+TEST_F(RosterCommandTest, ShowMakesControlCharactersVisible) {
+  writeBytes(kRosterFileName, "2\r\n\"A\x1B[2JB\",\"\x1B]0;x\x07\"\r\n\"C\",\"c\x7F\"\r\n");
+  Capture shown;
+  ASSERT_EQ(runRosterShow(shown.file(), err.file()), kCommandOk) << err.text();
+  EXPECT_EQ(shown.text(),
+            "SEITO.DAT: 2 students\n"
+            "No.  Full name  Display name (as on the board)\n"
+            "  1  A^[[2JB    ^[]0;x^G\n"
+            "  2  C          c^?\n");
+}
+
 // Export and show say plainly when there is no roster, or a damaged one.
 TEST_F(RosterCommandTest, MissingOrDamagedRoster) {
   EXPECT_EQ(runRosterShow(out.file(), err.file()), kCommandFailed);

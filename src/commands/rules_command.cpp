@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/i18n.h"
+#include "cli/terminal_text.h"
 #include "flow/program_state.h"
 #include "layout/layout_file.h"
 #include "layout/seat_grid.h"
@@ -46,9 +47,9 @@ void printProblems(std::FILE* out, const std::vector<RuleProblem>& problems) {
   for (const RuleProblem& problem : problems) {
     if (problem.line > 0) {
       std::fprintf(out, "%s:%d: %s\n", kRulesFileName, problem.line,
-                   problemMessage(problem).c_str());
+                   terminalSafe(problemMessage(problem)).c_str());
     } else {
-      std::fprintf(out, "%s: %s\n", kRulesFileName, problemMessage(problem).c_str());
+      std::fprintf(out, "%s: %s\n", kRulesFileName, terminalSafe(problemMessage(problem)).c_str());
     }
   }
 }
@@ -96,7 +97,8 @@ int runShow() {
   };
   const std::string lastDate = rules.folder.last ? rules.folder.last->date : std::string();
   for (const SeatRule& rule : rules.rules.rules) {
-    std::printf("・%s\n", ruleSentence(rule, names, lastDate).c_str());
+    // Names and the journal's date come from files: nothing of them acts on the terminal.
+    std::printf("・%s\n", terminalSafe(ruleSentence(rule, names, lastDate)).c_str());
   }
   return kCommandOk;
 }

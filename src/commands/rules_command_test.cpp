@@ -60,6 +60,15 @@ TEST_F(RulesCommandTest, GoodRulesAsSentencesWithFullNames) {
             "ます。\n・3番（C）は、後ろから2番目までの席に座ります。\n");
 }
 
+// A name from the roster reaches the terminal with its control characters visible.
+TEST_F(RulesCommandTest, NamesInSentencesCannotActOnTheTerminal) {
+  writeBytes("SEITO.DAT", "3\r\n\"\x1B]2;x\x07\",\"a\"\r\n\"B\",\"b\"\r\n\"C\",\"c\"\r\n");
+  writeBytes("MIXDESK.RULES", "[[back]]\nstudents = [1]\nrows = 2\n");
+  const auto shown = runMixdesk("rules");
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.out, "・1番（^[]2;x^G）は、後ろから2番目までの席に座ります。\n");
+}
+
 TEST_F(RulesCommandTest, WithoutARulesFile) {
   const auto check = runMixdesk("rules check");
   EXPECT_EQ(check.status, 1);

@@ -11,6 +11,8 @@ namespace mixdesk {
 enum class ProblemKind {
   Unreadable,          // the file cannot be read; text: why
   NotUtf8,             // the line holds bytes that are not UTF-8 (Shift-JIS, most likely)
+  ControlCharacter,    // a control character other than tab and line ends; a: its column,
+                       // text: its code point written U+XXXX
   NotAscii,            // a character not ASCII outside comments and strings ("、", "　");
                        // text: the run of such characters, fix: its half-width form
   Syntax,              // not TOML; a: the column, text: the line (a header or not)

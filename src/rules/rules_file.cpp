@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +97,8 @@ std::vector<std::string_view> keysOf(RuleKind kind) {
   return {};
 }
 
+std::string fromParser(std::string_view text);
+
 int lineOf(const toml::node& node) {
   return static_cast<int>(node.source().begin.line);
 }
@@ -114,7 +117,7 @@ class Reader {
         if (key.str() == entry.key) kind = &entry;
       }
       if (kind == nullptr) {
-        problem(lineOf(key), ProblemKind::UnknownKey, std::string(key.str()));
+        problem(lineOf(key), ProblemKind::UnknownKey, fromParser(key.str()));
       } else if (singleTable(kind->kind)) {
         if (const toml::table* table = node.as_table()) {
           readRule(kind->kind, *table);
@@ -220,7 +223,7 @@ class Reader {
     const std::vector<std::string_view> allowed = keysOf(kind);
     for (auto&& [key, node] : table) {
       if (std::find(allowed.begin(), allowed.end(), key.str()) == allowed.end()) {
-        problem(lineOf(key), ProblemKind::UnknownKey, std::string(key.str()), 0, 0, 0);
+        problem(lineOf(key), ProblemKind::UnknownKey, fromParser(key.str()), 0, 0, 0);
         out_.problems.back().text = keyOf(kind);
       }
     }
@@ -294,24 +297,122 @@ class Reader {
   std::vector<std::pair<std::pair<int, int>, std::size_t>> order_;
 };
 
+// The length of the UTF-8 character at text[i] and the character, or 0 when the bytes
+// there are no well-formed UTF-8 (an overlong form, a surrogate, beyond U+10FFFF, cut).
+std::size_t utf8CharacterAt(std::string_view text, std::size_t i, char32_t& c) {
+  const unsigned char byte = static_cast<unsigned char>(text[i]);
+  const std::size_t length = byte < 0x80                    ? 1
+                             : byte >= 0xC2 && byte <= 0xDF ? 2
+                             : byte >= 0xE0 && byte <= 0xEF ? 3
+                             : byte >= 0xF0 && byte <= 0xF4 ? 4
+                                                            : 0;
+  if (length == 0 || i + length > text.size()) return 0;
+  c = length == 1 ? byte : byte & (0x7F >> length);
+  for (std::size_t j = 1; j < length; ++j) {
+    const unsigned char next = static_cast<unsigned char>(text[i + j]);
+    if ((next & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (next & 0x3F);
+  }
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return length;
+}
+
 // The line of the first byte that does not belong to UTF-8, or 0 when all do.
 int firstLineNotUtf8(std::string_view text) {
   int line = 1;
   for (std::size_t i = 0; i < text.size();) {
-    const unsigned char byte = static_cast<unsigned char>(text[i]);
-    std::size_t length = byte < 0x80                    ? 1
-                         : byte >= 0xC2 && byte <= 0xDF ? 2
-                         : byte >= 0xE0 && byte <= 0xEF ? 3
-                         : byte >= 0xF0 && byte <= 0xF4 ? 4
-                                                        : 0;
-    if (length == 0 || i + length > text.size()) return line;
-    for (std::size_t j = 1; j < length; ++j) {
-      if ((static_cast<unsigned char>(text[i + j]) & 0xC0) != 0x80) return line;
-    }
-    if (byte == '\n') ++line;
+    char32_t c = 0;
+    const std::size_t length = utf8CharacterAt(text, i, c);
+    if (length == 0) return line;
+    if (c == '\n') ++line;
     i += length;
   }
   return 0;
+}
+
+// The first control character other than a tab and the line ends (C0, DEL, C1) of the
+// UTF-8 text, which TOML allows nowhere, as a problem with its line and column; false
+// when there is none.
+bool findControlCharacter(std::string_view text, RuleProblem& problem) {
+  int line = 1;
+  long long column = 1;
+  for (std::size_t i = 0; i < text.size(); ++column) {
+    char32_t c = 0;
+    const std::size_t length = utf8CharacterAt(text, i, c);
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c <= 0x9F)) {
+      char code[8];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+      problem.line = line;
+      problem.kind = ProblemKind::ControlCharacter;
+      problem.a = column;
+      problem.text = code;
+      return true;
+    }
+    if (c == '\n') ++line, column = 0;
+    i += length;
+  }
+  return false;
+}
+
+// The text as the TOML parser is given it: every character that is not ASCII (only in
+// comments and strings by now) moved up by kParserShift, to the private use plane, where
+// it keeps its line and column. toml++ 3.3 reaches undefined behaviour in its Unicode
+// tables on many characters of the Basic Multilingual Plane where it looks ahead for the
+// end of a value, in places a reading of strings cannot foresee; it never does above
+// U+FFFF. A character there already (no school text has one) becomes a '?'.
+constexpr char32_t kParserShift = 0x100000;
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string forParser(std::string_view text) {
+  std::string shifted;
+  shifted.reserve(text.size() + text.size() / 2);
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c = 0;
+    const std::size_t length = utf8CharacterAt(text, i, c);
+    if (c < 0x80) {
+      shifted += static_cast<char>(c);
+    } else if (c < 0x10000) {
+      appendUtf8(shifted, c + kParserShift);
+    } else {
+      shifted += '?';
+    }
+    i += length;
+  }
+  return shifted;
+}
+
+// A key as the file writes it, from the parser's form of it.
+std::string fromParser(std::string_view text) {
+  std::string original;
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c = 0;
+    const std::size_t length = std::max<std::size_t>(utf8CharacterAt(text, i, c), 1);
+    if (c >= kParserShift && c < kParserShift + 0x10000) {
+      appendUtf8(original, c - kParserShift);
+    } else {
+      original.append(text.substr(i, length));
+    }
+    i += length;
+  }
+  return original;
 }
 
 // The line of the first character outside comments and strings that is not ASCII, or 0;
@@ -433,9 +534,13 @@ RulesFile parseRules(std::string_view text) {
     out.problems.push_back(std::move(problem));
     return out;
   }
+  if (RuleProblem problem; findControlCharacter(text, problem)) {
+    out.problems.push_back(std::move(problem));
+    return out;
+  }
   toml::table root;
   try {
-    root = toml::parse(text, std::string_view(kRulesFileName));
+    root = toml::parse(forParser(text), std::string_view(kRulesFileName));
   } catch (const toml::parse_error& error) {
     RuleProblem problem;
     problem.line = static_cast<int>(error.source().begin.line);

@@ -81,6 +81,20 @@ TEST(RulesFile, ProblemsOfTheFormAreToldWithTheirLines) {
       {"\"せき\" = 'い'\n", 1, ProblemKind::UnknownKey, "せき"},
       // A file saved in Shift-JIS: 席 is 0x90 0xC8.
       {"# ok\n# \x90\xC8\n", 2, ProblemKind::NotUtf8, ""},
+      // Forms of UTF-8 that are not well formed: an overlong "/", a surrogate, beyond
+      // U+10FFFF.
+      {"# \xC0\xAF\n", 1, ProblemKind::NotUtf8, ""},
+      {"[move]\n# \xED\xA0\x80\n", 2, ProblemKind::NotUtf8, ""},
+      {"# \xF4\x90\x80\x80\n", 1, ProblemKind::NotUtf8, ""},
+      // Control characters other than a tab and the line ends, even in a comment or a
+      // string: an escape, DEL, a C1 control.
+      {"[move] # \x1B[2J\n", 1, ProblemKind::ControlCharacter, ""},
+      {"[[fixed]]\nstudent = 1\x7F\n", 2, ProblemKind::ControlCharacter, ""},
+      {"\"\xC2\x9B\" = 1\n", 1, ProblemKind::ControlCharacter, ""},
+      // Characters on which toml++ 3.3 reaches undefined behaviour while it looks ahead
+      // for the end of a value, where a reading of strings takes them for a string's.
+      {"tuts = [1, 2\"z\"\"\xD2\x8C\n", 1, ProblemKind::Syntax, ""},
+      {"a = 1\"\"\"\xE3\x81\x9B\n", 1, ProblemKind::Syntax, ""},
       {"\n[[seat]]\nstudent = 1\n", 2, ProblemKind::UnknownKey, "seat"},
       {"[[near]]\nstudents = [1, 2]\ndistance = 1\nfar = 2\n", 4, ProblemKind::UnknownKey, "far"},
       {"fixed = 3\n", 1, ProblemKind::NotTableList, "fixed"},
@@ -110,6 +124,15 @@ TEST(RulesFile, ProblemsOfTheFormAreToldWithTheirLines) {
     EXPECT_EQ(file.problems[0].kind, c.kind);
     EXPECT_EQ(file.problems[0].key, c.key);
   }
+}
+
+// A control character is told with its column and its code point.
+TEST(RulesFile, AControlCharacterIsToldWhereItIs) {
+  const RulesFile file = parseRules("[move]\n# \xE5\xB8\xAD\t\x1B[2J\n");
+  ASSERT_EQ(file.problems.size(), 1u);
+  EXPECT_EQ(file.problems[0].line, 2);
+  EXPECT_EQ(file.problems[0].a, 5);
+  EXPECT_EQ(file.problems[0].text, "U+001B");
 }
 
 // A file saved with a byte order mark (as Windows' Notepad may save UTF-8) reads the same

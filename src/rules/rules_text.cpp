@@ -146,6 +146,10 @@ std::string problemMessage(const RuleProblem& p) {
       return fill(tr("cannot read the rules file: {1}"), {p.text});
     case ProblemKind::NotUtf8:
       return tr("the file is not in UTF-8 (was it saved in Shift-JIS?)");
+    case ProblemKind::ControlCharacter:
+      return fill(tr("column {1}: a control character ({2}) has no place in a rules file: "
+                     "remove it"),
+                  {a, p.text});
     case ProblemKind::NotAscii:
       if (p.fix.find_first_not_of(' ') == std::string::npos && !p.fix.empty()) {
         return tr("a full-width space: write a half-width space instead");
@@ -292,6 +296,10 @@ std::string problemSentence(const RuleProblem& p) {
       break;
     case ProblemKind::NotUtf8:
       text = "UTF-8 で保存されていません（Shift-JIS で保存していませんか）。";
+      break;
+    case ProblemKind::ControlCharacter:
+      text = fill("{1}文字目：規則ファイルに書けない制御文字（{2}）があります。消してください。",
+                  {a, p.text});
       break;
     case ProblemKind::NotAscii:
       if (p.fix.find_first_not_of(' ') == std::string::npos && !p.fix.empty()) {

@@ -220,22 +220,97 @@ void removeStaleTemporaries(const std::string& target) {
 }
 
 FolderLock::~FolderLock() {
-  if (fd_ >= 0) ::close(fd_);
+  release();
 }
 
-FolderLock::FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+FolderLock::FolderLock(FolderLock&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
 
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
+    release();
     fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
   }
   return *this;
 }
 
+namespace {
+
+bool isSameFile(const struct stat& one, const struct stat& other) {
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+}  // namespace
+
+void FolderLock::release() {
+  if (fd_ < 0) return;
+  // Removed while still locked: a run that opened it meanwhile finds it gone once it
+  // gets the lock, and makes a new one.
+  struct stat held {};
+  struct stat named {};
+  if (fstat(fd_, &held) == 0 && lstat(path_.c_str(), &named) == 0 && isSameFile(held, named)) {
+    unlink(path_.c_str());
+  }
+  ::close(std::exchange(fd_, -1));
+}
+
+namespace {
+
+// The lock file may be the running user's; a run as root takes the folder owner's too.
+bool isTrustedLockOwner(uid_t owner, const struct stat& folder) {
+  return owner == geteuid() || (geteuid() == 0 && owner == folder.st_uid);
+}
+
+}  // namespace
+
 FolderLock::Result FolderLock::lock(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  release();
+  // The file locked must still be the one the name gives: a run that let go removed it.
+  constexpr int kAttempts = 8;
+  for (int attempt = 1;; ++attempt) {
+    const Result result = lockOnce(folder);
+    if (result != Result::Locked) return result;
+    struct stat held {};
+    struct stat named {};
+    if (fstat(fd_, &held) == 0 && lstat(path_.c_str(), &named) == 0 && isSameFile(held, named)) {
+      return result;
+    }
+    ::close(std::exchange(fd_, -1));
+    if (attempt == kAttempts) {
+      errno = EWOULDBLOCK;
+      return Result::Busy;
+    }
+  }
+}
+
+FolderLock::Result FolderLock::lockOnce(const std::string& folder) {
+  struct stat folderInfo {};
+  if (stat(folder.c_str(), &folderInfo) != 0) return Result::Failed;
+  const std::string path = folder + "/" + kFolderLockName;
+  struct stat named {};
+  const bool existed = lstat(path.c_str(), &named) == 0;
+  if (existed && (!S_ISREG(named.st_mode) || !isTrustedLockOwner(named.st_uid, folderInfo))) {
+    errno = EPERM;
+    return Result::Failed;
+  }
+  // Read only is enough for flock; no link is followed and a FIFO never blocks the open.
+  const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) return Result::Failed;
+  struct stat info {};
+  bool usable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (usable && geteuid() == 0 && info.st_uid == 0 && folderInfo.st_uid != 0 &&
+      fchown(fd, folderInfo.st_uid, folderInfo.st_gid) == 0) {
+    info.st_uid = folderInfo.st_uid;
+  }
+  usable = usable && isTrustedLockOwner(info.st_uid, folderInfo);
+  // Nobody else may open it, or they could hold the lock.
+  if (usable && (info.st_mode & 07777) != 0600) usable = fchmod(fd, 0600) == 0;
+  if (!usable) {
+    ::close(fd);
+    errno = EPERM;
+    return Result::Failed;
+  }
   int result;
   do {
     result = flock(fd, LOCK_EX | LOCK_NB);
@@ -246,8 +321,8 @@ FolderLock::Result FolderLock::lock(const std::string& folder) {
     errno = error;
     return error == EWOULDBLOCK ? Result::Busy : Result::Failed;
   }
-  if (fd_ >= 0) ::close(fd_);
   fd_ = fd;
+  path_ = path;
   return Result::Locked;
 }
 

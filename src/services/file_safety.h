@@ -80,8 +80,15 @@ void removeStaleTemporaries(const std::string& target);
 // then renames.
 int renameWithoutReplacing(const char* from, const char* to);
 
+// The name of the file in a class folder that a run locks; it holds nothing and is no
+// class file: the run that holds it removes it when it lets go (a killed run leaves it,
+// and the next run takes it as it is).
+inline constexpr const char* kFolderLockName = ".mixdesk.lock";
+
 // The exclusive lock of a class folder for one run: held until the object goes or the
-// process ends in any way (the kernel frees it, a crash included).
+// process ends in any way (the kernel frees it, a crash included). The lock is on a file
+// of the folder that only its owner can open (the running user's; a run as root uses
+// the folder owner's and gives a new one to that owner), so no other user can hold it.
 class FolderLock {
  public:
   FolderLock() = default;
@@ -91,14 +98,19 @@ class FolderLock {
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
   bool held() const { return fd_ >= 0; }
+  // Removes the lock file, when it is still the one locked, and lets go.
+  void release();
 
   enum class Result { Locked, Busy, Failed };
   // Takes the lock of the folder without waiting: Busy when another run holds it,
-  // Failed (errno set) when the folder cannot be opened or locked.
+  // Failed (errno set) when the lock file cannot be made, opened or locked, or is not a
+  // regular file of a trusted owner (EPERM then).
   Result lock(const std::string& folder);
 
  private:
+  Result lockOnce(const std::string& folder);
   int fd_ = -1;
+  std::string path_;
 };
 
 }  // namespace mixdesk

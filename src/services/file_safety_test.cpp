@@ -1,6 +1,7 @@
 #include "services/file_safety.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -377,6 +378,145 @@ TEST_F(FileSafety, OneRunAtATimeHoldsAFolder) {
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(third.lock("."), FolderLock::Result::Locked);
   EXPECT_EQ(FolderLock().lock("missing"), FolderLock::Result::Failed);
+}
+
+// Another user who can read and write the class folder cannot keep its owner out: the
+// lock is on a file only the owner opens, and a lock file that is not the owner's, or is
+// no regular file, is refused instead of worked in without a lock.
+TEST_F(FileSafety, AnotherUserCannotHoldTheFolderLock) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as two users";
+  constexpr uid_t kTeacher = kNobody - 1;
+  const auto asUser = [](uid_t user, const std::function<int()>& action) {
+    const pid_t child = fork();
+    if (child == 0) {
+      if (setgroups(0, nullptr) != 0 || setresgid(user, user, user) != 0 ||
+          setresuid(user, user, user) != 0) {
+        _exit(testing::kCannotDropPrivileges);
+      }
+      _exit(action() & 0xFF);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : testing::kChildCrashed;
+  };
+  const auto lockAs = [&asUser](uid_t user, const std::string& folder) {
+    return asUser(user, [&folder] { return static_cast<int>(FolderLock().lock(folder)); });
+  };
+  constexpr int kLocked = static_cast<int>(FolderLock::Result::Locked);
+  constexpr int kBusy = static_cast<int>(FolderLock::Result::Busy);
+  constexpr int kFailed = static_cast<int>(FolderLock::Result::Failed);
+  // A shared folder of the teacher's that everyone may write (sticky, as /tmp).
+  fs::create_directory("class");
+  ASSERT_EQ(chown("class", kTeacher, kTeacher), 0);
+  ASSERT_EQ(chmod("class", 01777), 0);
+  ASSERT_EQ(chmod(".", 0755), 0);
+  if (lockAs(kTeacher, "class") == testing::kCannotDropPrivileges) GTEST_SKIP() << "cannot setuid";
+
+  // The other user holds every descriptor of the folder it can get, and locks them.
+  int ready[2];
+  int done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  // The teacher's lock file is there while the teacher runs; made by the teacher's run.
+  struct stat lockInfo {};
+  {
+    const pid_t teacher = fork();
+    if (teacher == 0) {
+      if (setgroups(0, nullptr) != 0 || setresgid(kTeacher, kTeacher, kTeacher) != 0 ||
+          setresuid(kTeacher, kTeacher, kTeacher) != 0) {
+        _exit(1);
+      }
+      FolderLock held;
+      char byte = held.lock("class") == FolderLock::Result::Locked ? 'y' : 'n';
+      if (write(ready[1], &byte, 1) != 1) _exit(1);
+      if (read(done[0], &byte, 1) != 1) _exit(1);
+      held.release();
+      _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 'y');
+    ASSERT_EQ(lstat("class/.mixdesk.lock", &lockInfo), 0);
+    EXPECT_EQ(lockInfo.st_uid, kTeacher);
+    EXPECT_EQ(lockInfo.st_mode & 07777, 0600u);
+    EXPECT_EQ(lockAs(kTeacher, "class"), kBusy) << "one run at a time";
+    EXPECT_EQ(lockAs(kNobody, "class"), kFailed) << "nobody else opens the teacher's file";
+    byte = 'x';
+    ASSERT_EQ(write(done[1], &byte, 1), 1);
+    waitpid(teacher, nullptr, 0);
+  }
+  EXPECT_FALSE(fs::exists("class/.mixdesk.lock")) << "the run that lets go removes it";
+  // Holding the folder itself, as a lock on the folder once allowed, keeps nobody out.
+  {
+    const pid_t other = fork();
+    if (other == 0) {
+      if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+          setresuid(kNobody, kNobody, kNobody) != 0) {
+        _exit(1);
+      }
+      const int folder = open("class", O_RDONLY | O_DIRECTORY);
+      char byte = folder >= 0 && flock(folder, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+      if (write(ready[1], &byte, 1) != 1) _exit(1);
+      if (read(done[0], &byte, 1) != 1) _exit(1);
+      _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    EXPECT_EQ(lockAs(kTeacher, "class"), kLocked) << "the other user's hold is no lock";
+    byte = 'x';
+    ASSERT_EQ(write(done[1], &byte, 1), 1);
+    waitpid(other, nullptr, 0);
+  }
+  for (const int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+
+  // A lock file planted by the other user, or no regular file, is refused: the teacher's
+  // run does not start without its lock, and nothing planted is changed.
+  struct Case {
+    const char* comment;
+    std::function<void()> plant;
+  };
+  const std::vector<Case> cases = {
+      {"another user's file",
+       [] {
+         writeBytes("class/.mixdesk.lock", "");
+         ASSERT_EQ(chown("class/.mixdesk.lock", kNobody, kNobody), 0);
+         ASSERT_EQ(chmod("class/.mixdesk.lock", 0666), 0);
+       }},
+      {"a link to the teacher's own file",
+       [] {
+         writeBytes("class/own", "");
+         ASSERT_EQ(chown("class/own", kTeacher, kTeacher), 0);
+         fs::create_symlink("own", "class/.mixdesk.lock");
+         ASSERT_EQ(lchown("class/.mixdesk.lock", kTeacher, kTeacher), 0);
+       }},
+      {"a FIFO", [] { ASSERT_EQ(mkfifo("class/.mixdesk.lock", 0666), 0); }},
+      {"a folder", [] { fs::create_directory("class/.mixdesk.lock"); }},
+  };
+  for (const auto& c : cases) {
+    c.plant();
+    struct stat before {};
+    ASSERT_EQ(lstat("class/.mixdesk.lock", &before), 0);
+    EXPECT_EQ(lockAs(kTeacher, "class"), kFailed) << c.comment;
+    struct stat after {};
+    ASSERT_EQ(lstat("class/.mixdesk.lock", &after), 0) << c.comment;
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.comment;
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.comment;
+    fs::remove_all("class/.mixdesk.lock");
+  }
+  // A folder the teacher cannot write, with no lock file yet, cannot be locked either.
+  ASSERT_EQ(chmod("class", 0555), 0);
+  EXPECT_EQ(lockAs(kTeacher, "class"), kFailed);
+  // Root in the teacher's folder uses the teacher's lock and makes a new one the
+  // teacher's, so that the teacher's next run can open it.
+  ASSERT_EQ(chmod("class", 0755), 0);
+  {
+    FolderLock root;
+    ASSERT_EQ(root.lock("class"), FolderLock::Result::Locked);
+    ASSERT_EQ(lstat("class/.mixdesk.lock", &lockInfo), 0);
+    EXPECT_EQ(lockInfo.st_uid, kTeacher);
+    EXPECT_EQ(lockInfo.st_mode & 07777, 0600u);
+    EXPECT_EQ(lockAs(kTeacher, "class"), kBusy);
+  }
 }
 
 }  // namespace

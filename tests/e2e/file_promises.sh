@@ -29,6 +29,33 @@ kill -KILL "$(mixdesk_pid)"
 wait_for "[exit 137]"
 start_mixdesk --terminal
 wait_for "PUSH SPACE KEY!!"
+send_text e
+expect_ended 0
+[ ! -e "$E2E_DIR/.mixdesk.lock" ] || fail "the lock file stayed after the run"
+
+# A lock file that cannot be locked (here a FIFO) stops the run before it starts,
+# saying why, in the reader's language; nothing is written and the FIFO stays.
+mkfifo "$E2E_DIR/.mixdesk.lock"
+(cd "$E2E_DIR" && ls -A | sort) >"$E2E_DIR/../files.before.$$"
+for language in en ja; do
+  status=0
+  (cd "$E2E_DIR" && LC_ALL=C.UTF-8 LANGUAGE=$language "$MIXDESK" --terminal \
+    >"$E2E_DIR/../second.out" 2>"$E2E_DIR/../second.err" </dev/null) || status=$?
+  [ "$status" = 1 ] || fail "an unlockable folder: status $status"
+  case $language in
+    en) text="cannot lock this class folder" ;;
+    ja) text="このクラスのフォルダをロックできません" ;;
+  esac
+  [ "$(wc -l <"$E2E_DIR/../second.err")" = 1 ] && grep -qF "$text" "$E2E_DIR/../second.err" ||
+    fail "an unlockable folder ($language): $(cat "$E2E_DIR/../second.err")"
+  [ ! -s "$E2E_DIR/../second.out" ] || fail "an unlockable folder: wrote to the terminal"
+done
+rm -f "$E2E_DIR/../second.out" "$E2E_DIR/../second.err"
+[ -p "$E2E_DIR/.mixdesk.lock" ] || fail "the FIFO was replaced"
+(cd "$E2E_DIR" && ls -A | sort) | cmp -s - "$E2E_DIR/../files.before.$$" || fail "files changed"
+rm -f "$E2E_DIR/../files.before.$$" "$E2E_DIR/.mixdesk.lock"
+start_mixdesk --terminal
+wait_for "PUSH SPACE KEY!!"
 
 # "A" then "あ" cut into two reads 300 ms apart, then "B"; and "い" byte by byte.
 send_text o

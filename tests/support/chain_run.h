@@ -8,10 +8,10 @@
 #include <set>
 #include <string>
 
+#include "app/screen_chain.h"
 #include "flow/program_state.h"
 #include "flow/screen.h"
 #include "frontends/scripted_front_end.h"
-#include "app/screen_chain.h"
 #include "services/clock.h"
 #include "services/fatal.h"
 #include "support/class_files.h"
@@ -42,6 +42,8 @@ inline std::map<std::string, std::string> snapshot(const fs::path& directory = "
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(directory)) {
     const std::string name = entry.path().filename().string();
+    // The folder's lock file, which a killed run leaves, holds nothing of the class.
+    if (name == ".mixdesk.lock") continue;
     files[name] = entry.is_directory() ? "<directory>" : readBytes(entry.path());
   }
   return files;
