@@ -7,6 +7,7 @@
 
 #include "cli/i18n.h"
 #include "cli/message_format.h"
+#include "cli/terminal_text.h"
 #include "commands/hand_changes.h"
 #include "commands/journal_command.h"
 #include "journal/journal.h"
@@ -125,7 +126,8 @@ std::vector<std::string> seatTexts(const JournalRecord& record, const MovedByHan
   }
   for (const JournalStudent& student : record.students) {
     if (student.seat < 0 || student.seat >= kSeats) continue;
-    texts[student.seat] = printed("%2d ", student.number) + sjisToUtf8(student.fullName);
+    texts[student.seat] =
+        printed("%2d ", student.number) + terminalSafe(sjisToUtf8(student.fullName));
     if (moved != nullptr && student.number >= 0 && student.number <= kMaxNumber &&
         (*moved)[student.number]) {
       texts[student.seat] += kMovedMark;
@@ -155,8 +157,8 @@ std::string chartText(const JournalRecord& record, bool teacherView, const Moved
     rows += (r == 0 ? "" : "\n") + trimmedRight(line) + "\n";
   }
   // The headings are those of the report's two charts.
-  std::string text = std::string(teacherView ? "教師用" : "生徒用") + "   " + record.date + "   " +
-                     record.time + "\n\n";
+  std::string text = std::string(teacherView ? "教師用" : "生徒用") + "   " +
+                     terminalSafe(record.date) + "   " + terminalSafe(record.time) + "\n\n";
   return teacherView ? text + rows + "\n" + desk : text + desk + "\n" + rows;
 }
 
@@ -199,17 +201,20 @@ std::string amendmentLines(const SeatChangeEntry& entry, const char* indent) {
     const JournalAmendment& change = *line->amendment;
     std::string what;
     for (const HandMove& move : change.moves) {
-      what += (what.empty() ? "" : ", ") +
-              printed(tr("%d %s from %s to %s"), move.number, sjisToUtf8(move.fullName).c_str(),
-                      seatWords(move.from).c_str(), seatWords(move.to).c_str());
+      what += (what.empty() ? "" : ", ") + printed(tr("%d %s from %s to %s"), move.number,
+                                                   terminalSafe(sjisToUtf8(move.fullName)).c_str(),
+                                                   seatWords(move.from).c_str(),
+                                                   seatWords(move.to).c_str());
     }
-    text += std::string(indent) + printed(tr("moved by hand %s %s: %s"), change.date.c_str(),
-                                          change.time.c_str(), what.c_str());
-    if (!change.reason.empty()) text += std::string(tr(" (reason: ")) + change.reason + ")";
+    text += std::string(indent) + printed(tr("moved by hand %s %s: %s"),
+                                          terminalSafe(change.date).c_str(),
+                                          terminalSafe(change.time).c_str(), what.c_str());
+    if (!change.reason.empty())
+      text += std::string(tr(" (reason: ")) + terminalSafe(change.reason) + ")";
     if (!change.brokenRules.empty()) {
       text += std::string(tr(" (made with --force, breaking: "));
       for (std::size_t i = 0; i < change.brokenRules.size(); ++i) {
-        text += (i == 0 ? "" : "; ") + change.brokenRules[i];
+        text += (i == 0 ? "" : "; ") + terminalSafe(change.brokenRules[i]);
       }
       text += ")";
     }
@@ -218,8 +223,9 @@ std::string amendmentLines(const SeatChangeEntry& entry, const char* indent) {
   if (entry.cancelled()) {
     const JournalAmendment& cancellation = entry.cancellationOf();
     text += std::string(indent) +
-            printed(tr("cancelled %s %s: %s"), cancellation.date.c_str(), cancellation.time.c_str(),
-                    cancellation.reason.c_str()) +
+            printed(tr("cancelled %s %s: %s"), terminalSafe(cancellation.date).c_str(),
+                    terminalSafe(cancellation.time).c_str(),
+                    terminalSafe(cancellation.reason).c_str()) +
             "\n";
   }
   return text;
@@ -234,8 +240,9 @@ std::string historyTable(const std::vector<JournalLine>& lines, bool struck) {
     if (!entry.line->record) continue;
     const JournalRecord& record = *entry.line->record;
     // A cancelled seat change keeps its line, its number marked.
-    rows.push_back({(entry.cancelled() ? "×" : "") + std::to_string(entry.number), record.date,
-                    record.time, counterText(record.counter, record.counterValue),
+    rows.push_back({(entry.cancelled() ? "×" : "") + std::to_string(entry.number),
+                    terminalSafe(record.date), terminalSafe(record.time),
+                    counterText(record.counter, record.counterValue),
                     std::to_string(record.students.size()), frontText(record)});
     shown.push_back(&entry);
   }
@@ -259,11 +266,11 @@ std::string historyTable(const std::vector<JournalLine>& lines, bool struck) {
 }
 
 std::string seatChangeCharts(const JournalRecord& record, int number, const MovedByHand* moved) {
-  std::string text =
-      printed(tr("Seat change %d: %s %s, counter %s, %d students"), number, record.date.c_str(),
-              record.time.c_str(), counterText(record.counter, record.counterValue).c_str(),
-              static_cast<int>(record.students.size())) +
-      "\n" + tr("Front requesters: ") + frontText(record) + "\n\n";
+  std::string text = printed(tr("Seat change %d: %s %s, counter %s, %d students"), number,
+                             terminalSafe(record.date).c_str(), terminalSafe(record.time).c_str(),
+                             counterText(record.counter, record.counterValue).c_str(),
+                             static_cast<int>(record.students.size())) +
+                     "\n" + tr("Front requesters: ") + frontText(record) + "\n\n";
   text += chartText(record, false, moved) + "\n\n" + chartText(record, true, moved);
   if (moved != nullptr && std::find(moved->begin(), moved->end(), true) != moved->end()) {
     text += std::string("\n") + kMovedMark + " " + tr("moved by hand after the draw") + "\n";
@@ -283,7 +290,7 @@ std::string seatChangeCharts(const JournalRecord& record, int number, const Move
       for (const JournalStudent& student : record.students) {
         if (student.group != g) continue;
         members += (members.empty() ? "" : ", ") + std::to_string(student.number) + " " +
-                   sjisToUtf8(student.fullName);
+                   terminalSafe(sjisToUtf8(student.fullName));
       }
       text +=
           printed("  %d班  ", g) + (members.empty() ? std::string(tr("nobody")) : members) + "\n";

@@ -118,6 +118,23 @@ TEST(History, ASeatChangeAsBothCharts) {
                 students + "\n\n" + teacher);
 }
 
+// Names and dates come from files anyone may have written: what a terminal would act on
+// (an escape sequence, a line break) is shown visibly in the table and in the charts.
+TEST(History, ControlCharactersInTheJournalAreShownVisibly) {
+  JournalRecord hostile = record("2024-04-08\x1b[2J", "10:15:42", 5);
+  hostile.students[1].fullName = "Ann\x1b]0;owned\x07Lee";
+  const std::string charts = seatChangeCharts(hostile, 1);
+  EXPECT_EQ(charts.find('\x1b'), std::string::npos);
+  EXPECT_EQ(charts.find('\x07'), std::string::npos);
+  EXPECT_NE(charts.find("2024-04-08^[[2J"), std::string::npos) << charts;
+  EXPECT_NE(charts.find("Ann^[]0;owned^GLee"), std::string::npos) << charts;
+  WorkDirectory directory;
+  writeBytes(kJournalFileName, journalTextOf(hostile) + "\n");
+  const std::string table = historyTable(readJournal(kJournalFileName));
+  EXPECT_EQ(table.find('\x1b'), std::string::npos) << table;
+  EXPECT_NE(table.find("2024-04-08^[[2J"), std::string::npos) << table;
+}
+
 TEST(History, TheCommandShowsOneSeatChangeOrSaysWhyNot) {
   WorkDirectory directory;
   writeBytes(kJournalFileName, threeRecordsAndADamagedLine());
