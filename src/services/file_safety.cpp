@@ -287,7 +287,16 @@ FolderLock::Result FolderLock::lock(const std::string& folder) {
 FolderLock::Result FolderLock::lockOnce(const std::string& folder) {
   struct stat folderInfo {};
   if (stat(folder.c_str(), &folderInfo) != 0) return Result::Failed;
-  const std::string path = folder + "/" + kFolderLockName;
+  // The lock file by its whole path: the run may change its working folder while it
+  // holds the lock (a practice works in a copy), and lets go of this one.
+  std::string base = folder;
+  if (!base.starts_with("/")) {
+    if (char* here = getcwd(nullptr, 0); here != nullptr) {
+      base = std::string(here) + (base == "." ? "" : "/" + base);
+      std::free(here);
+    }
+  }
+  const std::string path = base + "/" + kFolderLockName;
   struct stat named {};
   const bool existed = lstat(path.c_str(), &named) == 0;
   if (existed && (!S_ISREG(named.st_mode) || !isTrustedLockOwner(named.st_uid, folderInfo))) {
