@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "journal/journal_amendments.h"
-#include "services/class_folder.h"
 #include "layout/seat_geometry.h"
+#include "services/class_folder.h"
 
 namespace mixdesk {
 
@@ -56,8 +56,8 @@ struct JournalRecord {
   // The count typed at the count question of each attempt, beside frontAttempts (a
   // given-up attempt may have seated fewer than its count); the last is frontCount.
   std::vector<int> frontAttemptCounts;
-  std::vector<JournalStudent> students;  // by attendance number, 1..studentCount
-  std::array<std::string, kSeatCount> labels;    // seatLabel(0..55), Shift-JIS bytes
+  std::vector<JournalStudent> students;        // by attendance number, 1..studentCount
+  std::array<std::string, kSeatCount> labels;  // seatLabel(0..55), Shift-JIS bytes
   // Seating rules in force (the rules file as JSON text; empty without rules) and the
   // number of whole general draws made until one kept them (1 without rules).
   std::string rules;
@@ -67,6 +67,11 @@ struct JournalRecord {
   // general lottery, which seat changes under rules made before the uniform draw.
   std::string draw;
   std::string drawSeed;
+  // The students (by number) whose "fullName" or "displayName" text, and the seats whose
+  // "labels" text, is missing or not the conversion of the Shift-JIS hex beside it. The
+  // program always writes both forms alike: these are empty but for an edited record.
+  std::vector<int> studentsWithOtherText{};
+  std::vector<int> seatsWithOtherLabel{};
   bool operator==(const JournalRecord&) const = default;
 };
 
