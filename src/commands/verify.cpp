@@ -401,6 +401,30 @@ void compareReports(const std::vector<ReportOfTheMoment>& reports, const std::st
   for (const ReportOfTheMoment& report : reports) compareOneReport(report, replayed, result);
 }
 
+// The names and labels as text must be those their bytes give, which the replay uses:
+// a line edited in its text alone shows other seats to every other reader.
+std::vector<std::string> textDifferences(const JournalLine& line) {
+  std::vector<std::string> differences;
+  const JournalRecord& record = *line.record;
+  for (int number : line.studentsWithOtherText) {
+    std::string name;
+    for (const JournalStudent& student : record.students) {
+      if (student.number == number) name = utf8Of(student.fullName);
+    }
+    differences.push_back(
+        printed(tr("student %d %s: the names as text in the record are not those of their "
+                   "Shift-JIS bytes"),
+                number, name.c_str()));
+  }
+  for (int seat : line.seatsWithOtherLabel) {
+    differences.push_back(
+        printed(tr("%s: the label as text in the record is not \"%s\", that of its Shift-JIS "
+                   "bytes"),
+                seatText(seat).c_str(), utf8Of(record.labels[seat]).c_str()));
+  }
+  return differences;
+}
+
 int runVerify(const std::string& number) {
   const auto lines = loadJournal(kName);
   if (!lines) return kCommandFailed;
@@ -444,6 +468,9 @@ int runVerify(const std::string& number) {
     printCommandError(kName, printed(tr("cannot rebuild the class of seat change %d: %s"),
                                      entry->number, result.cannotRebuild.c_str()));
     return kCommandFailed;
+  }
+  if (const std::vector<std::string> text = textDifferences(*line); !text.empty()) {
+    result.differences.insert(result.differences.begin(), text.begin(), text.end());
   }
   const JournalRecord& record = *line->record;
   const std::string counter = isWholeCounter(record.counterValue) || record.counterValue == 0
@@ -556,21 +583,6 @@ Verification verifySeatChange(const JournalRecord& record,
   if (!problem.empty()) {
     result.differences.push_back(std::string(tr("the record cannot be replayed: ")) + problem);
     return result;
-  }
-  // The names and labels as text must be those their bytes give, which the replay uses:
-  // a record edited in its text alone shows other seats to every other reader.
-  for (int number : record.studentsWithOtherText) {
-    const JournalStudent& student = record.students[static_cast<std::size_t>(number - 1)];
-    result.differences.push_back(
-        printed(tr("student %d %s: the names as text in the record are not those of their "
-                   "Shift-JIS bytes"),
-                number, utf8Of(student.fullName).c_str()));
-  }
-  for (int seat : record.seatsWithOtherLabel) {
-    result.differences.push_back(
-        printed(tr("%s: the label as text in the record is not \"%s\", that of its Shift-JIS "
-                   "bytes"),
-                seatText(seat).c_str(), utf8Of(record.labels[seat]).c_str()));
   }
   std::string replayedReport;
   std::optional<JournalRecord> replay;

@@ -294,8 +294,10 @@ TEST(Verify, TextNamesAndLabelsThatAreNotTheirBytesAreDifferences) {
              testing::layoutFileBytes(testing::kJournalCounter, testing::kJournalClosedSeats));
   writeBytes(kRosterFileName, testing::rosterFileBytes(testing::journalClass()));
   const Made made = runSeatChange(testing::kJournalSeatChangeKeys, {2024, 4, 8, 10, 15, 42, 0});
-  ASSERT_TRUE(made.record.studentsWithOtherText.empty());
-  ASSERT_TRUE(made.record.seatsWithOtherLabel.empty());
+  const std::vector<JournalLine> written = readJournal(kJournalFileName);
+  ASSERT_EQ(written.size(), 1u);
+  ASSERT_TRUE(written[0].studentsWithOtherText.empty());
+  ASSERT_TRUE(written[0].seatsWithOtherLabel.empty());
   const std::string fresh = readBytes(kJournalFileName);
   struct Case {
     const char* comment;

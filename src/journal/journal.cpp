@@ -132,7 +132,7 @@ bool textAgrees(const Json& object, const std::string& key, const std::string& s
   return text != object.end() && text->is_string() && text->get<std::string>() == sjisToUtf8(sjis);
 }
 
-JournalRecord recordOf(const Json& json) {
+JournalRecord recordOf(const Json& json, JournalLine& line) {
   JournalRecord record;
   record.version = wholeField(json, "version");
   record.date = textField(json, "date");
@@ -168,7 +168,7 @@ JournalRecord recordOf(const Json& json) {
     if (entry.contains("group")) student.group = wholeField(entry, "group");
     if (!textAgrees(entry, "fullName", student.fullName) ||
         !textAgrees(entry, "displayName", student.displayName)) {
-      record.studentsWithOtherText.push_back(student.number);
+      line.studentsWithOtherText.push_back(student.number);
     }
     record.students.push_back(std::move(student));
   }
@@ -187,7 +187,7 @@ JournalRecord recordOf(const Json& json) {
     const std::string converted = sjisToUtf8(record.labels[seat]);
     if (labelTexts == json.end() || !labelTexts->is_array() || seat >= labelTexts->size() ||
         !(*labelTexts)[seat].is_string() || (*labelTexts)[seat].get<std::string>() != converted) {
-      record.seatsWithOtherLabel.push_back(static_cast<int>(seat));
+      line.seatsWithOtherLabel.push_back(static_cast<int>(seat));
     }
   }
   if (const auto rules = json.find("rules"); rules != json.end() && !rules->is_null()) {
@@ -362,7 +362,7 @@ JournalLine parseJournalLine(std::string_view text, int lineNumber) {
     return line;
   }
   try {
-    line.record = recordOf(json);
+    line.record = recordOf(json, line);
   } catch (const BadField& error) {
     line.error = std::string(tr("not a journal record: ")) + error.what();
   }

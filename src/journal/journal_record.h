@@ -67,11 +67,6 @@ struct JournalRecord {
   // general lottery, which seat changes under rules made before the uniform draw.
   std::string draw;
   std::string drawSeed;
-  // The students (by number) whose "fullName" or "displayName" text, and the seats whose
-  // "labels" text, is missing or not the conversion of the Shift-JIS hex beside it. The
-  // program always writes both forms alike: these are empty but for an edited record.
-  std::vector<int> studentsWithOtherText{};
-  std::vector<int> seatsWithOtherLabel{};
   bool operator==(const JournalRecord&) const = default;
 };
 
@@ -89,6 +84,12 @@ struct JournalLine {
   std::string kind;
   bool unknownKind = false;
   std::string error;  // empty when record or amendment holds a value
+  // The students (by number) whose "fullName" or "displayName" text, and the seats whose
+  // "labels" text, is missing or not the conversion of the Shift-JIS hex beside it. The
+  // program always writes both forms alike: these are empty but for an edited line.
+  // They tell of the line's text, not of the seat change: the record is what its bytes say.
+  std::vector<int> studentsWithOtherText{};
+  std::vector<int> seatsWithOtherLabel{};
 };
 
 }  // namespace mixdesk
