@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "commands/verify.h"
 #include "frontends/scripted_front_end.h"
 #include "journal/journal.h"
 #include "journal/journal_reader.h"
-#include "commands/verify.h"
 #include "layout/layout_file.h"
 #include "roster/class_details.h"
 #include "roster/roster_file.h"
@@ -178,6 +178,48 @@ TEST(VerifyWithRules, ABoysAndGirlsPatternIsReplayedWithTheSexes) {
   const Verification result = verifySeatChange(*lines[0].record, readBytes("ZASEKI.DAT"), nullptr);
   EXPECT_TRUE(result.differences.empty()) << result.differences.front();
   EXPECT_TRUE(result.reportCompared);
+}
+
+// The rules of a record are written into the replay's rules file: a key that carries
+// lines of its own is no rule, and the record is not taken as reproduced.
+TEST(VerifyWithRules, AForgedRuleKeyIsNoRule) {
+  WorkDirectory directory;
+  setClockForTesting([] { return ClockReading{2026, 4, 8, 10, 15, 42, 0}; });
+  writeBytes(kRulesFileName, "[[fixed]]\nstudent = 1\nrow = 1\ncolumn = 1\n");
+  putFiles(5);
+  ASSERT_TRUE(seatChangeEnds());
+  setClockForTesting({});
+  const std::vector<JournalLine> lines = readJournal(kJournalFileName);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_TRUE(lines[0].record);
+  const JournalRecord& fixed = *lines[0].record;
+  ASSERT_EQ(fixed.rules, R"({"fixed":[{"student":1,"row":1,"column":1}]})");
+  EXPECT_EQ(testing::runMixdesk("verify").status, 0);
+
+  // The same rule smuggled in as one key, in the record and in the journal's file.
+  const std::string forged = R"({"fixed":[{"student = 1\nrow = 1\ncolumn = 1\n#":0}]})";
+  JournalRecord changed = fixed;
+  changed.rules = forged;
+  const Verification result = verifySeatChange(changed, std::optional<std::string>(), nullptr);
+  ASSERT_EQ(result.differences.size(), 1u);
+  EXPECT_EQ(result.differences[0],
+            "the record cannot be replayed: its seating rules hold the key \"student = "
+            "1\xEF\xBF\xBDrow = 1\xEF\xBF\xBD"
+            "column = 1\xEF\xBF\xBD#\", which no rule has");
+  // At the top too.
+  changed.rules = R"({"fixed":[{"student":1,"row":1,"column":1}],"apart\n[[fixed]]":[]})";
+  EXPECT_FALSE(
+      verifySeatChange(changed, std::optional<std::string>(), nullptr).differences.empty());
+
+  std::string journal = readBytes(kJournalFileName);
+  const std::string rules = R"("rules":{"fixed":[{"student":1,"row":1,"column":1}]})";
+  ASSERT_NE(journal.find(rules), std::string::npos) << journal;
+  journal.replace(journal.find(rules), rules.size(), std::string(R"("rules":)") + forged);
+  writeBytes(kJournalFileName, journal);
+  const testing::CommandRun run = testing::runMixdesk("verify");
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_EQ(run.out.find("再現しました"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("the record cannot be replayed"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -9,24 +9,25 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "app/screen_chain.h"
 #include "cli/i18n.h"
 #include "cli/message_format.h"
+#include "commands/history.h"
+#include "commands/journal_command.h"
 #include "flow/program_state.h"
 #include "frontends/scripted_front_end.h"
-#include "commands/history.h"
 #include "journal/journal.h"
 #include "journal/journal_book.h"
-#include "commands/journal_command.h"
 #include "journal/journal_reader.h"
 #include "layout/layout_file.h"
 #include "layout/seat_grid.h"
 #include "roster/class_details.h"
 #include "roster/roster_file.h"
-#include "seatchange/report_format.h"
 #include "rules/rules_file.h"
-#include "app/screen_chain.h"
+#include "seatchange/report_format.h"
 #include "services/class_folder.h"
 #include "services/clock.h"
 #include "services/fatal.h"
@@ -112,9 +113,57 @@ bool movesStudents(const SeatRules& rules) {
   return false;
 }
 
+// A key of the rules' JSON form goes into the replay's rules file as it is: only the
+// bare words of the rules file (lower-case letters and "_") can go there without
+// becoming something else, such as a line of their own.
+bool bareKey(const std::string& key) {
+  if (key.empty()) return false;
+  for (char c : key) {
+    if (!(c >= 'a' && c <= 'z') && c != '_') return false;
+  }
+  return true;
+}
+
+// A key as it can be printed: control characters show as U+FFFD.
+std::string shownKey(const std::string& key) {
+  std::string shown;
+  for (char c : key) {
+    const auto byte = static_cast<unsigned char>(c);
+    shown += byte < 0x20 || byte == 0x7F ? std::string("\xEF\xBF\xBD") : std::string(1, c);
+  }
+  return shown;
+}
+
+// The first key of the rules' JSON form, at the top or in a table, that is not a bare
+// word; empty when there is none (or the text is no JSON object, which is told after).
+std::string strangeRuleKey(const std::string& rules) {
+  const nlohmann::json json = nlohmann::json::parse(rules, nullptr, false);
+  if (json.is_discarded() || !json.is_object()) return {};
+  auto inTable = [](const nlohmann::json& table) -> std::string {
+    if (!table.is_object()) return {};
+    for (const auto& [key, value] : table.items()) {
+      if (!bareKey(key)) return key;
+    }
+    return {};
+  };
+  for (const auto& [key, value] : json.items()) {
+    if (!bareKey(key)) return key;
+    std::string strange = inTable(value);
+    for (std::size_t i = 0; strange.empty() && value.is_array() && i < value.size(); ++i) {
+      strange = inTable(value[i]);
+    }
+    if (!strange.empty()) return strange;
+  }
+  return {};
+}
+
 // Why the rules the record was drawn under cannot be put into the replay, or empty.
 std::string unreplayableRules(const JournalRecord& record, const JournalRecord* previous) {
   if (record.rules.empty()) return {};
+  if (const std::string key = strangeRuleKey(record.rules); !key.empty()) {
+    return printed(tr("its seating rules hold the key \"%s\", which no rule has"),
+                   shownKey(key).c_str());
+  }
   if (!record.draw.empty() && record.draw != kUniformDrawName) {
     return printed(tr("its draw \"%s\" is not one this mixdesk knows"), record.draw.c_str());
   }
@@ -142,6 +191,53 @@ std::size_t putRulesInForce(const JournalRecord& record, const JournalRecord* pr
   return 1;
 }
 
+// The class cannot be put into a roster file that reads back into its names.
+class CannotRebuild : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The student whose names the roster file in the folder does not read back into, or 0.
+int studentReadOtherwise(const JournalRecord& record) {
+  auto state = std::make_unique<ProgramState>();
+  try {
+    readRosterFile(*state);
+  } catch (const FatalError&) {
+    return -1;
+  }
+  if (state->studentCount != static_cast<float>(record.students.size())) return -1;
+  for (const JournalStudent& student : record.students) {
+    if (state->fullName[student.number] != student.fullName ||
+        state->displayName[student.number] != student.displayName) {
+      return student.number;
+    }
+  }
+  return 0;
+}
+
+// The roster writer puts every name in double quotes, which a name holding one cannot
+// survive ("A\"B" reads as A, then B"); such a name is written bare, as the reader takes
+// it up to its comma or line end. The file is read back to be sure it holds the names.
+void putRosterThatReadsBack(const JournalRecord& record) {
+  if (studentReadOtherwise(record) == 0) return;
+  const std::string quoted = readWholeFile(kRosterFileName, kMaxReadFileSize);
+  const std::size_t countEnd = quoted.find("\r\n");
+  std::string bytes = quoted.substr(0, countEnd == std::string::npos ? 0 : countEnd + 2);
+  auto item = [](const std::string& name) {
+    return name.find('"') == std::string::npos ? "\"" + name + "\"" : name;
+  };
+  for (const JournalStudent& student : record.students) {
+    bytes += item(student.fullName) + "," + item(student.displayName) + "\r\n";
+  }
+  replaceWholeFile(kRosterFileName, bytes);
+  if (const int number = studentReadOtherwise(record); number != 0) {
+    throw CannotRebuild(
+        number < 0 ? std::string(tr("no roster file reads back into its class"))
+                   : printed(tr("no roster file reads back into the names of student %d %s"),
+                             number, sjisToUtf8(record.students[number - 1].fullName).c_str()));
+  }
+}
+
 // The layout and roster files of the record, written by the program's own writers.
 void putClassFolder(const JournalRecord& record) {
   auto state = std::make_unique<ProgramState>();
@@ -154,6 +250,7 @@ void putClassFolder(const JournalRecord& record) {
     state->displayName[student.number] = student.displayName;
   }
   writeRosterFile(*state);
+  putRosterThatReadsBack(record);
   // The class's details the record kept (sexes, readings, vacant numbers), for rules that
   // seat boys and girls and for the numbers that get no seat.
   std::vector<ClassDetail> details;
@@ -304,6 +401,30 @@ void compareReports(const std::vector<ReportOfTheMoment>& reports, const std::st
   for (const ReportOfTheMoment& report : reports) compareOneReport(report, replayed, result);
 }
 
+// The names and labels as text must be those their bytes give, which the replay uses:
+// a line edited in its text alone shows other seats to every other reader.
+std::vector<std::string> textDifferences(const JournalLine& line) {
+  std::vector<std::string> differences;
+  const JournalRecord& record = *line.record;
+  for (int number : line.studentsWithOtherText) {
+    std::string name;
+    for (const JournalStudent& student : record.students) {
+      if (student.number == number) name = utf8Of(student.fullName);
+    }
+    differences.push_back(
+        printed(tr("student %d %s: the names as text in the record are not those of their "
+                   "Shift-JIS bytes"),
+                number, name.c_str()));
+  }
+  for (int seat : line.seatsWithOtherLabel) {
+    differences.push_back(
+        printed(tr("%s: the label as text in the record is not \"%s\", that of its Shift-JIS "
+                   "bytes"),
+                seatText(seat).c_str(), utf8Of(record.labels[seat]).c_str()));
+  }
+  return differences;
+}
+
 int runVerify(const std::string& number) {
   const auto lines = loadJournal(kName);
   if (!lines) return kCommandFailed;
@@ -342,6 +463,14 @@ int runVerify(const std::string& number) {
     printCommandError(kName,
                       std::string(tr("cannot make a folder for the replay: ")) + error.what());
     return kCommandFailed;
+  }
+  if (!result.cannotRebuild.empty()) {
+    printCommandError(kName, printed(tr("cannot rebuild the class of seat change %d: %s"),
+                                     entry->number, result.cannotRebuild.c_str()));
+    return kCommandFailed;
+  }
+  if (const std::vector<std::string> text = textDifferences(*line); !text.empty()) {
+    result.differences.insert(result.differences.begin(), text.begin(), text.end());
   }
   const JournalRecord& record = *line->record;
   const std::string counter = isWholeCounter(record.counterValue) || record.counterValue == 0
@@ -467,7 +596,12 @@ Verification verifySeatChange(const JournalRecord& record,
     state->rulesDraw = record.draw.empty() ? RulesDraw::Redraws : RulesDraw::Uniform1;
     std::size_t linesBefore = 0;
     try {
-      putClassFolder(record);
+      try {
+        putClassFolder(record);
+      } catch (const CannotRebuild& error) {
+        result.cannotRebuild = error.what();
+        return result;
+      }
       linesBefore = putRulesInForce(record, previous);
       frontEnd.type(replayKeys(record));
       runScreens(console, *state);

@@ -22,6 +22,9 @@ struct Verification {
   std::vector<std::string> differences;
   // The report of the same date and time was found in the report file and compared.
   bool reportCompared = false;
+  // Why no roster file could be made that reads back into the recorded names (UTF-8); the
+  // seat change was then not replayed, and nothing is said of whether it differs.
+  std::string cannotRebuild{};
 };
 
 // The keys a user types from the title for the recorded seat change: Space, every front

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <set>
 #include <string>
@@ -274,6 +275,114 @@ TEST(Verify, TheCommandSaysReproducedOrListsEveryDifference) {
       << damaged.err;
   EXPECT_TRUE(hostile::snapshot() == changed) << "verify changed the class folder";
   EXPECT_EQ(before.size(), changed.size());
+}
+
+// The journal's only line, edited as JSON and written back.
+void editJournal(void (*edit)(nlohmann::ordered_json&)) {
+  std::string journal = readBytes(kJournalFileName);
+  ASSERT_EQ(std::count(journal.begin(), journal.end(), '\n'), 1);
+  nlohmann::ordered_json record = nlohmann::ordered_json::parse(journal);
+  edit(record);
+  writeBytes(kJournalFileName, record.dump() + "\n");
+}
+
+// Every reader of the journal's text shows the names and labels as text; the replay uses
+// their Shift-JIS bytes. A record whose text was edited alone is not the seat change.
+TEST(Verify, TextNamesAndLabelsThatAreNotTheirBytesAreDifferences) {
+  WorkDirectory directory;
+  writeBytes(kLayoutFileName,
+             testing::layoutFileBytes(testing::kJournalCounter, testing::kJournalClosedSeats));
+  writeBytes(kRosterFileName, testing::rosterFileBytes(testing::journalClass()));
+  const Made made = runSeatChange(testing::kJournalSeatChangeKeys, {2024, 4, 8, 10, 15, 42, 0});
+  const std::vector<JournalLine> written = readJournal(kJournalFileName);
+  ASSERT_EQ(written.size(), 1u);
+  ASSERT_TRUE(written[0].studentsWithOtherText.empty());
+  ASSERT_TRUE(written[0].seatsWithOtherLabel.empty());
+  const std::string fresh = readBytes(kJournalFileName);
+  struct Case {
+    const char* comment;
+    void (*edit)(nlohmann::ordered_json&);
+    std::vector<std::string> named;  // the start of every difference, in order
+  };
+  auto swapped = [](nlohmann::ordered_json& record) {
+    // Students 1 and 2 change their seats as every JSON reader sees them, labels too.
+    nlohmann::ordered_json& students = record["students"];
+    std::swap(students[0]["fullName"], students[1]["fullName"]);
+    std::swap(students[0]["displayName"], students[1]["displayName"]);
+    const int one = students[0]["seat"].get<int>();
+    const int two = students[1]["seat"].get<int>();
+    std::swap(record["labels"][one], record["labels"][two]);
+  };
+  const std::vector<Case> cases = {
+      {"two students and their labels swapped in the text",
+       swapped,
+       {"student 1 ", "student 2 ", "seat ", "seat "}},
+      {"a display name alone changed",
+       [](nlohmann::ordered_json& r) { r["students"][2]["displayName"] = "X"; },
+       {"student 3 "}},
+      {"the text names taken away",
+       [](nlohmann::ordered_json& r) { r["students"][7].erase("fullName"); },
+       {"student 8 "}},
+      {"a label that is not a text",
+       [](nlohmann::ordered_json& r) { r["labels"][10] = 1; },
+       {"seat 10 (row 2, column 4): the label as text"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comment);
+    writeBytes(kJournalFileName, fresh);
+    editJournal(c.edit);
+    const testing::CommandRun run = testing::runMixdesk("verify");
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_EQ(run.out.find("再現しました"), std::string::npos) << run.out;
+    std::vector<std::string> lines;
+    for (std::size_t at = run.out.find("\n  "); at != std::string::npos;
+         at = run.out.find("\n  ", at + 1)) {
+      lines.push_back(run.out.substr(at + 3, run.out.find('\n', at + 1) - at - 3));
+    }
+    ASSERT_EQ(lines.size(), c.named.size()) << run.out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_TRUE(lines[i].starts_with(c.named[i])) << lines[i];
+      EXPECT_NE(lines[i].find("Shift-JIS"), std::string::npos) << lines[i];
+    }
+  }
+  // The record as written is the seat change.
+  writeBytes(kJournalFileName, fresh);
+  EXPECT_EQ(testing::runMixdesk("verify").status, 0);
+}
+
+// A name holding a double quote reads from the roster file up to its comma; the writer's
+// quoted form cannot hold it, so verify rebuilds the roster in the form it was read from.
+TEST(Verify, ANameWithADoubleQuoteIsRebuiltAsItWasRead) {
+  WorkDirectory directory;
+  writeBytes(kLayoutFileName, testing::layoutFileBytes(7, testing::kJournalClosedSeats));
+  writeBytes(kRosterFileName, "3\r\nA\"B,ab\r\n\"C\",\"c\"\r\n\"D\",\"d\"\r\n");
+  const Made made = runSeatChange(" 0\r999\r ", {2024, 4, 8, 10, 15, 42, 0});
+  ASSERT_EQ(made.record.students.size(), 3u);
+  EXPECT_EQ(made.record.students[0].fullName, "A\"B");
+  EXPECT_EQ(made.record.students[0].displayName, "ab");
+  const auto before = hostile::snapshot();
+  const testing::CommandRun run = testing::runMixdesk("verify");
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_TRUE(run.out.starts_with("再現しました")) << run.out;
+  EXPECT_TRUE(hostile::snapshot() == before) << "verify changed the class folder";
+
+  // A name no roster file can give (a quote, then a comma): verify says it cannot
+  // rebuild the class, and nothing of whether it differs.
+  JournalRecord record = made.record;
+  record.students[1].fullName = "C\",x";
+  const Verification result = verifySeatChange(record, made.report);
+  EXPECT_TRUE(result.differences.empty()) << joinedLines(result.differences);
+  EXPECT_EQ(result.cannotRebuild, "no roster file reads back into the names of student 2 C\",x");
+  editJournal([](nlohmann::ordered_json& r) {
+    r["students"][1]["fullName"] = "C\",x";
+    r["students"][1]["fullNameSjis"] = "43222c78";
+  });
+  const testing::CommandRun cannot = testing::runMixdesk("verify");
+  EXPECT_EQ(cannot.status, 1);
+  EXPECT_EQ(cannot.out, "");
+  EXPECT_EQ(cannot.err,
+            "mixdesk verify: cannot rebuild the class of seat change 1: no roster file reads back "
+            "into the names of student 2 C\",x\n");
 }
 
 TEST(Verify, TheKeysOfARecord) {

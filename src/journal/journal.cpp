@@ -126,7 +126,13 @@ std::string sjisField(const Json& object, const std::string& key) {
   return bytes;
 }
 
-JournalRecord recordOf(const Json& json) {
+// The UTF-8 text beside a name's hex is the conversion of its bytes, as the writer made it.
+bool textAgrees(const Json& object, const std::string& key, const std::string& sjis) {
+  const auto text = object.find(key);
+  return text != object.end() && text->is_string() && text->get<std::string>() == sjisToUtf8(sjis);
+}
+
+JournalRecord recordOf(const Json& json, JournalLine& line) {
   JournalRecord record;
   record.version = wholeField(json, "version");
   record.date = textField(json, "date");
@@ -160,6 +166,10 @@ JournalRecord recordOf(const Json& json) {
     if (entry.contains("sex")) student.sex = textField(entry, "sex");
     if (entry.contains("reading")) student.reading = textField(entry, "reading");
     if (entry.contains("group")) student.group = wholeField(entry, "group");
+    if (!textAgrees(entry, "fullName", student.fullName) ||
+        !textAgrees(entry, "displayName", student.displayName)) {
+      line.studentsWithOtherText.push_back(student.number);
+    }
     record.students.push_back(std::move(student));
   }
   const Json& labels = listField(json, "labelsSjis");
@@ -170,6 +180,14 @@ JournalRecord recordOf(const Json& json) {
     if (!labels[seat].is_string() ||
         !bytesOfHex(labels[seat].get<std::string>(), record.labels[seat])) {
       throw BadField(fieldMessage("labelsSjis", trLater("the field \"%s\" is not hex bytes")));
+    }
+  }
+  const auto labelTexts = json.find("labels");
+  for (std::size_t seat = 0; seat < labels.size(); ++seat) {
+    const std::string converted = sjisToUtf8(record.labels[seat]);
+    if (labelTexts == json.end() || !labelTexts->is_array() || seat >= labelTexts->size() ||
+        !(*labelTexts)[seat].is_string() || (*labelTexts)[seat].get<std::string>() != converted) {
+      line.seatsWithOtherLabel.push_back(static_cast<int>(seat));
     }
   }
   if (const auto rules = json.find("rules"); rules != json.end() && !rules->is_null()) {
@@ -344,7 +362,7 @@ JournalLine parseJournalLine(std::string_view text, int lineNumber) {
     return line;
   }
   try {
-    line.record = recordOf(json);
+    line.record = recordOf(json, line);
   } catch (const BadField& error) {
     line.error = std::string(tr("not a journal record: ")) + error.what();
   }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "journal/journal_amendments.h"
-#include "services/class_folder.h"
 #include "layout/seat_geometry.h"
+#include "services/class_folder.h"
 
 namespace mixdesk {
 
@@ -56,8 +56,8 @@ struct JournalRecord {
   // The count typed at the count question of each attempt, beside frontAttempts (a
   // given-up attempt may have seated fewer than its count); the last is frontCount.
   std::vector<int> frontAttemptCounts;
-  std::vector<JournalStudent> students;  // by attendance number, 1..studentCount
-  std::array<std::string, kSeatCount> labels;    // seatLabel(0..55), Shift-JIS bytes
+  std::vector<JournalStudent> students;        // by attendance number, 1..studentCount
+  std::array<std::string, kSeatCount> labels;  // seatLabel(0..55), Shift-JIS bytes
   // Seating rules in force (the rules file as JSON text; empty without rules) and the
   // number of whole general draws made until one kept them (1 without rules).
   std::string rules;
@@ -84,6 +84,12 @@ struct JournalLine {
   std::string kind;
   bool unknownKind = false;
   std::string error;  // empty when record or amendment holds a value
+  // The students (by number) whose "fullName" or "displayName" text, and the seats whose
+  // "labels" text, is missing or not the conversion of the Shift-JIS hex beside it. The
+  // program always writes both forms alike: these are empty but for an edited line.
+  // They tell of the line's text, not of the seat change: the record is what its bytes say.
+  std::vector<int> studentsWithOtherText{};
+  std::vector<int> seatsWithOtherLabel{};
 };
 
 }  // namespace mixdesk
