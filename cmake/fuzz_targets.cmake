@@ -75,7 +75,8 @@ set(journal_line_fuzz_sources src/cli/i18n.cpp src/journal/journal.cpp
 set(journal_amendment_fuzz_sources src/cli/i18n.cpp src/journal/journal.cpp
                                    src/journal/journal_amendments.cpp src/journal/journal_book.cpp)
 # The rules file reader (toml++ and nlohmann-json are header only).
-set(rules_file_fuzz_sources src/rules/rules_file.cpp src/rules/seat_rules.cpp)
+set(rules_file_fuzz_sources src/cli/i18n.cpp src/rules/rules_file.cpp src/rules/rules_text.cpp
+                            src/rules/seat_rules.cpp)
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   # Run as a script: one line of targets, one of sources, then for each target a line of
