@@ -645,6 +645,12 @@ std::optional<SeatRules> rulesFromJson(std::string_view text, std::string& error
       if (!item.is_object()) return false;
       toml << (single ? "[" : "[[") << entry.key << (single ? "]" : "]]") << "\n";
       for (const auto& [key, field] : item.items()) {
+        // Keys are bare lower-case words: anything else written into the TOML could make
+        // rules of its own (a key holding a line break and "student = 1").
+        if (key.empty() ||
+            key.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") != std::string::npos) {
+          return false;
+        }
         if (field.is_boolean()) {
           toml << key << " = " << (field.get<bool>() ? "true" : "false") << "\n";
         } else if (field.is_number_integer()) {

@@ -272,7 +272,9 @@ TEST(RulesFile, JsonAndTomlFormsKeepTheRules) {
   EXPECT_EQ(rulesToToml(*back),
             "[[apart]]\nstudents = [1, 2]\ndistance = 1\n[move]\nneighbours = false\n");
   for (const char* bad : {"[]", "{\"seat\":[]}", "{\"apart\":{}}", "{\"near\":[{\"x\":1}]}",
-                          "{\"fixed\":[{\"student\":1}]}", "not json"}) {
+                          "{\"fixed\":[{\"student\":1}]}", "not json",
+                          // A key that would write rules of its own into the TOML.
+                          "{\"fixed\":[{\"student = 1\\nrow = 1\\ncolumn = 1\\n#\":1}]}"}) {
     error.clear();
     EXPECT_FALSE(rulesFromJson(bad, error)) << bad;
     EXPECT_FALSE(error.empty()) << bad;
