@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "cli/i18n.h"
+#include "journal/journal.h"
 #include "journal/journal_record.h"
 #include "services/sjis.h"
 
@@ -21,34 +22,6 @@ class BadField : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-std::string hexText(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char byte : bytes) {
-    hex += kDigits[byte >> 4];
-    hex += kDigits[byte & 0xF];
-  }
-  return hex;
-}
-
-bool bytesOf(std::string_view hex, std::string& bytes) {
-  auto digit = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  if (hex.size() % 2 != 0) return false;
-  std::string out;
-  for (std::size_t at = 0; at < hex.size(); at += 2) {
-    const int high = digit(hex[at]), low = digit(hex[at + 1]);
-    if (high < 0 || low < 0) return false;
-    out += static_cast<char>(high * 16 + low);
-  }
-  bytes = std::move(out);
-  return true;
-}
 
 [[noreturn]] void bad(const char* what, const std::string& key) {
   char text[256];
@@ -121,7 +94,7 @@ JournalAmendment amendmentOf(const Json& json) {
       if (!entry.is_object()) bad(trLater("the field \"%s\" is not a list of moves"), "moves");
       HandMove move;
       move.number = wholeField(entry, "number", 1, kMaxNumber);
-      if (!bytesOf(textField(entry, "fullNameSjis"), move.fullName)) {
+      if (!bytesOfHex(textField(entry, "fullNameSjis"), move.fullName)) {
         bad(trLater("the field \"%s\" is not hex bytes"), "fullNameSjis");
       }
       move.from = seatOfPlace(entry, "from");
@@ -161,7 +134,7 @@ std::string amendmentTextOf(const JournalAmendment& amendment) {
       Json entry;
       entry["number"] = move.number;
       entry["fullName"] = sjisToUtf8(move.fullName);
-      entry["fullNameSjis"] = hexText(move.fullName);
+      entry["fullNameSjis"] = hexOf(move.fullName);
       entry["from"] = placeJson(move.from);
       entry["to"] = placeJson(move.to);
       json["moves"].push_back(std::move(entry));
