@@ -154,7 +154,7 @@ class TracedMixdesk {
       __ptrace_syscall_info info{};
       ptrace(PTRACE_GET_SYSCALL_INFO, pid_, sizeof info, &info);
       if (info.op == PTRACE_SYSCALL_INFO_ENTRY && !counting && info.entry.nr == SYS_openat &&
-          pathAt(pid_, info.entry.args[1]).ends_with("/.mixdesk.lock")) {
+          pathAt(pid_, info.entry.args[1]).ends_with(".mixdesk.lock")) {
         counting = true;
       }
       if (!counting) continue;

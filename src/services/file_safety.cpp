@@ -224,13 +224,13 @@ FolderLock::~FolderLock() {
 }
 
 FolderLock::FolderLock(FolderLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+    : fd_(std::exchange(other.fd_, -1)), dirFd_(std::exchange(other.dirFd_, -1)) {}
 
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
   if (this != &other) {
     release();
     fd_ = std::exchange(other.fd_, -1);
-    path_ = std::move(other.path_);
+    dirFd_ = std::exchange(other.dirFd_, -1);
   }
   return *this;
 }
@@ -249,10 +249,13 @@ void FolderLock::release() {
   // gets the lock, and makes a new one.
   struct stat held {};
   struct stat named {};
-  if (fstat(fd_, &held) == 0 && lstat(path_.c_str(), &named) == 0 && isSameFile(held, named)) {
-    unlink(path_.c_str());
+  if (fstat(fd_, &held) == 0 &&
+      fstatat(dirFd_, kFolderLockName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      isSameFile(held, named)) {
+    unlinkat(dirFd_, kFolderLockName, 0);
   }
   ::close(std::exchange(fd_, -1));
+  ::close(std::exchange(dirFd_, -1));
 }
 
 namespace {
@@ -273,10 +276,13 @@ FolderLock::Result FolderLock::lock(const std::string& folder) {
     if (result != Result::Locked) return result;
     struct stat held {};
     struct stat named {};
-    if (fstat(fd_, &held) == 0 && lstat(path_.c_str(), &named) == 0 && isSameFile(held, named)) {
+    if (fstat(fd_, &held) == 0 &&
+        fstatat(dirFd_, kFolderLockName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        isSameFile(held, named)) {
       return result;
     }
     ::close(std::exchange(fd_, -1));
+    ::close(std::exchange(dirFd_, -1));
     if (attempt == kAttempts) {
       errno = EWOULDBLOCK;
       return Result::Busy;
@@ -285,26 +291,31 @@ FolderLock::Result FolderLock::lock(const std::string& folder) {
 }
 
 FolderLock::Result FolderLock::lockOnce(const std::string& folder) {
-  struct stat folderInfo {};
-  if (stat(folder.c_str(), &folderInfo) != 0) return Result::Failed;
-  // The lock file by its whole path: the run may change its working folder while it
-  // holds the lock (a practice works in a copy), and lets go of this one.
-  std::string base = folder;
-  if (!base.starts_with("/")) {
-    if (char* here = getcwd(nullptr, 0); here != nullptr) {
-      base = std::string(here) + (base == "." ? "" : "/" + base);
-      std::free(here);
-    }
+  // The folder held by a descriptor: the run may change its working folder while it
+  // holds the lock (a practice works in a copy), and lets go of this folder's file.
+  const int dir = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return Result::Failed;
+  const Result result = lockIn(dir);
+  if (result != Result::Locked) {
+    const int error = errno;
+    ::close(dir);
+    errno = error;
   }
-  const std::string path = base + "/" + kFolderLockName;
+  return result;
+}
+
+FolderLock::Result FolderLock::lockIn(int dir) {
+  struct stat folderInfo {};
+  if (fstat(dir, &folderInfo) != 0) return Result::Failed;
   struct stat named {};
-  const bool existed = lstat(path.c_str(), &named) == 0;
+  const bool existed = fstatat(dir, kFolderLockName, &named, AT_SYMLINK_NOFOLLOW) == 0;
   if (existed && (!S_ISREG(named.st_mode) || !isTrustedLockOwner(named.st_uid, folderInfo))) {
     errno = EPERM;
     return Result::Failed;
   }
   // Read only is enough for flock; no link is followed and a FIFO never blocks the open.
-  const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  const int fd =
+      openat(dir, kFolderLockName, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) return Result::Failed;
   struct stat info {};
   bool usable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
@@ -331,7 +342,7 @@ FolderLock::Result FolderLock::lockOnce(const std::string& folder) {
     return error == EWOULDBLOCK ? Result::Busy : Result::Failed;
   }
   fd_ = fd;
-  path_ = path;
+  dirFd_ = dir;
   return Result::Locked;
 }
 

@@ -109,8 +109,9 @@ class FolderLock {
 
  private:
   Result lockOnce(const std::string& folder);
-  int fd_ = -1;
-  std::string path_;
+  Result lockIn(int dir);
+  int fd_ = -1;     // the lock file
+  int dirFd_ = -1;  // the folder it is in (O_PATH)
 };
 
 }  // namespace mixdesk
