@@ -167,6 +167,8 @@ class TerminalFrontEnd : public FrontEnd {
   bool fitsTerminal() const { return LINES >= kTextRows && COLS >= kTextColumns; }
   void showTooSmall();
   void drawCell(int row, int column, const TerminalCell& cell);
+  // Takes the model's cursor as the terminal shows it (0-based); true when it moved.
+  bool followCursor(const ScreenModel& model);
   void placeCursor(const ScreenModel& model, bool whole);
   void findOverlays(std::uint32_t rows);
   void writeOverlays(std::string& out) const;
@@ -390,9 +392,10 @@ void TerminalFrontEnd::drawCell(int row, int column, const TerminalCell& cell) {
   if (cell.wide && width != 2) ::mvwadd_wch(stdscr, row, column + 1, &character);
 }
 
-void TerminalFrontEnd::placeCursor(const ScreenModel& model, bool whole) {
+bool TerminalFrontEnd::followCursor(const ScreenModel& model) {
   int row = model.cursorRow();
   int column = model.cursorColumn();
+  // After a character in the last column the cursor stands at the next row's start.
   if (model.wrapPending() && row < kTextRows) {
     ++row;
     column = 1;
@@ -400,6 +403,11 @@ void TerminalFrontEnd::placeCursor(const ScreenModel& model, bool whole) {
   const bool moved = row - 1 != cursorRow_ || column - 1 != cursorColumn_;
   cursorRow_ = row - 1;
   cursorColumn_ = column - 1;
+  return moved;
+}
+
+void TerminalFrontEnd::placeCursor(const ScreenModel& model, bool whole) {
+  const bool moved = followCursor(model);
   ::wmove(stdscr, cursorRow_, cursorColumn_);
   // A hidden cursor that has not moved stays wherever the update left it; overlays go
   // back to where ncurses believes the cursor is.
@@ -471,15 +479,7 @@ void TerminalFrontEnd::paintChanges(const std::vector<CellChange>& changes,
     // Past the last column the terminal's cursor waits to wrap: a place of its own.
     if (paintColumn_ >= kTextColumns) paintRow_ = -1;
   }
-  int row = model.cursorRow();
-  int column = model.cursorColumn();
-  if (model.wrapPending() && row < kTextRows) {
-    ++row;
-    column = 1;
-  }
-  const bool moved = row - 1 != cursorRow_ || column - 1 != cursorColumn_;
-  cursorRow_ = row - 1;
-  cursorColumn_ = column - 1;
+  const bool moved = followCursor(model);
   if ((model.cursorVisible() || moved) &&
       (cursorRow_ != paintRow_ || cursorColumn_ != paintColumn_)) {
     out += ::tiparm(address, cursorRow_, cursorColumn_);
