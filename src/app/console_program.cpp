@@ -20,6 +20,7 @@
 #include "frontends/display.h"
 #include "frontends/terminal_front_end.h"
 #include "app/practice_run.h"
+#include "services/class_folder.h"
 #include "services/console.h"
 #include "services/fatal.h"
 #include "services/file_safety.h"
@@ -89,6 +90,10 @@ std::unique_ptr<FrontEnd> startWindowProgram(Choice, char** argv) {
 int runConsoleProgram(Choice choice, char** argv, WindowOpener openWindow, bool practice) {
   // The window's title says it is a practice (the window is opened in chooseFrontEnd).
   setPracticeRun(practice);
+  // The end signals stay noted until the lock file and a practice copy are gone: the
+  // front end puts the handlers of before back when it ends, and a terminal that closes
+  // sends SIGHUP twice, the second of which would otherwise end the run in between.
+  const NotedEndSignals notedToTheEnd;
   // One seat change at a time per class folder: the lock is held for the whole run, and
   // the kernel frees it at any end, a crash included.
   FolderLock folderLock;

@@ -24,8 +24,10 @@ extern "C" void noteEndSignal(int signal) {
 
 void EndSignals::install() {
   if (installed_) return;
-  gEndSignal = 0;
-  noteTerminationSignal(0);
+  // A signal the program noted before the front end came up still ends it.
+  const int earlier = pendingTerminationSignal();
+  gEndSignal = earlier;
+  noteTerminationSignal(earlier);
   struct sigaction action {};
   action.sa_handler = noteEndSignal;
   sigemptyset(&action.sa_mask);

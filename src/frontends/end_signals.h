@@ -16,7 +16,8 @@ class EndSignals {
   EndSignals& operator=(const EndSignals&) = delete;
   ~EndSignals() { restore(); }
 
-  // Forgets any earlier signal, catches the three signals and holds them back.
+  // Catches the three signals and holds them back; a signal noted before (by a handler
+  // of the program's) or waiting to be delivered is kept, any other earlier one forgotten.
   void install();
   // Puts back the handlers and the signal mask of before install; nothing when not
   // installed.

@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include "services/fatal.h"
+#include "services/termination.h"
 
 namespace mixdesk {
 namespace {
@@ -78,6 +79,19 @@ TEST(EndSignals, TheTerminalGoneEndsTheProgramAsAHangup) {
   signals.install();
   EndSignals::raise(SIGHUP);
   EXPECT_EQ(thrownSignal(), SIGHUP);
+}
+
+// The console program notes the signals from its start, before the front end comes up,
+// so that one arriving while it ends cannot cut its clean-up short; a signal noted in
+// that time still ends the run at once.
+TEST(EndSignals, ASignalNotedBeforeTheFrontEndStillEndsTheProgram) {
+  noteTerminationSignal(SIGTERM);
+  EndSignals signals;
+  signals.install();
+  EXPECT_EQ(thrownSignal(), SIGTERM);
+  signals.restore();
+  signals.install();  // a new start after the restore: nothing noted
+  EXPECT_EQ(thrownSignal(), 0);
 }
 
 }  // namespace

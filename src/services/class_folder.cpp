@@ -250,6 +250,8 @@ NotedEndSignals::NotedEndSignals() {
     noting.sa_handler = noteSignal;
     sigemptyset(&noting.sa_mask);
     sigaction(kEndSignals[i], &noting, &previous_[i]);
+    // A signal ignored from the start (SIGHUP under nohup) stays ignored.
+    if (previous_[i].sa_handler == SIG_IGN) sigaction(kEndSignals[i], &previous_[i], nullptr);
   }
 }
 

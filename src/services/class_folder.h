@@ -117,7 +117,8 @@ class TemporaryFolder {
 
 // The end signals (SIGTERM, SIGHUP, SIGINT) noted instead of ending the program while
 // the object lives, so that the work in progress hears them (Terminated) and unwinds;
-// endBy() then ends the program by the signal as it would have ended.
+// endBy() then ends the program by the signal as it would have ended. A signal ignored
+// when the object is made stays ignored.
 class NotedEndSignals {
  public:
   NotedEndSignals();
