@@ -13,13 +13,13 @@
 #include <string_view>
 
 #include "app/front_end_run.h"
+#include "app/practice_run.h"
 #include "cli/i18n.h"
 #include "cli/message_format.h"
 #include "cli/sibling_program.h"
 #include "flow/program_state.h"
 #include "frontends/display.h"
 #include "frontends/terminal_front_end.h"
-#include "app/practice_run.h"
 #include "services/class_folder.h"
 #include "services/console.h"
 #include "services/fatal.h"
