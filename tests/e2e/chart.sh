@@ -24,9 +24,9 @@ cp "$FIXTURES/seatchange_worked_report.dat" ZASEKI.DAT
 run_chart
 expect_status 0
 [ "$(cat out)" = "座席表-20240408-101543.pdf" ] || fail "printed: $(cat out)"
-pdfinfo 座席表-20240408-101543.pdf | grep -qE '^Pages: +2$' || fail "not two pages"
+pdfinfo 座席表-20240408-101543.pdf | has -E '^Pages: +2$' || fail "not two pages"
 # The heading names the class by its folder, then 座席表 and the view.
-pdftotext -layout 座席表-20240408-101543.pdf - | grep -qE '^r  +座席表 +生徒用 +2024-04-08 10:15:43$' ||
+pdftotext -layout 座席表-20240408-101543.pdf - | has -E '^r  +座席表 +生徒用 +2024-04-08 10:15:43$' ||
   fail "no student heading: $(pdftotext -layout 座席表-20240408-101543.pdf - | head -1)"
 cp 座席表-20240408-101543.pdf first.pdf
 run_chart
@@ -49,7 +49,7 @@ cmp class/chart.csv "$FIXTURES/chart_fixture.csv" || fail "csv differs"
 "$MIXDESK" -C class chart 1 -o chart.txt || fail "text not written"
 cmp class/chart.txt "$FIXTURES/chart_fixture.txt" || fail "text differs"
 "$MIXDESK" -C class chart --view teacher -o chart.txt --force
-sed -n 3p class/chart.txt | grep -q '^教師用 ' || fail "teacher text: $(sed -n 3p class/chart.txt)"
+sed -n 3p class/chart.txt | has '^教師用 ' || fail "teacher text: $(sed -n 3p class/chart.txt)"
 [ "$(wc -l <class/chart.txt)" = 16 ] || fail "teacher text not 16 lines"
 "$MIXDESK" -C class chart -o chart.png || fail "png not written"
 "$MIXDESK" -C class chart -o small.PNG --size 640x360 --view teacher || fail "small png not written"
@@ -57,20 +57,20 @@ size_of() { python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); pr
 [ "$(size_of class/chart.png)" = 1920x1080 ] || fail "png is $(size_of class/chart.png)"
 [ "$(size_of class/small.PNG)" = 640x360 ] || fail "small png is $(size_of class/small.PNG)"
 "$MIXDESK" -C class chart -o chart.svg || fail "svg not written"
-head -c 200 class/chart.svg | grep -q '<svg' || fail "not an svg"
+head -c 200 class/chart.svg | has '<svg' || fail "not an svg"
 "$MIXDESK" -C class chart -o chart.pdf || fail "pdf not written"
 # The long full name is set on two lines.
-pdftotext -layout class/chart.pdf - | grep -q "マクシミリアン" || fail "full name not in the pdf"
-pdftotext -layout class/chart.pdf - | grep -q "・シュナイダー" || fail "full name not in the pdf"
+pdftotext -layout class/chart.pdf - | has "マクシミリアン" || fail "full name not in the pdf"
+pdftotext -layout class/chart.pdf - | has "・シュナイダー" || fail "full name not in the pdf"
 # --title names the class in every page's heading; --paper sets the page.
 "$MIXDESK" -C class chart -o b4.pdf --paper b4 --title "2年1組" || fail "b4 pdf not written"
-pdfinfo class/b4.pdf | grep -qE '^Page size: +1031.81 x 728.5' || fail "not B4: $(pdfinfo class/b4.pdf)"
+pdfinfo class/b4.pdf | has -E '^Page size: +1031.81 x 728.5' || fail "not B4: $(pdfinfo class/b4.pdf)"
 [ "$(pdftotext -layout class/b4.pdf - | grep -c '2年1組  *座席表 ')" = 2 ] || fail "no title on both pages"
 "$MIXDESK" -C class chart -o a3.pdf --paper A3 || fail "a3 pdf not written"
-pdfinfo class/a3.pdf | grep -qE '^Page size: +1190.55 x 841.89' || fail "not A3: $(pdfinfo class/a3.pdf)"
+pdfinfo class/a3.pdf | has -E '^Page size: +1190.55 x 841.89' || fail "not A3: $(pdfinfo class/a3.pdf)"
 # The workbook: a zip file holding the two views and 名簿.
 "$MIXDESK" -C class chart -o 座席表.xlsx || fail "xlsx not written"
-head -c 2 class/座席表.xlsx | grep -q PK || fail "not a zip file"
+head -c 2 class/座席表.xlsx | has PK || fail "not a zip file"
 cmp -s "$FIXTURES/chart_fixture.jsonl" class/ZASEKI.JSONL || fail "journal changed"
 # The default name takes only the digits of a journal's date and time.
 mkdir odd

@@ -34,7 +34,7 @@ done
 [ "$(grep -c ',いいえ' journal.csv)" = 4 ] || fail "not four general seats: $(cat journal.csv)"
 "$MIXDESK" chart -o chart.pdf || fail "no pdf"
 for name in 青木一郎 伊藤二郎 上田三郎 江藤四郎 小川五郎 加藤六郎; do
-  pdftotext -layout chart.pdf - | grep -qF "$name" || fail "$name not in the pdf"
+  pdftotext -layout chart.pdf - | has -F "$name" || fail "$name not in the pdf"
 done
 # Without the journal the report file gives the same text.
 mv ZASEKI.JSONL journal.keep

@@ -8,8 +8,8 @@
 wait_either() {
   local i
   for ((i = 0; i < 50; i++)); do
-    capture | grep -qF -- "$1" && { echo "$1"; return 0; }
-    capture | grep -qF -- "$2" && { echo "$2"; return 0; }
+    capture | has -F -- "$1" && { echo "$1"; return 0; }
+    capture | has -F -- "$2" && { echo "$2"; return 0; }
     sleep 0.1
   done
   fail "timed out waiting for: $1 or $2"
@@ -22,10 +22,10 @@ send_text " "
 if [ "$(wait_either '何かキーを押してください' '[exit')" = "[exit" ]; then
   echo "skipped: the seat change is not built in this tree"
 else
-  capture | grep -qF "(ERR=53)" || fail "no error message"
+  capture | has -F "(ERR=53)" || fail "no error message"
   send_text "x"
   expect_ended 1
-  capture | grep -qF "(ERR=53)" || fail "the report did not stay"
+  capture | has -F "(ERR=53)" || fail "the report did not stay"
 fi
 
 # Ctrl-C at the roster entry's first prompt.
@@ -37,7 +37,7 @@ send_text "2"
 shows_within() {
   local i
   for ((i = 0; i < $2 * 10; i++)); do
-    capture | grep -qF -- "$1" && return 0
+    capture | has -F -- "$1" && return 0
     sleep 0.1
   done
   return 1
@@ -52,6 +52,6 @@ else
   wait_for "何かキーを押してください"
   send_text "x"
   expect_ended 130
-  capture | grep -qF "12*Break*" || fail "the break did not stay on the screen"
+  capture | has -F "12*Break*" || fail "the break did not stay on the screen"
 fi
 echo "ok"

@@ -30,14 +30,14 @@ send_key Enter
 wait_for "席替えは終了しました。"
 
 # The board is still where it was: the desk box on rows 1 to 3, the message on row 22.
-row 2 | grep -qF "教" || fail "the desk box is gone"
-row 22 | grep -qF "席替えは終了しました。" || fail "the ending message moved"
+row 2 | has -F "教" || fail "the desk box is gone"
+row 22 | has -F "席替えは終了しました。" || fail "the ending message moved"
 [ "$(pane_format '#{pane_title}')" = "$title_before" ] || fail "a name set the window title"
 [ "$(pane_format '#{alternate_on}')" = 1 ] || fail "a name left the alternate screen"
 for shown in "?[2J" "?c" "?31m"; do
-  capture | grep -qF -- "$shown" || fail "a control byte of a display name is not shown as ?: $shown"
+  capture | has -F -- "$shown" || fail "a control byte of a display name is not shown as ?: $shown"
 done
-capture | grep -qF "PWNED" && fail "a full name was shown on the board"
+capture | has -F "PWNED" && fail "a full name was shown on the board"
 
 send_text " "
 expect_ended 0

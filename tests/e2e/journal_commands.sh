@@ -42,22 +42,22 @@ files_before=$(cd "$E2E_DIR" && ls -lA --time-style=+%s.%N && md5sum ./*)
 shell_command "clear; mixdesk_bin='$MIXDESK'"
 shell_command '"$mixdesk_bin" verify; echo "[verify $?]"'
 wait_for "[verify 0]"
-capture | grep -qF "再現しました: seat change 1 of " || fail "verify did not say 再現しました"
-capture | grep -qF "counter 5, 6 students" || fail "verify did not give the counter and the class size"
+capture | has -F "再現しました: seat change 1 of " || fail "verify did not say 再現しました"
+capture | has -F "counter 5, 6 students" || fail "verify did not give the counter and the class size"
 
-shell_command 'clear; "$mixdesk_bin" history 1; echo "[history $?]"'
-wait_for "[history 0]"
-capture | grep -qF "Front requesters: 4 (given up before: 3)" || fail "history 1 lacks the front requesters"
+shell_command 'clear; "$mixdesk_bin" history 1; echo "[history 1: $?]"'
+wait_for "[history 1: 0]"
+capture | has -F "Front requesters: 4 (given up before: 3)" || fail "history 1 lacks the front requesters"
 for name in 青木一郎 伊藤二郎 上田三郎 江藤四郎 小川五郎 加藤六郎; do
-  capture | grep -qF "$name" || fail "history 1 does not show $name"
+  capture | has -F "$name" || fail "history 1 does not show $name"
 done
 # The front requester sits in the front block, which the first chart rows show.
 seat=$(grep -o '"number":4,[^}]*"seat":[0-9]*' "$journal" | grep -o '[0-9]*$')
 case $seat in 2 | 3 | 4 | 9 | 10 | 11 | 16 | 17 | 18) ;; *) fail "student 4 not in a front seat: $seat" ;; esac
 
-shell_command 'clear; "$mixdesk_bin" history; echo "[history $?]"'
-wait_for "[history 0]"
-capture | grep -qE '^ +1  [0-9]{4}-[0-9]{2}-[0-9]{2}  [0-9:]{8}  +5  +6  4 \(given up before: 3\)$' ||
+shell_command 'clear; "$mixdesk_bin" history; echo "[history all: $?]"'
+wait_for "[history all: 0]"
+capture | has -E '^ +1  [0-9]{4}-[0-9]{2}-[0-9]{2}  [0-9:]{8}  +5  +6  4 \(given up before: 3\)$' ||
   fail "the history table is not as expected"
 
 files_after=$(cd "$E2E_DIR" && ls -lA --time-style=+%s.%N && md5sum ./*)

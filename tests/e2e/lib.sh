@@ -96,14 +96,14 @@ echo '[tty restored]' || echo '[tty changed]'"
 expect_shell_restored() {
   wait_for "[exit $1]"
   wait_for "[tty"
-  capture | grep -qF "[modes: icanon echo ]" || fail "echo or icanon not on"
-  capture | grep -qF "[tty restored]" || fail "terminal modes not restored"
+  capture | has -F "[modes: icanon echo ]" || fail "echo or icanon not on"
+  capture | has -F "[tty restored]" || fail "terminal modes not restored"
   [ "$(pane_format '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
   [ "$(pane_format '#{cursor_flag}')" = 1 ] || fail "cursor left hidden"
   [ "$(pane_format '#{keypad_cursor_flag}#{keypad_flag}')" = 00 ] || fail "keypad mode left on"
   shell_command 'echo "typed $((6 * 7))"'
   wait_for "typed 42"
-  capture | grep -qF 'echo "typed $((6 * 7))"' || fail "the typed command was not echoed"
+  capture | has -F 'echo "typed $((6 * 7))"' || fail "the typed command was not echoed"
 }
 
 # The process id of the running mixdesk.
@@ -129,6 +129,10 @@ paste_text() {
 
 capture() { "${TMUX_CMD[@]}" capture-pane -p -t main; }
 
+# Whether the input holds a match (grep's arguments); it reads the whole input, so that
+# the writer of a pipe never meets a reader gone early (SIGPIPE under pipefail).
+has() { grep "$@" >/dev/null; }
+
 # A pane property in tmux format syntax, e.g. "#{cursor_flag}".
 pane_format() { "${TMUX_CMD[@]}" display-message -p -t main "$1"; }
 
@@ -136,7 +140,7 @@ pane_format() { "${TMUX_CMD[@]}" display-message -p -t main "$1"; }
 wait_for() {
   local text=$1 limit=${2:-10} i
   for ((i = 0; i < limit * 10; i++)); do
-    capture | grep -qF -- "$text" && return 0
+    capture | has -F -- "$text" && return 0
     sleep 0.1
   done
   fail "timed out waiting for: $text"
@@ -159,7 +163,7 @@ reveal() {
 wait_gone() {
   local text=$1 limit=${2:-10} i
   for ((i = 0; i < limit * 10; i++)); do
-    capture | grep -qF -- "$text" || return 0
+    capture | has -F -- "$text" || return 0
     sleep 0.1
   done
   fail "still showing: $text"
@@ -180,7 +184,7 @@ expect_row() {
 expect_ended() {
   wait_for "[exit $1]"
   wait_for "[tty"
-  capture | grep -qF "[tty restored]" || fail "terminal modes not restored"
+  capture | has -F "[tty restored]" || fail "terminal modes not restored"
   [ "$(pane_format '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
   [ "$(pane_format '#{cursor_flag}')" = 1 ] || fail "cursor left hidden"
 }

@@ -7,6 +7,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 MIXDESK=$(readlink -f "$1")
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Whether the input holds a match (grep's arguments); it reads the whole input, so that
+# the writer of a pipe never meets a reader gone early (SIGPIPE under pipefail).
+has() { grep "$@" >/dev/null; }
 
 "$here/../../scripts/messages" missing || fail "messages without Japanese text"
 
@@ -14,8 +17,8 @@ english() { env -u LANGUAGE LC_ALL=C.UTF-8 "$MIXDESK" "$@"; }
 # The C.UTF-8 locale always exists; LANGUAGE then picks the catalogue.
 japanese() { env LC_ALL=C.UTF-8 LANGUAGE=ja "$MIXDESK" "$@"; }
 
-english --help | grep -q '^Usage: mixdesk' || fail "English help of mixdesk"
-japanese --help | grep -q '^使い方: mixdesk' || fail "Japanese help of mixdesk"
+english --help | has '^Usage: mixdesk' || fail "English help of mixdesk"
+japanese --help | has '^使い方: mixdesk' || fail "Japanese help of mixdesk"
 
 # The commands, from the list in the English help of mixdesk, then each command's
 # subcommands from its own help.
@@ -29,9 +32,9 @@ while [ -n "$queue" ]; do
   en=$(english $command --help) || fail "mixdesk $command --help failed (English)"
   # shellcheck disable=SC2086
   ja=$(japanese $command --help) || fail "mixdesk $command --help failed (Japanese)"
-  printf '%s\n' "$en" | grep -q '^Usage' || fail "mixdesk $command --help is not English"
-  printf '%s\n' "$ja" | grep -q '使い方' || fail "mixdesk $command --help is not Japanese"
-  printf '%s\n' "$ja" | grep -q 'Usage\|Options:\|Print this help' &&
+  printf '%s\n' "$en" | has '^Usage' || fail "mixdesk $command --help is not English"
+  printf '%s\n' "$ja" | has '使い方' || fail "mixdesk $command --help is not Japanese"
+  printf '%s\n' "$ja" | has 'Usage\|Options:\|Print this help' &&
     fail "mixdesk $command --help has English left: $ja"
   # Every option's description (after the run of blanks that follows its name, or on
   # the next line when the name fills its column) holds Japanese text: a byte beyond
@@ -67,7 +70,7 @@ for command in "" chart history verify roster "roster import" "roster export" "r
   ja=$(cd "$work" && japanese $command --help)
   left=$(printf '%s\n' "$ja" | english_left)
   [ -z "$left" ] || fail "mixdesk $command --help has English left: $left"
-  printf '%s\n' "$ja" | grep -qw 'FILE' && fail "mixdesk $command --help names FILE: $ja"
+  printf '%s\n' "$ja" | has -w 'FILE' && fail "mixdesk $command --help names FILE: $ja"
 done
 # The refusals of command lines and the commands' own errors, in an empty folder.
 while IFS= read -r line; do
@@ -76,7 +79,7 @@ while IFS= read -r line; do
   [ -n "$err" ] || fail "mixdesk $line said nothing"
   left=$(printf '%s\n' "$err" | english_left)
   [ -z "$left" ] || fail "mixdesk $line has English left: $left"
-  printf '%s\n' "$err" | grep -q '??' && fail "mixdesk $line shows question marks: $err"
+  printf '%s\n' "$err" | has '??' && fail "mixdesk $line shows question marks: $err"
 done <<'LINES'
 rules chek
 roster frob
@@ -99,7 +102,7 @@ rules check x
 LINES
 # A file error's reason is the system's own message in the reader's language.
 err=$(cd "$work" && japanese roster import nofile.csv 2>&1 >/dev/null) || true
-printf '%s\n' "$err" | grep -q 'nofile.csv' && ! printf '%s\n' "$err" | grep -q 'No such' ||
+printf '%s\n' "$err" | has 'nofile.csv' && ! printf '%s\n' "$err" | has 'No such' ||
   fail "file error reason: $err"
 printf '%s\n' "$err" | LC_ALL=C grep -q $': .*[\x80-\xff]$' || fail "file error reason not Japanese: $err"
 echo "ok ($checked commands)"

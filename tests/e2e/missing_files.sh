@@ -13,7 +13,7 @@ expect_report() {
   wait_for "何かキーを押してください"
   expect_row 2 "ファイルが見つかりません(ERR=53)"
   expect_row 3 "$1"
-  row 4 | grep -qE '^module=MIXDESK  at address [0-9A-F]{4}:[0-9A-F]{4}$' || fail "no module line"
+  row 4 | has -E '^module=MIXDESK  at address [0-9A-F]{4}:[0-9A-F]{4}$' || fail "no module line"
   expect_row 6 "何かキーを押してください"
   send_text x
   expect_ended 1

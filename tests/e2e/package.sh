@@ -9,6 +9,9 @@ build=$(dirname "$MIXDESK")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Whether the input holds a match (grep's arguments); it reads the whole input, so that
+# the writer of a pipe never meets a reader gone early (SIGPIPE under pipefail).
+has() { grep "$@" >/dev/null; }
 for tool in cpack dpkg-deb; do
   command -v "$tool" >/dev/null || { echo "SKIP: no $tool"; exit 0; }
 done
@@ -16,8 +19,8 @@ done
 (cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) ||
   fail "cpack: $(tail -5 "$work/cpack.log")"
 deb=$(ls "$work"/out/mixdesk_*_amd64.deb)
-dpkg-deb -f "$deb" Depends | grep -q 'fonts-ipaexfont-gothic' || fail "no font dependency"
-dpkg-deb -f "$deb" Depends | grep -q 'libncursesw6' || fail "no library dependencies"
+dpkg-deb -f "$deb" Depends | has 'fonts-ipaexfont-gothic' || fail "no font dependency"
+dpkg-deb -f "$deb" Depends | has 'libncursesw6' || fail "no library dependencies"
 # lintian finds no error in it (its warnings are listed in the README).
 if command -v lintian >/dev/null; then
   lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
@@ -36,7 +39,7 @@ done
 
 [ "$("$work/root/usr/bin/mixdesk" --version)" = "mixdesk 1.1" ] || fail "--version"
 # The unpacked program finds its own catalogue.
-env LC_ALL=C.UTF-8 LANGUAGE=ja "$work/root/usr/bin/mixdesk" --help | grep -q '^使い方' ||
+env LC_ALL=C.UTF-8 LANGUAGE=ja "$work/root/usr/bin/mixdesk" --help | has '^使い方' ||
   fail "catalogue of the unpacked program"
 mkdir "$work/class"
 LC_ALL=C sed 's/YYYY-MM-DD   HH:MM:SS/2026-12-21   09:30:00/' \

@@ -28,7 +28,7 @@ start_mixdesk --practice --terminal
 wait_for "PUSH SPACE KEY!!"
 send_text " "
 wait_for "前に来たい人の人数は？"
-row 2 | grep -qF "練習（記録されません）" || fail "no practice line beside the desk"
+row 2 | has -F "練習（記録されません）" || fail "no practice line beside the desk"
 # The copy is where the program works, under TMPDIR.
 [ -n "$(ls -A "$practice_tmp")" ] || fail "no practice copy under TMPDIR"
 send_key Enter

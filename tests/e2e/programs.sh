@@ -8,6 +8,9 @@ work=$(mktemp -d) scratch=$(mktemp -d)
 trap 'rm -rf "$work" "$scratch"' EXIT
 cd "$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Whether the input holds a match (grep's arguments); it reads the whole input, so that
+# the writer of a pipe never meets a reader gone early (SIGPIPE under pipefail).
+has() { grep "$@" >/dev/null; }
 
 refused() {  # program, then its arguments
   local program=$1 status=0
@@ -48,6 +51,6 @@ if command -v strace >/dev/null; then
   [ "$(execs -C . chart --help)" = 2 ] || fail "-C . chart --help ran another program between"
   [ "$(execs history --help)" = 2 ] || fail "history --help ran $(execs history --help) programs"
 fi
-! ldd "$bin/mixdesk-chart" | grep -q 'libncursesw\|libtinfo' || fail "mixdesk-chart loads the terminal's libraries"
+! ldd "$bin/mixdesk-chart" | has 'libncursesw\|libtinfo' || fail "mixdesk-chart loads the terminal's libraries"
 [ -z "$(ls -A | grep -v '^out$\|^err$')" ] || fail "files written"
 echo "ok"

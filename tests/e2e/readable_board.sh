@@ -77,7 +77,7 @@ LC_ALL=C sed "s/YYYY-MM-DD   HH:MM:SS/$stamp/" "$FIXTURES/e2e_seat_change_report
 
 # The final board: the desk box on rows 1 to 3, and in every cell (label row 6 + 2r,
 # from column 8 + 10c) what the report's student view has for that seat.
-row 2 | grep -qF "教" || fail "the desk box is not on rows 1 to 3"
+row 2 | has -F "教" || fail "the desk box is not on rows 1 to 3"
 capture >"$E2E_DIR/screen.txt"
 python3 - "$E2E_DIR/screen.txt" "$report" <<'PY' || fail "a label is not in its cell"
 import sys, unicodedata

@@ -68,7 +68,7 @@ send_text 999
 send_key Enter
 wait_for "席替えは終了しました。"
 for name in 青木 山田太 山田花 髙橋 山﨑 えとう ｹﾝ; do
-  capture | grep -qF "$name" || fail "the board does not show $name"
+  capture | has -F "$name" || fail "the board does not show $name"
 done
 
 report="$E2E_DIR/ZASEKI.DAT"

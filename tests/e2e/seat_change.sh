@@ -20,7 +20,7 @@ wait_for "出席番号は？"
 send_text 999
 send_key Enter
 wait_for "席替えは終了しました。"
-for name in 江藤 加藤; do capture | grep -qF "$name" || fail "reveal-all did not show $name"; done
+for name in 江藤 加藤; do capture | has -F "$name" || fail "reveal-all did not show $name"; done
 
 # The files are written before the ending waits for Space.
 seat_change_layout 6 | cmp - "$E2E_DIR/MIXDESK.CFG" || fail "MIXDESK.CFG not rewritten with counter 6"

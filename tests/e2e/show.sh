@@ -21,7 +21,7 @@ expect_ended 0
 start_mixdesk show --terminal
 wait_for "の席替え"
 [ "$(capture | sed -n 1,21p)" = "$ending" ] || fail "the board is not the one the seat change ended with"
-capture | sed -n 23p | grep -qF "Space・Esc：終わる" || fail "no keys on row 23"
+capture | sed -n 23p | has -F "Space・Esc：終わる" || fail "no keys on row 23"
 # Students 1 and 2 of the journal: their seats, and the rows their cells stand on.
 journal="$E2E_DIR/ZASEKI.JSONL"
 seat1=$(grep -o '"number":1,[^}]*"seat":[0-9]*' "$journal" | grep -o '[0-9]*$')

@@ -14,7 +14,7 @@ for case in TERM:143 HUP:129 INT:130; do
   if [ "$signal" = TERM ]; then
     send_key C-c  # ignored on the title screen
     sleep 0.3
-    capture | grep -qF "[exit" && fail "Ctrl-C ended the title screen"
+    capture | has -F "[exit" && fail "Ctrl-C ended the title screen"
   fi
   kill -s "$signal" "$(mixdesk_pid)"
   expect_ended "$status"
@@ -41,7 +41,7 @@ for case in TERM:143 HUP:129; do
   wait_for "PUSH SPACE KEY!!"
   kill -s "$signal" "$(mixdesk_pid)"
   expect_shell_restored "$status"
-  capture | grep -qF "PUSH SPACE KEY!!" || fail "the title screen did not stay readable"
+  capture | has -F "PUSH SPACE KEY!!" || fail "the title screen did not stay readable"
   expect_files_untouched
 
   # Half a full name typed at the roster entry.
@@ -58,7 +58,7 @@ for case in TERM:143 HUP:129; do
   wait_for "氏名は？山田"
   kill -s "$signal" "$(mixdesk_pid)"
   expect_shell_restored "$status"
-  capture | grep -qF "氏名は？山田" || fail "the typed line did not stay readable"
+  capture | has -F "氏名は？山田" || fail "the typed line did not stay readable"
   expect_files_untouched
 done
 

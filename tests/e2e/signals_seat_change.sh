@@ -45,7 +45,7 @@ for case in TERM:143 HUP:129; do
   start_drawing
   kill -s "$signal" "$(mixdesk_pid)"
   expect_shell_restored "$status"
-  capture | grep -qF "抽選中です。" || fail "the drawing screen did not stay readable"
+  capture | has -F "抽選中です。" || fail "the drawing screen did not stay readable"
   seat_change_layout 5 | cmp -s - "$E2E_DIR/MIXDESK.CFG" || fail "MIXDESK.CFG changed"
   cmp -s "$FIXTURES/e2e_seito.dat" "$E2E_DIR/SEITO.DAT" || fail "SEITO.DAT changed"
   expect_only_files MIXDESK.CFG SEITO.DAT

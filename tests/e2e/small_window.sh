@@ -4,11 +4,11 @@
 
 E2E_WIDTH=60 E2E_HEIGHT=20 start_mixdesk --terminal
 wait_for "80x25"
-capture | grep -qF "PUSH SPACE KEY!!" && fail "the screen shows in a small window"
+capture | has -F "PUSH SPACE KEY!!" && fail "the screen shows in a small window"
 "${TMUX_CMD[@]}" resize-window -t main -x 80 -y 25
 wait_for "PUSH SPACE KEY!!"
 expect_row 10 "$(printf '%29s%s' '' 'ならべ丸 Ver.1.1')"
-capture | grep -qF "80x25" && fail "the request stays on the screen"
+capture | has -F "80x25" && fail "the request stays on the screen"
 "${TMUX_CMD[@]}" resize-window -t main -x 79 -y 25
 wait_for "80x25"
 "${TMUX_CMD[@]}" resize-window -t main -x 100 -y 30
@@ -41,7 +41,7 @@ shrink_and_grow() {
   before=$(screen_state)
   "${TMUX_CMD[@]}" resize-window -t main -x 60 -y 20
   wait_for "80x25"
-  capture | grep -qF "出席番号" && fail "the board shows in a small window"
+  capture | has -F "出席番号" && fail "the board shows in a small window"
   "${TMUX_CMD[@]}" resize-window -t main -x 80 -y 25
   wait_gone "80x25"
   sleep 0.2
@@ -68,7 +68,7 @@ send_text " "
 wait_for "出席番号は？"
 send_text 2
 wait_for "出席番号は？　2"
-"${TMUX_CMD[@]}" capture-pane -e -p -t main | grep -qF $'\e[31m上田' || fail "上田 not in red"
+"${TMUX_CMD[@]}" capture-pane -e -p -t main | has -F $'\e[31m上田' || fail "上田 not in red"
 shrink_and_grow
 send_key Enter
 wait_for "（Ｙ／Ｎ）"

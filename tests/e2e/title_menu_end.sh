@@ -19,13 +19,13 @@ expect_row 5 "$(pad 27 '１：座席配置の設定')"
 expect_row 7 "$(pad 27 '２：生徒氏名入力')"
 expect_row 9 "$(pad 27 '３：メニュー')"
 expect_row 13 "$(pad 27 '番号で選んでください')"
-capture | grep -qF "PUSH SPACE KEY!!" && fail "the title screen was not cleared"
+capture | has -F "PUSH SPACE KEY!!" && fail "the title screen was not cleared"
 
 send_text "３"  # a full-width 3 selects nothing
 send_text "3"
 wait_for "PUSH SPACE KEY!!"
 expect_row 10 "$(pad 29 'ならべ丸 Ver.1.1')"
-capture | grep -qF "番号" && fail "the menu was not cleared"
+capture | has -F "番号" && fail "the menu was not cleared"
 
 send_text "e"
 expect_ended 0
