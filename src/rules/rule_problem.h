@@ -64,6 +64,11 @@ struct RuleProblem {
   int otherLine = 0;
 };
 
+// A problem of a kind at a line with its numbers (the kinds above say what a, b, c and
+// otherLine hold); key, text and fix are left empty for the caller to give.
+RuleProblem problemAt(int line, ProblemKind kind, long long a = 0, long long b = 0,
+                      long long c = 0, int otherLine = 0);
+
 // Problems in the order of their lines (stable for problems on the same line).
 void sortProblems(std::vector<RuleProblem>& problems);
 

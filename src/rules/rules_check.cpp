@@ -15,17 +15,6 @@ bool inClass(long long student, const RulesClass& folder) {
   return student >= 1 && student <= folder.studentCount;
 }
 
-RuleProblem makeProblem(int line, ProblemKind kind, long long a = 0, long long b = 0,
-                        int otherLine = 0) {
-  RuleProblem problem;
-  problem.line = line;
-  problem.kind = kind;
-  problem.a = a;
-  problem.b = b;
-  problem.otherLine = otherLine;
-  return problem;
-}
-
 // The seats of a front or back rule that are open.
 std::vector<int> areaOpenSeats(const SeatRule& rule, const RulesClass& folder) {
   SeatRules one;
@@ -51,11 +40,11 @@ void checkStudents(const SeatRule& rule, const RulesClass& folder,
     const long long student = rule.students[i];
     const int line = i < rule.studentLines.size() ? rule.studentLines[i] : rule.line;
     if (!inClass(student, folder)) {
-      problems.push_back(makeProblem(line, ProblemKind::NotInClass, student, folder.studentCount));
+      problems.push_back(problemAt(line, ProblemKind::NotInClass, student, folder.studentCount));
     } else if (folder.students.vacant[student]) {
-      problems.push_back(makeProblem(line, ProblemKind::StudentVacant, student));
+      problems.push_back(problemAt(line, ProblemKind::StudentVacant, student));
     } else if (!seen.insert(student).second) {
-      problems.push_back(makeProblem(line, ProblemKind::StudentRepeated, student));
+      problems.push_back(problemAt(line, ProblemKind::StudentRepeated, student));
     }
   }
 }
@@ -70,16 +59,16 @@ void checkGivenSeats(const SeatRules& rules, const RulesClass& folder,
     if (seat < 0) continue;
     const int line = rule.seatLine > 0 ? rule.seatLine : rule.line;
     if (!folder.room.open[seat]) {
-      problems.push_back(makeProblem(line, ProblemKind::SeatClosed, rule.row, rule.column));
+      problems.push_back(problemAt(line, ProblemKind::SeatClosed, rule.row, rule.column));
     }
     if (auto [it, added] = seatLine.emplace(seat, rule.line); !added) {
       problems.push_back(
-          makeProblem(line, ProblemKind::SeatTaken, rule.row, rule.column, it->second));
+          problemAt(line, ProblemKind::SeatTaken, rule.row, rule.column, 0, it->second));
     }
     const long long student = rule.students.front();
     if (auto [it, added] = studentLine.emplace(student, rule.line); !added) {
       problems.push_back(
-          makeProblem(rule.line, ProblemKind::StudentSeatedTwice, student, 0, it->second));
+          problemAt(rule.line, ProblemKind::StudentSeatedTwice, student, 0, 0, it->second));
     }
   }
 }
@@ -102,8 +91,8 @@ void checkAreas(const SeatRules& rules, const RulesClass& folder, const Seating&
       if (!heldByOther) ++free;
     }
     if (free < static_cast<int>(students.size())) {
-      RuleProblem problem = makeProblem(rule.line, ProblemKind::AreaTooSmall, rule.rows,
-                                        static_cast<long long>(students.size()));
+      RuleProblem problem = problemAt(rule.line, ProblemKind::AreaTooSmall, rule.rows,
+                                      static_cast<long long>(students.size()));
       problem.key = rule.kind == RuleKind::Front ? "front" : "back";
       problem.c = free;
       problems.push_back(problem);
@@ -127,7 +116,7 @@ void checkAreas(const SeatRules& rules, const RulesClass& folder, const Seating&
         if (inClass(student, folder) &&
             std::count(first.students.begin(), first.students.end(), student)) {
           problems.push_back(
-              makeProblem(second.line, ProblemKind::FrontAndBack, student, 0, first.line));
+              problemAt(second.line, ProblemKind::FrontAndBack, student, 0, 0, first.line));
         }
       }
     }
@@ -143,8 +132,8 @@ void checkApartAndNear(const SeatRules& rules, const RulesClass& folder,
       const long long most = (first.distance + 1) * (first.distance + 1);
       std::set<long long> students(first.students.begin(), first.students.end());
       if (static_cast<long long>(students.size()) > most) {
-        problems.push_back(makeProblem(first.line, ProblemKind::NearTooMany,
-                                       static_cast<long long>(students.size()), first.distance));
+        problems.push_back(problemAt(first.line, ProblemKind::NearTooMany,
+                                     static_cast<long long>(students.size()), first.distance));
       }
     }
     if (first.kind != RuleKind::Apart && first.kind != RuleKind::Near) continue;
@@ -164,7 +153,7 @@ void checkApartAndNear(const SeatRules& rules, const RulesClass& folder,
           if (std::count(first.students.begin(), first.students.end(), a) &&
               std::count(first.students.begin(), first.students.end(), b)) {
             problems.push_back(
-                makeProblem(second.line, ProblemKind::ApartAndNear, a, b, first.line));
+                problemAt(second.line, ProblemKind::ApartAndNear, a, b, 0, first.line));
           }
         }
       }
@@ -194,7 +183,7 @@ void checkAgainstGivenSeats(const SeatRules& rules, const RulesClass& folder, co
         line = seatRule.line;
       }
     }
-    problems.push_back(makeProblem(line, ProblemKind::SeatBreaksRule, student, 0, rule.line));
+    problems.push_back(problemAt(line, ProblemKind::SeatBreaksRule, student, 0, 0, rule.line));
   }
 }
 
@@ -266,7 +255,7 @@ void checkBoysAndGirls(const SeatRules& rules, const RulesClass& folder,
   for (const SeatRule& rule : rules.rules) {
     if (rule.kind == RuleKind::Pattern || (rule.kind == RuleKind::Groups && rule.mixed)) {
       if (boys + girls == 0) {
-        RuleProblem problem = makeProblem(rule.line, ProblemKind::NoSexes);
+        RuleProblem problem = problemAt(rule.line, ProblemKind::NoSexes);
         problem.key = rule.kind == RuleKind::Pattern ? "boys_and_girls" : "mixed";
         problems.push_back(problem);
         continue;
@@ -325,13 +314,12 @@ void checkBoysAndGirls(const SeatRules& rules, const RulesClass& folder,
         inLargest += sizes[fewest++];
       }
       if (fewest > boys + others || fewest > girls + others || 2 * fewest > students) {
-        problems.push_back(makeProblem(rule.line, ProblemKind::GroupsNotMixed, fewest, boys));
-        problems.back().c = girls;
+        problems.push_back(problemAt(rule.line, ProblemKind::GroupsNotMixed, fewest, boys, girls));
       }
     }
     if (rule.kind == RuleKind::Spread) {
       if (groupsIndex < 0) {
-        problems.push_back(makeProblem(rule.line, ProblemKind::SpreadWithoutGroups));
+        problems.push_back(problemAt(rule.line, ProblemKind::SpreadWithoutGroups));
         continue;
       }
       std::set<long long> students;
@@ -339,8 +327,8 @@ void checkBoysAndGirls(const SeatRules& rules, const RulesClass& folder,
         if (inClass(student, folder) && !folder.students.vacant[student]) students.insert(student);
       }
       if (static_cast<int>(students.size()) > groups.count) {
-        problems.push_back(makeProblem(rule.line, ProblemKind::SpreadTooMany,
-                                       static_cast<long long>(students.size()), groups.count));
+        problems.push_back(problemAt(rule.line, ProblemKind::SpreadTooMany,
+                                     static_cast<long long>(students.size()), groups.count));
       }
     }
   }

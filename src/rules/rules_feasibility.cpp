@@ -83,18 +83,6 @@ struct Packing {
   }
 };
 
-RuleProblem problemAt(int line, ProblemKind kind, long long a, long long b = 0, long long c = 0,
-                      int otherLine = 0) {
-  RuleProblem problem;
-  problem.line = line;
-  problem.kind = kind;
-  problem.a = a;
-  problem.b = b;
-  problem.c = c;
-  problem.otherLine = otherLine;
-  return problem;
-}
-
 bool inClass(long long k, const RulesClass& folder) {
   return k >= 1 && k <= folder.studentCount && k <= kRuleMaxStudents;
 }

@@ -29,6 +29,18 @@
 
 namespace mixdesk {
 
+RuleProblem problemAt(int line, ProblemKind kind, long long a, long long b, long long c,
+                      int otherLine) {
+  RuleProblem problem;
+  problem.line = line;
+  problem.kind = kind;
+  problem.a = a;
+  problem.b = b;
+  problem.c = c;
+  problem.otherLine = otherLine;
+  return problem;
+}
+
 void sortProblems(std::vector<RuleProblem>& problems) {
   std::stable_sort(problems.begin(), problems.end(),
                    [](const RuleProblem& x, const RuleProblem& y) { return x.line < y.line; });
