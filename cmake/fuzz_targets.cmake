@@ -23,6 +23,7 @@ set(fuzz_sources
     src/services/sequential_file.cpp
     src/services/sjis.cpp
     src/services/termination.cpp
+    src/services/text_width.cpp
     src/services/utf8_decoder.cpp
     src/services/write_all.cpp)
 

@@ -5,7 +5,7 @@
 # g++ would store (scripts/sjis-literals); the UTF-8 ones from src/ itself.
 file(GLOB_RECURSE web_tree CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.h ${CMAKE_SOURCE_DIR}/src/*.cpp)
 set(sjis_dir ${CMAKE_BINARY_DIR}/sjis-src)
-set(web_sjis_sources ${services_sources} ${flow_sources} ${layout_sources} ${roster_sources}
+set(web_sjis_sources ${services_sources} ${text_width_sources} ${flow_sources} ${layout_sources} ${roster_sources}
     ${seatchange_sources}
     src/app/front_end_run.cpp
     src/app/screen_chain.cpp

@@ -5,33 +5,11 @@
 
 #include "cli/i18n.h"
 #include "cli/message_format.h"
+#include "services/text_width.h"
 
 namespace mixdesk {
 
 namespace {
-
-// Columns a UTF-8 text takes on a terminal: two for a wide (CJK, full-width)
-// character, one for any other.
-std::size_t columnsOf(std::string_view text) {
-  std::size_t columns = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length && at + k < text.size(); ++k) {
-      c = (c << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
-    }
-    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) ||
-                      (c >= 0x3041 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF) ||
-                      (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
-                      (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
-                      (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
-                      (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
-    columns += wide ? 2 : 1;
-    at += length;
-  }
-  return columns;
-}
 
 // The name of the positional that names a file, as the commands give it to CLI11.
 constexpr const char* kFileLabel = "FILE";
@@ -66,7 +44,8 @@ class HelpFormatter : public CLI::Formatter {
  private:
   std::string twoColumns(const std::string& name, const std::string& description) const {
     const std::string left = "  " + name;
-    const std::size_t width = get_column_width(), used = columnsOf(left);
+    const std::size_t width = get_column_width(),
+                      used = static_cast<std::size_t>(textColumns(left));
     std::string text = left;
     if (!description.empty()) {
       text += used >= width ? "\n" + std::string(width, ' ') : std::string(width - used, ' ');

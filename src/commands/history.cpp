@@ -13,6 +13,7 @@
 #include "journal/journal.h"
 #include "journal/journal_reader.h"
 #include "services/sjis.h"
+#include "services/text_width.h"
 
 namespace mixdesk {
 namespace {
@@ -37,35 +38,8 @@ std::string printed(const char* format, auto... values) {
   return formatMessage(format, values...);
 }
 
-// The code point of the UTF-8 sequence at text[at], and its length.
-char32_t decodeAt(std::string_view text, std::size_t at, std::size_t& length) {
-  const auto byte = static_cast<unsigned char>(text[at]);
-  length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-  if (at + length > text.size()) {
-    length = 1;
-    return byte;
-  }
-  char32_t code = length == 1   ? byte
-                  : length == 2 ? byte & 0x1F
-                  : length == 3 ? byte & 0x0F
-                                : byte & 0x07;
-  for (std::size_t i = 1; i < length; ++i) {
-    code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-  }
-  return code;
-}
-
-bool isWide(char32_t c) {
-  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) ||
-         (c >= 0x3041 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF) ||
-         (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
-         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
-         (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
-         (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
-}
-
 std::string padded(const std::string& text, int width, bool right = false) {
-  const std::string blanks(static_cast<std::size_t>(std::max(0, width - displayWidth(text))), ' ');
+  const std::string blanks(static_cast<std::size_t>(std::max(0, width - textColumns(text))), ' ');
   return right ? blanks + text : text + blanks;
 }
 
@@ -104,7 +78,7 @@ std::string tableText(const std::vector<std::vector<std::string>>& rows,
   std::vector<int> widths(rightAligned.size(), 0);
   for (const auto& row : rows) {
     for (std::size_t c = 0; c < row.size(); ++c)
-      widths[c] = std::max(widths[c], displayWidth(row[c]));
+      widths[c] = std::max(widths[c], textColumns(row[c]));
   }
   std::string text;
   for (const auto& row : rows) {
@@ -139,7 +113,7 @@ std::vector<std::string> seatTexts(const JournalRecord& record, const MovedByHan
 std::string chartText(const JournalRecord& record, bool teacherView, const MovedByHand* moved) {
   const std::vector<std::string> texts = seatTexts(record, moved);
   int width = 6;
-  for (const std::string& text : texts) width = std::max(width, displayWidth(text));
+  for (const std::string& text : texts) width = std::max(width, textColumns(text));
   const int gap = static_cast<int>(std::string_view(kGap).size());
   // The desk stands centred over the middle column.
   const int deskAt = 3 * (width + gap) + (width - kDeskWidth) / 2;
@@ -186,14 +160,6 @@ int runHistory(const std::string& number, bool chosen) {
 }
 
 }  // namespace
-
-int displayWidth(std::string_view utf8) {
-  int width = 0;
-  for (std::size_t at = 0, length = 0; at < utf8.size(); at += length) {
-    width += isWide(decodeAt(utf8, at, length)) ? 2 : 1;
-  }
-  return width;
-}
 
 std::string amendmentLines(const SeatChangeEntry& entry, const char* indent) {
   std::string text;

@@ -28,8 +28,4 @@ std::string seatChangeCharts(const JournalRecord& record, int number,
 // The hand changes and the cancellation of a seat change, one indented line each.
 std::string amendmentLines(const SeatChangeEntry& entry, const char* indent);
 
-// The columns a UTF-8 text takes in a terminal: East Asian wide and full-width
-// characters two, the rest one.
-int displayWidth(std::string_view utf8);
-
 }  // namespace mixdesk

@@ -9,6 +9,7 @@
 
 #include "journal/journal.h"
 #include "journal/journal_reader.h"
+#include "services/text_width.h"
 #include "support/journal_class.h"
 #include "support/run_command.h"
 #include "support/work_directory.h"
@@ -186,13 +187,14 @@ TEST(History, WithoutAJournal) {
   EXPECT_EQ(runMixdesk("-C class history").status, 0);
 }
 
+// The history pads its columns by the terminal's width of a text.
 TEST(History, DisplayWidths) {
-  EXPECT_EQ(displayWidth("abc"), 3);
-  EXPECT_EQ(displayWidth("山田"), 4);
-  EXPECT_EQ(displayWidth("ｱ"), 1);   // half-width katakana
-  EXPECT_EQ(displayWidth("Ａ"), 2);  // full-width Latin
-  EXPECT_EQ(displayWidth("┃━"), 2);  // box drawing, one column each
-  EXPECT_EQ(displayWidth("　"), 2);  // the full-width blank
+  EXPECT_EQ(textColumns("abc"), 3);
+  EXPECT_EQ(textColumns("山田"), 4);
+  EXPECT_EQ(textColumns("ｱ"), 1);   // half-width katakana
+  EXPECT_EQ(textColumns("Ａ"), 2);  // full-width Latin
+  EXPECT_EQ(textColumns("┃━"), 2);  // box drawing, one column each
+  EXPECT_EQ(textColumns("　"), 2);  // the full-width blank
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "services/fatal.h"
 #include "services/file_safety.h"
 #include "services/sjis.h"
+#include "services/text_width.h"
 
 namespace mixdesk {
 
@@ -50,19 +51,9 @@ bool exists(const char* name) {
   return lstat(name, &info) == 0;
 }
 
-// Columns a text takes on a terminal: a character of Shift-JIS takes as many as its
-// bytes, as on the console; others one, or two when they are wide.
+// Columns a text takes on the terminal the table is printed on.
 std::size_t widthOf(std::string_view utf8) {
-  std::size_t width = 0;
-  for (const char32_t c : codePointsOf(utf8)) {
-    std::string bytes;
-    if (codePointToSjis(c, bytes)) {
-      width += bytes.size();
-    } else {
-      width += c >= 0x1100 ? 2 : 1;
-    }
-  }
-  return width;
+  return static_cast<std::size_t>(textColumns(utf8));
 }
 
 std::string padded(const std::string& text, std::size_t width) {

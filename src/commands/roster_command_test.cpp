@@ -199,6 +199,23 @@ TEST_F(RosterCommandTest, ShowMakesControlCharactersVisible) {
             "  2  C          c^?\n");
 }
 
+// The columns line up on the terminal the table is printed on, where a character of
+// ambiguous width (①, ※, Greek) takes one column though Shift-JIS gives it two bytes:
+// counted by hand, "山田 太郎" and "髙橋　①子" both take 9 columns, as "Full name" does, so
+// no name is padded; "※α" takes 2, padded by 7.
+TEST_F(RosterCommandTest, ShowAlignsNamesWithAmbiguousCharacters) {
+  writeBytes(kRosterFileName, sjis("3\r\n\"山田 太郎\",\"山田\"\r\n\"髙橋　①子\",\"髙橋\"\r\n"
+                                   "\"※α\",\"α\"\r\n"));
+  Capture shown;
+  ASSERT_EQ(runRosterShow(shown.file(), err.file()), kCommandOk) << err.text();
+  EXPECT_EQ(shown.text(),
+            "SEITO.DAT: 3 students\n"
+            "No.  Full name  Display name (as on the board)\n"
+            "  1  山田 太郎  山田\n"
+            "  2  髙橋　①子  髙橋\n"
+            "  3  ※α         α\n");
+}
+
 // Export and show say plainly when there is no roster, or a damaged one.
 TEST_F(RosterCommandTest, MissingOrDamagedRoster) {
   EXPECT_EQ(runRosterShow(out.file(), err.file()), kCommandFailed);

@@ -6,6 +6,7 @@
 
 #include "services/number_form.h"
 #include "services/sjis.h"
+#include "services/text_width.h"
 
 namespace mixdesk {
 
@@ -14,30 +15,6 @@ namespace {
 // What a byte or a pair that does not decode shows as: one column each, narrow in
 // every terminal, so the rest of the row keeps its place.
 constexpr const char* kUndecodable = "?";
-
-struct CodeRange {
-  char32_t first;
-  char32_t last;
-};
-
-bool inRanges(char32_t codePoint, const CodeRange* begin, const CodeRange* end) {
-  return std::any_of(begin, end, [codePoint](const CodeRange& range) {
-    return codePoint >= range.first && codePoint <= range.last;
-  });
-}
-
-constexpr CodeRange kWideRanges[] = {
-    {0x1100, 0x115F}, {0x2329, 0x232A}, {0x2E80, 0x303E},   {0x3041, 0x33FF}, {0x3400, 0x4DBF},
-    {0x4E00, 0x9FFF}, {0xA000, 0xA4CF}, {0xAC00, 0xD7A3},   {0xF900, 0xFAFF}, {0xFE30, 0xFE4F},
-    {0xFF00, 0xFF60}, {0xFFE0, 0xFFE6}, {0x20000, 0x3FFFD},
-};
-
-// The ambiguous characters of the Shift-JIS repertoire, taken in broad blocks.
-constexpr CodeRange kAmbiguousRanges[] = {
-    {0x00A1, 0x00FF}, {0x0391, 0x0451}, {0x2010, 0x203E}, {0x2100, 0x21FF},
-    {0x2200, 0x22BE}, {0x22C0, 0x2312}, {0x2460, 0x24FF}, {0x2500, 0x254B},
-    {0x2550, 0x2573}, {0x2580, 0x26FF}, {0xE000, 0xF8FF}, {0xFFFD, 0xFFFD},
-};
 
 // A UTF-8 literal as the bytes the terminal gets.
 const char* utf8(const char8_t* text) {
@@ -98,8 +75,8 @@ void putDouble(TerminalCell& first, TerminalCell& second, char32_t codePoint, bo
     first.glyph = second.glyph = kUndecodable;
     return;
   }
-  const bool drawnWide =
-      isWideCodePoint(codePoint) || (ambiguousWide && isAmbiguousCodePoint(codePoint));
+  const bool drawnWide = codePointColumns(codePoint, ambiguousWide ? AmbiguousWidth::Wide
+                                                                   : AmbiguousWidth::Narrow) == 2;
   first.glyph = utf8Of(codePoint);
   first.wide = drawnWide;
   second.glyph = drawnWide ? "" : (ambiguousWide ? " " : rightArmFill(codePoint));
@@ -195,14 +172,6 @@ bool isDarkCell(const ScreenModel& model, int left, int top) {
 }
 
 }  // namespace
-
-bool isWideCodePoint(char32_t codePoint) {
-  return inRanges(codePoint, std::begin(kWideRanges), std::end(kWideRanges));
-}
-
-bool isAmbiguousCodePoint(char32_t codePoint) {
-  return inRanges(codePoint, std::begin(kAmbiguousRanges), std::end(kAmbiguousRanges));
-}
 
 LineArms lineArmsAt(const ScreenModel& model, int row, int column) {
   const int left = column * kCellWidth;

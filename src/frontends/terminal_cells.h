@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "services/screen_model.h"
+#include "services/text_width.h"
 
 namespace mixdesk {
 
@@ -25,7 +26,7 @@ using TerminalRow = std::array<TerminalCell, kTextColumns>;
 
 struct RenderOptions {
   // The terminal draws characters of ambiguous East Asian width (box drawing, Greek,
-  // circles) two columns wide.
+  // circles) two columns wide (services/text_width counts the columns).
   bool ambiguousWide = false;
   // The graphics plane shows through blank cells (off for the text kept after the end).
   bool graphics = true;
@@ -57,12 +58,5 @@ LineArms lineArmsAt(const ScreenModel& model, int row, int column);
 // The box-drawing character for a set of arms ("" when none); with ambiguousWide
 // only characters that every terminal draws one column wide.
 std::string lineGlyph(const LineArms& arms, bool ambiguousWide);
-
-// True when terminals draw the code point two columns wide (East Asian Wide and
-// Fullwidth); false for narrow and ambiguous characters.
-bool isWideCodePoint(char32_t codePoint);
-
-// True for the code points a terminal may draw one or two columns wide.
-bool isAmbiguousCodePoint(char32_t codePoint);
 
 }  // namespace mixdesk
