@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/i18n.h"
+#include "cli/message_format.h"
 #include "cli/terminal_text.h"
 #include "flow/program_state.h"
 #include "layout/layout_file.h"
@@ -32,10 +33,10 @@ bool loadClass(ProgramState& state, LoadedClass& loaded) {
     file = kRosterFileName;
     readRosterFile(state);
   } catch (const FatalError& error) {
-    printCommandError(kName, error.code() == kErrFileNotFound
-                                 ? fillText(tr("cannot read {1}: there is no such file"), {file})
-                                 : fillText(tr("cannot read {1} (error {2})"),
-                                            {file, std::to_string(error.code())}));
+    printCommandError(kName,
+                      error.code() == kErrFileNotFound
+                          ? formatMessage(tr("cannot read %s: there is no such file"), file)
+                          : formatMessage(tr("cannot read %s (error %d)"), file, error.code()));
     return false;
   }
   loaded = loadedClass(state);
@@ -60,8 +61,8 @@ int runCheck() {
   if (!loadClass(*state, loaded)) return kCommandFailed;
   const FolderRules rules = loadFolderRules(loaded);
   if (!rules.present) {
-    printCommandError(kName,
-                      fillText(tr("there is no rules file {1} in this folder"), {kRulesFileName}));
+    printCommandError(
+        kName, formatMessage(tr("there is no rules file %s in this folder"), kRulesFileName));
     return kCommandFailed;
   }
   printProblems(stdout, rules.problems);

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "cli/i18n.h"
+#include "cli/message_format.h"
 #include "journal/journal.h"
 #include "journal/journal_book.h"
 #include "journal/journal_reader.h"
@@ -31,7 +32,7 @@ std::optional<LastSeating> readLastSeating(const LoadedClass& loaded, std::strin
   if (entry == nullptr) return std::nullopt;
   const JournalLine& line = *entry->line;
   if (!line.record) {
-    error = fillText(tr("line {1} is damaged: {2}"), {std::to_string(line.lineNumber), line.error});
+    error = formatMessage(tr("line %d is damaged: %s"), line.lineNumber, line.error.c_str());
     return std::nullopt;
   }
   const JournalRecord seating = seatingAfterHandChanges(*entry);

@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "cli/i18n.h"
+#include "cli/message_format.h"
 #include "rules/rules_text.h"
 #include "services/class_folder.h"
 
@@ -581,8 +582,8 @@ std::optional<RulesFile> readRulesFile() {
   } catch (const std::system_error& error) {
     if (error.code() == std::errc::no_such_file_or_directory) return std::nullopt;
     if (error.code() == std::error_code(FileRule::TooLarge)) {
-      return unreadable(
-          fillText(tr("it is larger than {1} KiB"), {std::to_string(kMaxRulesFileBytes / 1024)}));
+      return unreadable(formatMessage(tr("it is larger than %d KiB"),
+                                      static_cast<int>(kMaxRulesFileBytes / 1024)));
     }
     return unreadable(tr(error.code().message().c_str()));
   }

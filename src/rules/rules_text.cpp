@@ -1,34 +1,13 @@
 #include "rules/rules_text.h"
 
-#include <initializer_list>
 #include <string_view>
 
 #include "cli/i18n.h"
+#include "cli/message_format.h"
 
 namespace mixdesk {
 
-std::string fillText(std::string_view pattern, std::initializer_list<std::string> values) {
-  std::string out;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}' &&
-        pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
-      const std::size_t n = static_cast<std::size_t>(pattern[i + 1] - '1');
-      if (n < values.size()) {
-        out += *(values.begin() + n);
-        i += 2;
-        continue;
-      }
-    }
-    out += pattern[i];
-  }
-  return out;
-}
-
 namespace {
-
-std::string fill(std::string_view pattern, std::initializer_list<std::string> values) {
-  return fillText(pattern, values);
-}
 
 std::string number(long long value) {
   return std::to_string(value);
@@ -73,35 +52,39 @@ std::string ruleSentence(const SeatRule& rule, const NameOf& names, const std::s
   constexpr const char* kAnywhere = "性別の記録がない生徒は、どこに座ってもかまいません。";
   switch (rule.kind) {
     case RuleKind::Assigned:
-      return fill("{1}は、前から{2}番目・左から{3}列目の席に座ります。",
-                  {who, number(rule.row), number(rule.column)});
+      return formatMessage("%sは、前から%s番目・左から%s列目の席に座ります。", who.c_str(),
+                           number(rule.row).c_str(), number(rule.column).c_str());
     case RuleKind::Front:
-      if (rule.rows == 1) return fill("{1}は、一番前の席に座ります。", {who});
-      return fill("{1}は、前から{2}番目までの席に座ります。", {who, number(rule.rows)});
+      if (rule.rows == 1) return formatMessage("%sは、一番前の席に座ります。", who.c_str());
+      return formatMessage("%sは、前から%s番目までの席に座ります。", who.c_str(),
+                           number(rule.rows).c_str());
     case RuleKind::Back:
-      if (rule.rows == 1) return fill("{1}は、一番後ろの席に座ります。", {who});
-      return fill("{1}は、後ろから{2}番目までの席に座ります。", {who, number(rule.rows)});
+      if (rule.rows == 1) return formatMessage("%sは、一番後ろの席に座ります。", who.c_str());
+      return formatMessage("%sは、後ろから%s番目までの席に座ります。", who.c_str(),
+                           number(rule.rows).c_str());
     case RuleKind::Apart:
       if (rule.distance == 1) {
-        return fill("{1}は、互いに隣どうし（前後・左右・斜め）にならない席に座ります。", {who});
+        return formatMessage("%sは、互いに隣どうし（前後・左右・斜め）にならない席に座ります。",
+                             who.c_str());
       }
-      return fill("{1}は、互いの間を{2}席以上あけて座ります（前後・左右・斜めに数えて）。",
-                  {who, number(rule.distance)});
+      return formatMessage("%sは、互いの間を%s席以上あけて座ります（前後・左右・斜めに数えて）。",
+                           who.c_str(), number(rule.distance).c_str());
     case RuleKind::Near:
       if (rule.distance == 1) {
-        return fill("{1}は、互いに隣どうし（前後・左右・斜め）の席に座ります。", {who});
+        return formatMessage("%sは、互いに隣どうし（前後・左右・斜め）の席に座ります。",
+                             who.c_str());
       }
-      return fill("{1}は、互いに{2}席以内の席に座ります（前後・左右・斜めに数えて）。",
-                  {who, number(rule.distance)});
+      return formatMessage("%sは、互いに%s席以内の席に座ります（前後・左右・斜めに数えて）。",
+                           who.c_str(), number(rule.distance).c_str());
     case RuleKind::Move: {
       // Without a seat change before, there is nothing to move from yet.
       if (lastDate.empty()) {
         return "全員が、前回の席替えと違う席に座ります。まだ席替えの記録がないので、今回は"
                "どの席でもかまいません。";
       }
-      std::string sentence =
-          fill("全員が、前回の席替え（{1}）と違う席に座ります（席を決めてある人は除きます）。",
-               {lastDate});
+      std::string sentence = formatMessage(
+          "全員が、前回の席替え（%s）と違う席に座ります（席を決めてある人は除きます）。",
+          lastDate.c_str());
       if (rule.neighbours) sentence += "前回左右の隣どうしだった人は、隣どうしになりません。";
       return sentence;
     }
@@ -124,16 +107,16 @@ std::string ruleSentence(const SeatRule& rule, const NameOf& names, const std::s
       }
       return {};
     case RuleKind::Groups: {
-      std::string sentence = fill(
-          "班は、席のある列を前の左から、縦{1}席・横{2}"
+      std::string sentence = formatMessage(
+          "班は、席のある列を前の左から、縦%s席・横%s"
           "席ずつに区切ったまとまりです（右端と後ろの班は小さくなることがあります）。",
-          {number(rule.groupRows), number(rule.groupColumns)});
+          number(rule.groupRows).c_str(), number(rule.groupColumns).c_str());
       if (rule.mixed)
         sentence += "どの班にも男子と女子がいます（性別の記録がない生徒はどちらにも数えます）。";
       return sentence;
     }
     case RuleKind::Spread:
-      return fill("{1}は、それぞれ別の班になります。", {who});
+      return formatMessage("%sは、それぞれ別の班になります。", who.c_str());
   }
   return {};
 }
@@ -143,145 +126,172 @@ std::string problemMessage(const RuleProblem& p) {
                     other = number(p.otherLine);
   switch (p.kind) {
     case ProblemKind::Unreadable:
-      return fill(tr("cannot read the rules file: {1}"), {p.text});
+      return formatMessage(tr("cannot read the rules file: %s"), p.text.c_str());
     case ProblemKind::NotUtf8:
       return tr("the file is not in UTF-8 (was it saved in Shift-JIS?)");
     case ProblemKind::ControlCharacter:
-      return fill(tr("column {1}: a control character ({2}) has no place in a rules file: "
-                     "remove it"),
-                  {a, p.text});
+      return formatMessage(tr("column %s: a control character (%s) has no place in a rules file: "
+                              "remove it"),
+                           a.c_str(), p.text.c_str());
     case ProblemKind::NotAscii:
       if (p.fix.find_first_not_of(' ') == std::string::npos && !p.fix.empty()) {
         return tr("a full-width space: write a half-width space instead");
       }
       if (!p.fix.empty()) {
-        return fill(tr("'{1}' is full-width: write it in half-width as '{2}'"), {p.text, p.fix});
+        return formatMessage(tr("'%s' is full-width: write it in half-width as '%s'"),
+                             p.text.c_str(), p.fix.c_str());
       }
-      return fill(tr("'{1}' can stand only in a comment, after #"), {p.text});
+      return formatMessage(tr("'%s' can stand only in a comment, after #"), p.text.c_str());
     case ProblemKind::Syntax:
       if (isHeaderLine(p.text)) {
-        return fill(tr("column {1}: a rule's heading is written as [[fixed]] (or [move])"), {a});
+        return formatMessage(tr("column %s: a rule's heading is written as [[fixed]] (or [move])"),
+                             a.c_str());
       }
-      return fill(tr("column {1}: a rule is written as a name, '=' and a value, such as "
-                     "student = 12"),
-                  {a});
+      return formatMessage(tr("column %s: a rule is written as a name, '=' and a value, such as "
+                              "student = 12"),
+                           a.c_str());
     case ProblemKind::UnknownKey:
       if (p.text.empty()) {
-        return fill(tr("unknown key '{1}' (the rules are fixed, front, back, apart, near and "
-                       "move)"),
-                    {key});
+        return formatMessage(
+            tr("unknown key '%s' (the rules are fixed, front, back, apart, near and "
+               "move)"),
+            key.c_str());
       }
-      return fill(tr("unknown key '{1}' in a '{2}' rule"), {key, p.text});
+      return formatMessage(tr("unknown key '%s' in a '%s' rule"), key.c_str(), p.text.c_str());
     case ProblemKind::NotTableList:
-      return fill(tr("'{1}' must be given as [[{1}]] tables"), {key});
+      return formatMessage(tr("'%1$s' must be given as [[%1$s]] tables"), key.c_str());
     case ProblemKind::NotTable:
-      return fill(tr("'{1}' must be given as a [{1}] table"), {key});
+      return formatMessage(tr("'%1$s' must be given as a [%1$s] table"), key.c_str());
     case ProblemKind::NotWhole:
-      return fill(tr("'{1}' must be a whole number"), {key});
+      return formatMessage(tr("'%s' must be a whole number"), key.c_str());
     case ProblemKind::NotWholeList:
-      return fill(tr("'{1}' must be a list of attendance numbers, such as [3, 17]"), {key});
+      return formatMessage(tr("'%s' must be a list of attendance numbers, such as [3, 17]"),
+                           key.c_str());
     case ProblemKind::NotTrueFalse:
-      return fill(tr("'{1}' must be true or false"), {key});
+      return formatMessage(tr("'%s' must be true or false"), key.c_str());
     case ProblemKind::MissingKey:
-      return fill(tr("'{1}' is missing"), {key});
+      return formatMessage(tr("'%s' is missing"), key.c_str());
     case ProblemKind::OutOfRange:
-      return fill(tr("'{1}' is {2}; it must be from {3} to {4}"), {key, a, b, c});
+      return formatMessage(tr("'%s' is %s; it must be from %s to %s"), key.c_str(), a.c_str(),
+                           b.c_str(), c.c_str());
     case ProblemKind::TooFewStudents:
-      if (p.a <= 1) return fill(tr("a '{1}' rule must name at least one student"), {key});
-      return fill(tr("a '{1}' rule must name at least two students"), {key});
+      if (p.a <= 1)
+        return formatMessage(tr("a '%s' rule must name at least one student"), key.c_str());
+      return formatMessage(tr("a '%s' rule must name at least two students"), key.c_str());
     case ProblemKind::StudentRepeated:
-      return fill(tr("student {1} is named twice in this rule"), {a});
+      return formatMessage(tr("student %s is named twice in this rule"), a.c_str());
     case ProblemKind::NotInClass:
-      if (p.b < 1) return fill(tr("there is no student {1}: the class has no students"), {a});
-      return fill(tr("there is no student {1} in the class (attendance numbers 1 to {2})"), {a, b});
+      if (p.b < 1)
+        return formatMessage(tr("there is no student %s: the class has no students"), a.c_str());
+      return formatMessage(tr("there is no student %s in the class (attendance numbers 1 to %s)"),
+                           a.c_str(), b.c_str());
     case ProblemKind::SeatClosed:
-      return fill(tr("the seat in row {1}, column {2} is closed in the layout"), {a, b});
+      return formatMessage(tr("the seat in row %s, column %s is closed in the layout"), a.c_str(),
+                           b.c_str());
     case ProblemKind::SeatTaken:
-      return fill(tr("the seat in row {1}, column {2} is already given on line {3}"),
-                  {a, b, other});
+      return formatMessage(tr("the seat in row %s, column %s is already given on line %s"),
+                           a.c_str(), b.c_str(), other.c_str());
     case ProblemKind::StudentSeatedTwice:
-      return fill(tr("student {1} is already given a seat on line {2}"), {a, other});
+      return formatMessage(tr("student %s is already given a seat on line %s"), a.c_str(),
+                           other.c_str());
     case ProblemKind::AreaTooSmall:
       if (key == "front") {
-        return fill(tr("the first {1} rows have {3} free open seats for {2} students"), {a, b, c});
+        return formatMessage(tr("the first %1$s rows have %3$s free open seats for %2$s students"),
+                             a.c_str(), b.c_str(), c.c_str());
       }
-      return fill(tr("the last {1} rows have {3} free open seats for {2} students"), {a, b, c});
+      return formatMessage(tr("the last %1$s rows have %3$s free open seats for %2$s students"),
+                           a.c_str(), b.c_str(), c.c_str());
     case ProblemKind::NearTooMany:
-      return fill(tr("{1} students cannot all sit within {2} seats of each other"), {a, b});
+      return formatMessage(tr("%s students cannot all sit within %s seats of each other"),
+                           a.c_str(), b.c_str());
     case ProblemKind::ApartAndNear:
-      return fill(tr("students {1} and {2} cannot be kept both apart and near (see line {3})"),
-                  {a, b, other});
+      return formatMessage(
+          tr("students %s and %s cannot be kept both apart and near (see line %s)"), a.c_str(),
+          b.c_str(), other.c_str());
     case ProblemKind::SeatBreaksRule:
-      return fill(tr("the seat given to student {1} breaks the rule on line {2}: change that "
-                     "seat or that rule"),
-                  {a, other});
+      return formatMessage(
+          tr("the seat given to student %s breaks the rule on line %s: change that "
+             "seat or that rule"),
+          a.c_str(), other.c_str());
     case ProblemKind::FrontAndBack:
-      return fill(tr("student {1} cannot sit both in the front rows and in the back rows (see "
-                     "line {2})"),
-                  {a, other});
+      return formatMessage(
+          tr("student %s cannot sit both in the front rows and in the back rows (see "
+             "line %s)"),
+          a.c_str(), other.c_str());
     case ProblemKind::MoveWithoutJournal:
       return tr("note: no seat change yet to move from, so any seat keeps 'move' this time");
     case ProblemKind::JournalUnreadable:
-      return fill(tr("cannot read the journal ZASEKI.JSONL: {1}"), {p.text});
+      return formatMessage(tr("cannot read the journal ZASEKI.JSONL: %s"), p.text.c_str());
     case ProblemKind::NoSeatLeft:
-      return fill(tr("no seat is left to student {1}: with the fixed seats, the front and back "
-                     "rows and the other rules, every seat breaks one"),
-                  {a});
+      return formatMessage(
+          tr("no seat is left to student %s: with the fixed seats, the front and back "
+             "rows and the other rules, every seat breaks one"),
+          a.c_str());
     case ProblemKind::TooFewSeats:
-      return fill(tr("{1} students may sit only in the same {2} seats"), {a, b});
+      return formatMessage(tr("%s students may sit only in the same %s seats"), a.c_str(),
+                           b.c_str());
     case ProblemKind::NearChainApart:
-      return fill(tr("the near rules keep students {1} and {2} within {3} seats of each other, "
-                     "so they cannot sit more than {4} seats apart"),
-                  {a, b, c, key});
+      return formatMessage(
+          tr("the near rules keep students %s and %s within %s seats of each other, "
+             "so they cannot sit more than %s seats apart"),
+          a.c_str(), b.c_str(), c.c_str(), key.c_str());
     case ProblemKind::ApartNoRoom:
-      return fill(tr("{1} students cannot all sit more than {3} seats from each other: the seats "
-                     "they may take hold {2} at most"),
-                  {a, b, c});
+      return formatMessage(
+          tr("%1$s students cannot all sit more than %3$s seats from each other: the seats "
+             "they may take hold %2$s at most"),
+          a.c_str(), b.c_str(), c.c_str());
     case ProblemKind::NearNoRoom:
-      return fill(tr("{1} students cannot all sit within {2} seats of each other in the seats "
-                     "they may take"),
-                  {a, b});
+      return formatMessage(
+          tr("%s students cannot all sit within %s seats of each other in the seats "
+             "they may take"),
+          a.c_str(), b.c_str());
     case ProblemKind::TooTight:
       if (p.a == 0) {
-        return fill(tr("the rules are too tight: none of {2} seatings drawn kept them (fewer "
-                       "than one seating in {3} does); loosen them, or a seat change may find "
-                       "none"),
-                    {a, b, p.text});
+        return formatMessage(
+            tr("the rules are too tight: none of %s seatings drawn kept them (fewer "
+               "than one seating in %s does); loosen them, or a seat change may find "
+               "none"),
+            b.c_str(), p.text.c_str());
       }
-      return fill(tr("the rules are too tight: about one seating in {3} keeps them ({1} of {2} "
-                     "drawn); loosen them, or a seat change may find none"),
-                  {a, b, p.text});
+      return formatMessage(
+          tr("the rules are too tight: about one seating in %3$s keeps them (%1$s of %2$s "
+             "drawn); loosen them, or a seat change may find none"),
+          a.c_str(), b.c_str(), p.text.c_str());
     case ProblemKind::NotPattern:
       return tr(
           "'boys_and_girls' must be \"alternate\", \"checkerboard\", \"pairs\" or "
           "\"columns\"");
     case ProblemKind::PatternTooMany:
       if (key == "boys") {
-        return fill(tr("the class has {1} boys, but the pattern '{2}' seats at most {3} boys in "
-                       "this room"),
-                    {a, p.text, b});
+        return formatMessage(
+            tr("the class has %s boys, but the pattern '%s' seats at most %s boys in "
+               "this room"),
+            a.c_str(), p.text.c_str(), b.c_str());
       }
-      return fill(tr("the class has {1} girls, but the pattern '{2}' seats at most {3} girls in "
-                     "this room"),
-                  {a, p.text, b});
+      return formatMessage(
+          tr("the class has %s girls, but the pattern '%s' seats at most %s girls in "
+             "this room"),
+          a.c_str(), p.text.c_str(), b.c_str());
     case ProblemKind::NoSexes:
-      return fill(tr("'{1}' needs the students' sexes, and the class's details (SEITO.CSV) "
-                     "record none"),
-                  {key});
+      return formatMessage(tr("'%s' needs the students' sexes, and the class's details (SEITO.CSV) "
+                              "record none"),
+                           key.c_str());
     case ProblemKind::GroupsNotMixed:
-      return fill(tr("every group must have boys and girls: at least {1} groups hold two or more "
-                     "students, but the class has {2} boys and {3} girls"),
-                  {a, b, c});
+      return formatMessage(
+          tr("every group must have boys and girls: at least %s groups hold two or more "
+             "students, but the class has %s boys and %s girls"),
+          a.c_str(), b.c_str(), c.c_str());
     case ProblemKind::SpreadWithoutGroups:
       return tr("'spread' needs the groups: add a [groups] table");
     case ProblemKind::SpreadTooMany:
-      return fill(tr("{1} students cannot each be in a different group: there are {2} groups"),
-                  {a, b});
+      return formatMessage(
+          tr("%s students cannot each be in a different group: there are %s groups"), a.c_str(),
+          b.c_str());
     case ProblemKind::StudentVacant:
-      return fill(tr("attendance number {1} is vacant (SEITO.CSV)"), {a});
+      return formatMessage(tr("attendance number %s is vacant (SEITO.CSV)"), a.c_str());
     case ProblemKind::TooManyRules:
-      return fill(tr("the file holds {1} rules; a rules file may hold at most {2}"),
-                  {std::to_string(p.a), std::to_string(p.b)});
+      return formatMessage(tr("the file holds %s rules; a rules file may hold at most %s"),
+                           std::to_string(p.a).c_str(), std::to_string(p.b).c_str());
   }
   return {};
 }
@@ -298,89 +308,95 @@ std::string problemSentence(const RuleProblem& p) {
       text = "UTF-8 で保存されていません（Shift-JIS で保存していませんか）。";
       break;
     case ProblemKind::ControlCharacter:
-      text = fill("{1}文字目：規則ファイルに書けない制御文字（{2}）があります。消してください。",
-                  {a, p.text});
+      text = formatMessage(
+          "%s文字目：規則ファイルに書けない制御文字（%s）があります。消してください。", a.c_str(),
+          p.text.c_str());
       break;
     case ProblemKind::NotAscii:
       if (p.fix.find_first_not_of(' ') == std::string::npos && !p.fix.empty()) {
         text = "全角の空白があります。半角の空白にしてください。";
       } else if (!p.fix.empty()) {
-        text = fill("「{1}」は半角の「{2}」で書いてください。", {p.text, p.fix});
+        text =
+            formatMessage("「%s」は半角の「%s」で書いてください。", p.text.c_str(), p.fix.c_str());
       } else {
-        text = fill("「{1}」は「#」のあとの説明にだけ書けます。", {p.text});
+        text = formatMessage("「%s」は「#」のあとの説明にだけ書けます。", p.text.c_str());
       }
       break;
     case ProblemKind::Syntax:
-      text = fill(isHeaderLine(p.text)
-                      ? "{1}文字目：見出しは [[fixed]] や [move] のように書いてください。"
-                      : "{1}文字目：規則は student = 12 のように「名前 = 値」で書いてください。",
-                  {a});
+      text = formatMessage(
+          isHeaderLine(p.text)
+              ? "%s文字目：見出しは [[fixed]] や [move] のように書いてください。"
+              : "%s文字目：規則は student = 12 のように「名前 = 値」で書いてください。",
+          a.c_str());
       break;
     case ProblemKind::UnknownKey:
-      text = fill("「{1}」という項目はありません。", {key});
+      text = formatMessage("「%s」という項目はありません。", key.c_str());
       break;
     case ProblemKind::NotTableList:
-      text = fill("「{1}」は [[{1}]] の形で書いてください。", {key});
+      text = formatMessage("「%1$s」は [[%1$s]] の形で書いてください。", key.c_str());
       break;
     case ProblemKind::NotTable:
-      text = fill("「{1}」は [{1}] の形で書いてください。", {key});
+      text = formatMessage("「%1$s」は [%1$s] の形で書いてください。", key.c_str());
       break;
     case ProblemKind::NotWhole:
-      text = fill("「{1}」には整数を書いてください。", {key});
+      text = formatMessage("「%s」には整数を書いてください。", key.c_str());
       break;
     case ProblemKind::NotWholeList:
-      text = fill("「{1}」には出席番号の並び（例 [3, 17]）を書いてください。", {key});
+      text = formatMessage("「%s」には出席番号の並び（例 [3, 17]）を書いてください。", key.c_str());
       break;
     case ProblemKind::NotTrueFalse:
-      text = fill("「{1}」には true か false を書いてください。", {key});
+      text = formatMessage("「%s」には true か false を書いてください。", key.c_str());
       break;
     case ProblemKind::MissingKey:
-      text = fill("「{1}」がありません。", {key});
+      text = formatMessage("「%s」がありません。", key.c_str());
       break;
     case ProblemKind::OutOfRange:
-      text = fill("「{1}」の {2} は {3}～{4} の範囲にありません。", {key, a, b, c});
+      text = formatMessage("「%s」の %s は %s～%s の範囲にありません。", key.c_str(), a.c_str(),
+                           b.c_str(), c.c_str());
       break;
     case ProblemKind::TooFewStudents:
-      text = fill("「{1}」には生徒を{2}人以上書いてください。", {key, a});
+      text = formatMessage("「%s」には生徒を%s人以上書いてください。", key.c_str(), a.c_str());
       break;
     case ProblemKind::StudentRepeated:
-      text = fill("{1}番が二度書かれています。", {a});
+      text = formatMessage("%s番が二度書かれています。", a.c_str());
       break;
     case ProblemKind::NotInClass:
-      text = p.b < 1 ? fill("{1}番の生徒はいません（名簿に生徒がいません）。", {a})
-                     : fill("{1}番の生徒はいません（出席番号は1～{2}）。", {a, b});
+      text = p.b < 1
+                 ? formatMessage("%s番の生徒はいません（名簿に生徒がいません）。", a.c_str())
+                 : formatMessage("%s番の生徒はいません（出席番号は1～%s）。", a.c_str(), b.c_str());
       break;
     case ProblemKind::SeatClosed:
-      text = fill("前から{1}番目・左から{2}列目の席は閉じています。", {a, b});
+      text = formatMessage("前から%s番目・左から%s列目の席は閉じています。", a.c_str(), b.c_str());
       break;
     case ProblemKind::SeatTaken:
-      text = fill("前から{1}番目・左から{2}列目の席は{3}行目で決めてあります。", {a, b, other});
+      text = formatMessage("前から%s番目・左から%s列目の席は%s行目で決めてあります。", a.c_str(),
+                           b.c_str(), other.c_str());
       break;
     case ProblemKind::StudentSeatedTwice:
-      text = fill("{1}番の席は{2}行目で決めてあります。", {a, other});
+      text = formatMessage("%s番の席は%s行目で決めてあります。", a.c_str(), other.c_str());
       break;
     case ProblemKind::AreaTooSmall:
-      text =
-          fill(key == "front" ? "前から{1}番目までに{2}人の座れる席がありません（空き{3}席）。"
-                              : "後ろから{1}番目までに{2}人の座れる席がありません（空き{3}席）。",
-               {a, b, c});
+      text = formatMessage(key == "front"
+                               ? "前から%s番目までに%s人の座れる席がありません（空き%s席）。"
+                               : "後ろから%s番目までに%s人の座れる席がありません（空き%s席）。",
+                           a.c_str(), b.c_str(), c.c_str());
       break;
     case ProblemKind::NearTooMany:
-      text = fill("{1}人が互いに{2}席以内に座ることはできません。", {a, b});
+      text = formatMessage("%s人が互いに%s席以内に座ることはできません。", a.c_str(), b.c_str());
       break;
     case ProblemKind::ApartAndNear:
-      text =
-          fill("{1}番と{2}番を離すことと近くにすることは両立しません（{3}行目）。", {a, b, other});
+      text = formatMessage("%s番と%s番を離すことと近くにすることは両立しません（%s行目）。",
+                           a.c_str(), b.c_str(), other.c_str());
       break;
     case ProblemKind::SeatBreaksRule:
-      text = fill(
-          "{1}番に決めた席では{2}行目の規則が守れません。{1}番の席か{2}行目の規則を"
+      text = formatMessage(
+          "%1$s番に決めた席では%2$s行目の規則が守れません。%1$s番の席か%2$s行目の規則を"
           "変えてください。",
-          {a, other});
+          a.c_str(), other.c_str());
       break;
     case ProblemKind::FrontAndBack:
-      text =
-          fill("{1}番を前の方と後ろの方の両方に座らせることはできません（{2}行目）。", {a, other});
+      text = formatMessage("%s番を前の方と後ろの方の両方に座らせることはできません（%s行目）。",
+                           a.c_str(), other.c_str());
       break;
     case ProblemKind::MoveWithoutJournal:
       text = "まだ席替えの記録がないので、今回の move はどの席でも守られます。";
@@ -389,38 +405,39 @@ std::string problemSentence(const RuleProblem& p) {
       text = "席替えの記録（ZASEKI.JSONL）が読めません。";
       break;
     case ProblemKind::NoSeatLeft:
-      text = fill(
-          "{1}番の座れる席が残りません（決めた席・前後の列・ほかの規則を合わせると、"
+      text = formatMessage(
+          "%s番の座れる席が残りません（決めた席・前後の列・ほかの規則を合わせると、"
           "どの席でも規則が守れません）。",
-          {a});
+          a.c_str());
       break;
     case ProblemKind::TooFewSeats:
-      text = fill("{1}人が座れる席は同じ{2}席しかありません。", {a, b});
+      text = formatMessage("%s人が座れる席は同じ%s席しかありません。", a.c_str(), b.c_str());
       break;
     case ProblemKind::NearChainApart:
-      text = fill(
-          "{1}番と{2}番は近くにする規則で互いに{3}席以内になるので、間を{4}席以上"
+      text = formatMessage(
+          "%s番と%s番は近くにする規則で互いに%s席以内になるので、間を%s席以上"
           "あけることはできません。",
-          {a, b, c, key});
+          a.c_str(), b.c_str(), c.c_str(), key.c_str());
       break;
     case ProblemKind::ApartNoRoom:
-      text = fill(
-          "{1}人を互いの間を{3}席以上あけて座らせることはできません（座れる席には"
-          "{2}人までしか入りません）。",
-          {a, b, c});
+      text = formatMessage(
+          "%1$s人を互いの間を%3$s席以上あけて座らせることはできません（座れる席には"
+          "%2$s人までしか入りません）。",
+          a.c_str(), b.c_str(), c.c_str());
       break;
     case ProblemKind::NearNoRoom:
-      text = fill("{1}人が互いに{2}席以内に座れるところが、座れる席の中にありません。", {a, b});
+      text = formatMessage("%s人が互いに%s席以内に座れるところが、座れる席の中にありません。",
+                           a.c_str(), b.c_str());
       break;
     case ProblemKind::TooTight:
-      text = p.a == 0 ? fill(
-                            "規則がきびしすぎます（試した{2}通りの席の決め方で、規則を守るものが"
+      text = p.a == 0 ? formatMessage(
+                            "規則がきびしすぎます（試した%s通りの席の決め方で、規則を守るものが"
                             "ありませんでした）。",
-                            {a, b})
-                      : fill(
-                            "規則がきびしすぎます（規則を守る席の決め方は、およそ{3}通りに1通り"
+                            b.c_str())
+                      : formatMessage(
+                            "規則がきびしすぎます（規則を守る席の決め方は、およそ%s通りに1通り"
                             "です）。",
-                            {a, b, p.text});
+                            p.text.c_str());
       break;
     case ProblemKind::NotPattern:
       text =
@@ -434,30 +451,34 @@ std::string problemSentence(const RuleProblem& p) {
       if (p.text == "checkerboard") why = "前後左右の隣どうしに" + who + "が並べないため";
       if (p.text == "pairs") why = "机のペア1組に" + who + "は1人のため";
       if (p.text == "columns") why = who + "の列の席がそれだけのため";
-      text = fill("{1}が{2}人いますが、この教室の「{3}」では{1}は{4}人までしか座れません（{5}）。",
-                  {who, a, patternWords(p.text), b, why});
+      text = formatMessage(
+          "%1$sが%2$s人いますが、この教室の「%3$s」では%1$sは%4$s人までしか座れません（%5$s）。",
+          who.c_str(), a.c_str(), patternWords(p.text).c_str(), b.c_str(), why.c_str());
       break;
     }
     case ProblemKind::NoSexes:
-      text = fill("「{1}」には生徒の性別が要りますが、SEITO.CSV に性別の記録がありません。", {key});
+      text = formatMessage("「%s」には生徒の性別が要りますが、SEITO.CSV に性別の記録がありません。",
+                           key.c_str());
       break;
     case ProblemKind::GroupsNotMixed:
-      text = fill(
-          "どの班にも男子と女子を入れるには、2人以上の班が少なくとも{1}班できるのに、男子{2}"
-          "人・女子{3}人では足りません。",
-          {a, b, c});
+      text = formatMessage(
+          "どの班にも男子と女子を入れるには、2人以上の班が少なくとも%s班できるのに、男子%s"
+          "人・女子%s人では足りません。",
+          a.c_str(), b.c_str(), c.c_str());
       break;
     case ProblemKind::SpreadWithoutGroups:
       text = "「spread」には班の決まり [groups] が要ります。";
       break;
     case ProblemKind::SpreadTooMany:
-      text = fill("{1}人をそれぞれ別の班にすることはできません（班は{2}班）。", {a, b});
+      text = formatMessage("%s人をそれぞれ別の班にすることはできません（班は%s班）。", a.c_str(),
+                           b.c_str());
       break;
     case ProblemKind::StudentVacant:
-      text = fill("{1}番は欠番です（SEITO.CSV）。", {a});
+      text = formatMessage("%s番は欠番です（SEITO.CSV）。", a.c_str());
       break;
     case ProblemKind::TooManyRules:
-      text = fill("規則が多すぎます（{1}個。{2}個まで）。", {number(p.a), number(p.b)});
+      text = formatMessage("規則が多すぎます（%s個。%s個まで）。", number(p.a).c_str(),
+                           number(p.b).c_str());
       break;
   }
   return p.line > 0 ? number(p.line) + "行目：" + text : text;

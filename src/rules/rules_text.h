@@ -5,7 +5,6 @@
 #pragma once
 
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -16,9 +15,6 @@ namespace mixdesk {
 
 // The full name of an attendance number (UTF-8), or empty when it has none.
 using NameOf = std::function<std::string(long long student)>;
-
-// The pattern with {1}, {2}, ... replaced by the values, in order.
-std::string fillText(std::string_view pattern, std::initializer_list<std::string> values);
 
 // One sentence, in Japanese, saying what the rule asks: "12番（山田太郎）は、前から1番目・
 // 左から4列目の席に座ります。" With names empty, students are given by number only.
