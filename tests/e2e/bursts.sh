@@ -12,10 +12,7 @@ repeat() { python3 -c 'import sys; print(sys.argv[1] * int(sys.argv[2]), end="")
 # full-width characters for the display name (127 kept, 254 bytes).
 letters=$(repeat abcdefghijklmnopqrstuvwxy 80)
 start_mixdesk --terminal
-wait_for "PUSH SPACE KEY!!"
-send_text o
-wait_for "番号で選んでください"
-send_text 2
+open_settings 2
 wait_for "在籍数は？"
 send_text 1
 send_key Enter

@@ -6,16 +6,10 @@
 put_seat_change_files
 
 start_mixdesk
-wait_for "PUSH SPACE KEY!!"
-send_text " "
-wait_for "前に来たい人の人数は？"
-send_text 2
-send_key Enter
+open_seat_change
+answer_front_count 2
 for k in 3 1; do reveal "$k"; done
-wait_for "出席番号は？"
-send_text 999
-send_key Enter
-wait_for "席替えは終了しました。"
+reveal_rest
 send_text " "
 wait_for "[exit 0]"
 

@@ -30,10 +30,7 @@ fi
 
 # Ctrl-C at the roster entry's first prompt.
 start_mixdesk --terminal
-wait_for "PUSH SPACE KEY!!"
-send_text "o"
-wait_for "番号で選んでください"
-send_text "2"
+open_settings 2
 shows_within() {
   local i
   for ((i = 0; i < $2 * 10; i++)); do

@@ -23,11 +23,8 @@ wait_for "PUSH SPACE KEY!!"
 title_before=$(pane_format '#{pane_title}')
 send_text " "
 wait_for "前に来たい人の人数は？"
-send_key Enter
-wait_for "出席番号は？"
-send_text 999
-send_key Enter
-wait_for "席替えは終了しました。"
+answer_front_count
+reveal_rest
 
 # The board is still where it was: the desk box on rows 1 to 3, the message on row 22.
 row 2 | has -F "教" || fail "the desk box is gone"

@@ -11,25 +11,18 @@ put_seat_change_files
 E2E_WIDTH=100 E2E_HEIGHT=52
 start_shell
 shell_mixdesk --terminal
-wait_for "PUSH SPACE KEY!!"
-send_text " "
 # Two front requesters asked for, one seated, the attempt given up; then one.
-wait_for "前に来たい人の人数は？"
-send_text 2
-send_key Enter
+open_seat_change
+answer_front_count 2
 reveal 3 "上田"
 wait_for "出席番号は？"
 send_text 999
 send_key Enter
 wait_for "前に来たい人の人数は？"
-send_text 1
-send_key Enter
+answer_front_count 1
 reveal 4 "江藤"
 reveal 2 "伊藤"
-wait_for "出席番号は？"
-send_text 999
-send_key Enter
-wait_for "席替えは終了しました。"
+reveal_rest
 send_text " "
 expect_shell_restored 0
 

@@ -4,10 +4,7 @@
 . "$(dirname "$0")/lib.sh"
 
 start_mixdesk
-wait_for "PUSH SPACE KEY!!"
-send_text "o"
-wait_for "番号で選んでください"
-send_text "1"
+open_settings 1
 wait_for "不必要な座席の番号を入力してください。"
 before=$(capture)
 
@@ -62,7 +59,5 @@ cmp "$expected" "$E2E_DIR/MIXDESK.CFG" || fail "MIXDESK.CFG differs: $(od -c "$E
 rm -f "$expected"
 
 send_text "3"
-wait_for "PUSH SPACE KEY!!"
-send_text "e"
-wait_for "[exit 0]"
+end_from_title
 echo "ok"

@@ -146,7 +146,45 @@ wait_for() {
   fail "timed out waiting for: $text"
 }
 
-# Waits until the pane no longer shows the text.
+# The settings menu from the title ("o") and its item chosen by number: 1 the layout
+# editor, 2 the roster entry (given "", the menu is left waiting for a number).
+open_settings() {
+  wait_for "PUSH SPACE KEY!!"
+  send_text o
+  wait_for "番号で選んでください"
+  [ -z "${1:-}" ] || send_text "$1"
+}
+
+# Ends the program from the title ("e") and waits for its status.
+end_from_title() {
+  wait_for "PUSH SPACE KEY!!"
+  send_text e
+  wait_for "[exit ${1:-0}]"
+}
+
+# The seat change from the title: Space, then its first question, how many students
+# want to come to the front.
+open_seat_change() {
+  wait_for "PUSH SPACE KEY!!"
+  send_text " "
+  wait_for "前に来たい人の人数は？"
+}
+
+# Answers the front question with that number (none given: Enter alone).
+answer_front_count() {
+  [ -z "${1:-}" ] || send_text "$1"
+  send_key Enter
+}
+
+# Draws every student not yet drawn (999 at the attendance number prompt) and waits
+# for the end of the seat change.
+reveal_rest() {
+  wait_for "出席番号は？"
+  send_text 999
+  send_key Enter
+  wait_for "席替えは終了しました。"
+}
+
 # Types an attendance number at the seat change's prompt, confirms it and starts the
 # drawing; given a name, waits until it shows on the board.
 reveal() {
@@ -160,6 +198,7 @@ reveal() {
   [ -z "${2:-}" ] || wait_for "$2"
 }
 
+# Waits until the pane no longer shows the text.
 wait_gone() {
   local text=$1 limit=${2:-10} i
   for ((i = 0; i < limit * 10; i++)); do

@@ -25,27 +25,20 @@ expect_unchanged() {
 }
 
 start_mixdesk --practice --terminal
-wait_for "PUSH SPACE KEY!!"
-send_text " "
-wait_for "前に来たい人の人数は？"
+open_seat_change
 row 2 | has -F "練習（記録されません）" || fail "no practice line beside the desk"
 # The copy is where the program works, under TMPDIR.
 [ -n "$(ls -A "$practice_tmp")" ] || fail "no practice copy under TMPDIR"
-send_key Enter
-wait_for "出席番号は？"
-send_text 999
-send_key Enter
-wait_for "席替えは終了しました。"
+answer_front_count
+reveal_rest
 send_text " "
 expect_ended 0
 expect_unchanged
 
 # SIGTERM while the drawing animation runs (slowed down to about ten seconds, so that the signal lands in it).
 E2E_STEP_US=200 start_mixdesk --practice --terminal
-wait_for "PUSH SPACE KEY!!"
-send_text " "
-wait_for "前に来たい人の人数は？"
-send_key Enter
+open_seat_change
+answer_front_count
 wait_for "出席番号は？"
 send_text 1
 send_key Enter
@@ -60,14 +53,9 @@ expect_unchanged
 
 # SIGTERM while the ending waits for Space: the copy's files are written by then.
 start_mixdesk --practice --terminal
-wait_for "PUSH SPACE KEY!!"
-send_text " "
-wait_for "前に来たい人の人数は？"
-send_key Enter
-wait_for "出席番号は？"
-send_text 999
-send_key Enter
-wait_for "席替えは終了しました。"
+open_seat_change
+answer_front_count
+reveal_rest
 kill -TERM "$(mixdesk_pid)"
 expect_ended 143
 expect_unchanged

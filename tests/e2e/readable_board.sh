@@ -47,12 +47,9 @@ reveal() {
 }
 
 start_mixdesk
-wait_for "PUSH SPACE KEY!!"
-send_text " "
-wait_for "前に来たい人の人数は？"
+open_seat_change
 refused_line 2x "前に来たい人の人数は？"
-send_text 2
-send_key Enter
+answer_front_count 2
 wait_for "出席番号は？"
 [ "$(row 24)" = "" ] || fail "the request stayed after the count was taken: $(row 24)"
 reveal 3 "上田" stray
@@ -64,10 +61,7 @@ reveal 2 "伊藤" stray
 wait_for "出席番号は？　y"
 refused_line 5 "出席番号は？　"
 reveal 5 "小川"
-wait_for "出席番号は？"
-send_text 999
-send_key Enter
-wait_for "席替えは終了しました。"
+reveal_rest
 
 # The report is the seat change case's, byte for byte (the mistakes change nothing).
 report="$E2E_DIR/ZASEKI.DAT"

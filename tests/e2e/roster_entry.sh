@@ -8,10 +8,7 @@ full_names=("山田太郎" "能登表子" "ABE KEN")
 display_names=("山田" "ソノ" "ＡＢＥ")
 
 start_mixdesk
-wait_for "PUSH SPACE KEY!!"
-send_text o
-wait_for "番号で選んでください"
-send_text 2
+open_settings 2
 wait_for "在籍数は？"
 send_text 3
 send_key Enter
@@ -47,7 +44,5 @@ cmp "$expected" "$E2E_DIR/SEITO.DAT" || {
 send_text " "
 wait_for "番号で選んでください"
 send_text 3
-wait_for "PUSH SPACE KEY!!"
-send_text e
-wait_for "[exit 0]"
+end_from_title
 echo "PASS"

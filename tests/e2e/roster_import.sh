@@ -58,15 +58,9 @@ grep -qF "SEITO.DAT written with 40 students." "$E2E_DIR/import.out" || fail "no
 
 # The seat change: nobody asks for the front; 999 reveals the whole class.
 start_mixdesk
-wait_for "PUSH SPACE KEY!!"
-send_text " "
-wait_for "前に来たい人の人数は？"
-send_text 0
-send_key Enter
-wait_for "出席番号は？"
-send_text 999
-send_key Enter
-wait_for "席替えは終了しました。"
+open_seat_change
+answer_front_count 0
+reveal_rest
 for name in 青木 山田太 山田花 髙橋 山﨑 えとう ｹﾝ; do
   capture | has -F "$name" || fail "the board does not show $name"
 done

@@ -35,14 +35,11 @@ wait_for "PUSH SPACE KEY!!"
 send_text " "
 wait_for "規則どおりに席替えします"
 wait_for "前に来たい人の人数は？"
-send_key Enter
+answer_front_count
 # Student 2 is revealed like every student, in the seat the rule gives.
 reveal 2 "S2"
 [[ $(row 6 | awk -F'│' '{ print $2 }') == *S2* ]] || fail "S2 is not in the front left seat"
-wait_for "出席番号は？"
-send_text 999
-send_key Enter
-wait_for "席替えは終了しました。"
+reveal_rest
 
 # The student view of the report: line 9 is seat row 0; seat column c starts at 12c.
 report="$E2E_DIR/ZASEKI.DAT"

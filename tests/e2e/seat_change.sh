@@ -7,19 +7,13 @@
 put_seat_change_files
 
 start_mixdesk
-wait_for "PUSH SPACE KEY!!"
-send_text " "
-wait_for "前に来たい人の人数は？"
-send_text 2
-send_key Enter
+open_seat_change
+answer_front_count 2
 reveal 3 "上田"
 reveal 1 "青木"
 reveal 2 "伊藤"
 reveal 5 "小川"
-wait_for "出席番号は？"
-send_text 999
-send_key Enter
-wait_for "席替えは終了しました。"
+reveal_rest
 for name in 江藤 加藤; do capture | has -F "$name" || fail "reveal-all did not show $name"; done
 
 # The files are written before the ending waits for Space.

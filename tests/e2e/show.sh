@@ -6,14 +6,9 @@
 
 put_seat_change_files
 start_mixdesk --terminal
-wait_for "PUSH SPACE KEY!!"
-send_text " "
-wait_for "前に来たい人の人数は？"
-send_key Enter
-wait_for "出席番号は？"
-send_text 999
-send_key Enter
-wait_for "席替えは終了しました。"
+open_seat_change
+answer_front_count
+reveal_rest
 ending=$(capture | sed -n 1,21p)
 send_text " "
 expect_ended 0

@@ -46,10 +46,7 @@ for case in TERM:143 HUP:129; do
 
   # Half a full name typed at the roster entry.
   shell_mixdesk --terminal
-  wait_for "PUSH SPACE KEY!!"
-  send_text o
-  wait_for "番号で選んでください"
-  send_text 2
+  open_settings 2
   wait_for "在籍数は？"
   send_text 2
   send_key Enter
@@ -64,10 +61,7 @@ done
 
 # The terminal closes (its tmux server goes) in the middle of a typed line.
 start_mixdesk --terminal
-wait_for "PUSH SPACE KEY!!"
-send_text o
-wait_for "番号で選んでください"
-send_text 2
+open_settings 2
 wait_for "在籍数は？"
 send_text 1
 send_key Enter

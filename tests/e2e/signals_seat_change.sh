@@ -20,10 +20,8 @@ expect_only_files() {
 
 # The seat change up to the drawing animation of student 1 (no front requester).
 start_drawing() {
-  wait_for "PUSH SPACE KEY!!"
-  send_text " "
-  wait_for "前に来たい人の人数は？"
-  send_key Enter
+  open_seat_change
+  answer_front_count
   wait_for "出席番号は？"
   send_text 1
   send_key Enter
@@ -52,14 +50,9 @@ for case in TERM:143 HUP:129; do
 
   prepare_files
   shell_mixdesk --terminal
-  wait_for "PUSH SPACE KEY!!"
-  send_text " "
-  wait_for "前に来たい人の人数は？"
-  send_key Enter
-  wait_for "出席番号は？"
-  send_text 999
-  send_key Enter
-  wait_for "席替えは終了しました。"
+  open_seat_change
+  answer_front_count
+  reveal_rest
   kill -s "$signal" "$(mixdesk_pid)"
   expect_shell_restored "$status"
   seat_change_layout 6 | cmp -s - "$E2E_DIR/MIXDESK.CFG" || fail "MIXDESK.CFG not complete with counter 6"

@@ -53,11 +53,8 @@ shrink_and_grow() {
 
 prepare_files
 start_mixdesk --terminal
-wait_for "PUSH SPACE KEY!!"
-send_text " "
-wait_for "前に来たい人の人数は？"
-send_text 1
-send_key Enter
+open_seat_change
+answer_front_count 1
 wait_for "出席番号は？"
 send_text 3
 send_key Enter
@@ -77,10 +74,7 @@ send_text y
 wait_for "何かＫＥＹを押してください。"
 send_text " "
 wait_for "伊藤"
-wait_for "出席番号は？"
-send_text 999
-send_key Enter
-wait_for "席替えは終了しました。"
+reveal_rest
 seat_change_layout 6 | cmp -s - "$E2E_DIR/MIXDESK.CFG" || fail "MIXDESK.CFG not rewritten with counter 6"
 cp "$E2E_DIR/ZASEKI.DAT" "$E2E_DIR/resized.dat"
 send_text " "
