@@ -204,7 +204,9 @@ std::vector<std::uint32_t> pixels(const std::string& path, int& width, int& heig
   return result;
 }
 
-// The stored picture is the student view of the fixture at 480x270; text rasterised by
+// The stored picture is the student view of the fixture at 480x270, written by this test
+// with MIXDESK_UPDATE_FIXTURES=1 (last at commit b822cf7) and looked at (at 2f6ce97: the
+// desk at the top, the student view's rows and names in place); text rasterised by
 // another FreeType may differ at the edges of the glyphs, hence the tolerance.
 TEST(ChartDrawing, PngLooksLikeTheStoredPicture) {
   WorkDirectory work;

@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 
-#include "support/chart_testing.h"
 #include "flow/program_state.h"
 #include "journal/journal.h"
 #include "rules/rules_file.h"
 #include "seatchange/report.h"
+#include "support/chart_testing.h"
 #include "support/work_directory.h"
 
 namespace mixdesk {
@@ -38,7 +38,7 @@ std::string messageOf(int number) {
 }
 
 // The journal of the command's end-to-end cases is the fixture record as the journal
-// writes it.
+// writes it (stored by this test with MIXDESK_UPDATE_FIXTURES=1 at commit c823578).
 TEST(ChartSource, StoredJournalIsTheFixtureRecord) {
   const std::string line = journalTextOf(testing::fixtureRecord()) + "\n";
   if (std::getenv("MIXDESK_UPDATE_FIXTURES") != nullptr) {

@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 
-#include "support/chart_testing.h"
 #include "chart/report_reader.h"
 #include "flow/program_state.h"
 #include "seatchange/report.h"
 #include "services/sjis.h"
+#include "support/chart_testing.h"
 #include "support/work_directory.h"
 
 namespace mixdesk {
@@ -26,6 +26,9 @@ void expectStored(const std::string& bytes, const std::string& name) {
   EXPECT_EQ(bytes, readBytes(kFixtures + name)) << name;
 }
 
+// The stored files were written by this test with MIXDESK_UPDATE_FIXTURES=1 (the text
+// at commit 54d2a4c, the CSV last at a805401, where it keeps its CR LF line ends);
+// the text is also held to the report itself below.
 TEST(ChartText, TextAndCsvOfTheFixtureAreTheStoredFiles) {
   const Chart chart = chartFromRecord(testing::fixtureRecord());
   expectStored(chartAsText(chart, {View::Student, View::Teacher}), "chart_fixture.txt");

@@ -44,6 +44,8 @@ JournalRecord onlyRecord(const std::string& path) {
   return lines.at(0).record.value_or(JournalRecord{});
 }
 
+// The fixture is the record this seat change left when the journal was added (commit
+// 5d486f8), taken from that run; the tests below read its parts back field by field.
 TEST(JournalRecord, ASeatChangeLeavesItsRecordAsTheFixture) {
   WorkDirectory directory;
   ASSERT_TRUE(runJournalSeatChange().ended);

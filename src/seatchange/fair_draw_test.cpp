@@ -61,6 +61,9 @@ struct SmallDraws {
 // 8 ways; the others 12). Over every counter 1..32766 each of the 96 occurs, no other
 // does, and the counts pass a chi-squared test against equal shares (expected 341.3
 // each): 95 degrees of freedom, the 0.999 quantile 143.3; the draw gives 92.3 (p = 0.56).
+// The quantile and p are computed from the chi-squared distribution function (the
+// regularized incomplete gamma function, 143.34 and 0.559); 92.3 is this test's
+// recorded chiSquared in a run at commit 2f6ce97 (the figure first written at e96148b).
 TEST(FairDraw, EverySeatingTheRulesAllowIsEquallyLikely) {
   WorkDirectory directory;
   writeBytes(kRulesFileName, "[[apart]]\nstudents = [1, 2]\ndistance = 1\n");
@@ -185,7 +188,9 @@ TEST(FairDraw, TheFrontLotteryKeepsTheRules) {
 // the colouring drawn with the weight of the seatings it allows; 72 such seatings (two
 // colourings, 6 x 6 ways each). Over every counter 1..32766 each of them occurs and no
 // other: the counts pass a chi-squared test against equal shares (71 degrees of freedom,
-// the 0.999 quantile 113.6; the draw gives 67.8, p = 0.59). The rule
+// the 0.999 quantile 113.6; the draw gives 67.8, p = 0.59: the quantile and p computed
+// from the distribution function, 113.58 and 0.586; 67.8 the recorded chiSquared of a
+// run at commit 2f6ce97, the figure first written at 21bcbd8). The rule
 // itself also allows seatings off the colouring where an empty seat parts two boys, such as
 // boys in seats 0 and 9: those are not drawn.
 TEST(FairDraw, ACheckerboardIsDrawnOverItsColourings) {

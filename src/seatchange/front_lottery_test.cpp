@@ -34,7 +34,7 @@ struct FrontLotteryTest : ::testing::Test {
 
 // Computed from the generator's recurrence: reseeded with 1 before every draw of
 // floor(v * 11), nine slots take 17 draws (eight are thrown back) and come out in the
-// order 8, 7, 5, 6, 4, 1, 0, 3, 2.
+// order 8, 7, 5, 6, 4, 1, 0, 3, 2 (tests/support/lottery_model.py recomputes them).
 TEST(FrontShuffle, FromTheStartStateMakesSeventeenDraws) {
   ProgramState state;
   state.runCounter = 1;
@@ -123,6 +123,9 @@ TEST_F(FrontLotteryTest, NobodyForwardShufflesNineSlotsAndAsksNothing) {
   EXPECT_EQ(sc.console.model().colour(), 7);
 }
 
+// The shuffle's first four slots from the start (8, 7, 5, 6, its known answer above) are
+// the front block's seats 18, 17, 11 and 16, counted by hand from the block 2, 3, 4, 9,
+// 10, 11, 16, 17, 18.
 TEST_F(FrontLotteryTest, SeatsTheRequestersByTheShuffleAndHighlightsTheLast) {
   start(5);
   sc.frontEnd.type("4\r" + reveal(3) + reveal(1) + reveal(5) + reveal(2));

@@ -39,7 +39,7 @@ struct GeneralLotteryTest : ::testing::Test {
 
 // Computed from the generator's recurrence: the front shuffle of nine slots leaves the
 // state after 17 draws, then five draws reseeded with 2 (rejecting taken seats) give
-// seats 48, 32, 37, 7 and 53.
+// seats 48, 32, 37, 7 and 53 (tests/support/lottery_model.py recomputes them).
 TEST_F(GeneralLotteryTest, FiveStudentsNobodyInFrontFromProgramStart) {
   startWith(5, "\r");
   runGeneralLottery(sc.console, state);
@@ -48,6 +48,8 @@ TEST_F(GeneralLotteryTest, FiveStudentsNobodyInFrontFromProgramStart) {
   EXPECT_EQ(sc.console.model().colour(), 6);
 }
 
+// Computed the same way (tests/support/lottery_model.py): the requester takes the
+// shuffle's first slot, 8, seat 18; the other four draw 48, 32, 37 and 7 with 18 taken.
 TEST_F(GeneralLotteryTest, FrontRequestersKeepTheirSeatsAndAreNotDrawnFor) {
   startWith(5, "1\r" + reveal(2));
   runGeneralLottery(sc.console, state);

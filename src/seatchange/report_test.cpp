@@ -43,6 +43,10 @@ ProgramState fixtureState() {
   return state;
 }
 
+// The report of fixtureState as the report writer wrote it when the fixture was added
+// (commit b77bc86), read by eye against the seats above: 山田 in row 1 of the student
+// view, ABCDEF (the name cut to 6 bytes) in row 2, "A佐藤 " and 佐々木 in row 8, the closed
+// seats and 名無し blank, every other seat "  ＊  ", the teacher view the same turned round.
 const std::string kFixture = MIXDESK_SOURCE_DIR "/tests/fixtures/seatchange_report.dat";
 
 TEST(Report, MatchesTheFixtureByteForByte) {
@@ -80,7 +84,8 @@ TEST(Report, IsLaidOutAsItsReadersExpect) {
             std::string(kTeacherViewTitle) + std::string(kReportTitleGap, ' ') + moment);
   for (int k = 0; k < 3; ++k) {
     for (int first : {kReportStudentDesk, kReportTeacherDesk}) {
-      EXPECT_EQ(line(first + k), std::string(kReportDeskIndent, ' ') + std::string(kDeskBoxLines[k]))
+      EXPECT_EQ(line(first + k),
+                std::string(kReportDeskIndent, ' ') + std::string(kDeskBoxLines[k]))
           << "line " << first + k;
     }
   }

@@ -57,7 +57,9 @@ struct SeatChangeTest : ::testing::Test {
 };
 
 // The seats of the general lottery's known answer (five students, nobody in front, from
-// program start); the report fixture is that seat change's chart on the fixed clock.
+// program start, computed from the generator's recurrence in general_lottery_test); the
+// report fixture is that seat change's chart on the fixed clock, as the program wrote it
+// when the fixture was added (commit eae97cb), with those five seats in it.
 TEST_F(SeatChangeTest, AFirstSeatChangeOfFiveStudentsFromStartToEnd) {
   files(1, {}, 5);
   sc.frontEnd.type("\r" + reveal(2) + reveal(5) + "999\r" + "x ");
@@ -70,6 +72,8 @@ TEST_F(SeatChangeTest, AFirstSeatChangeOfFiveStudentsFromStartToEnd) {
   EXPECT_EQ(sc.console.model().queuedKeys(), 0u);
 }
 
+// Computed from the recurrence (tests/support/lottery_model.py): the shuffle reseeded
+// with 32766, then five seats reseeded with 32767.
 TEST_F(SeatChangeTest, Counter32766BecomesOne) {
   files(32766, {}, 5);
   sc.frontEnd.type("\r999\r ");
@@ -102,6 +106,7 @@ TEST_F(SeatChangeTest, AGivenUpAttemptLeavesNothingForTheLaterPhases) {
   files(1, {}, 5);
   // Students 1 and 2 are seated in 18 and 17, then the attempt is given up; the new
   // one seats student 1 in seat 16, and the general draw may give out 17 and 18 again.
+  // The seats are computed from the recurrence by tests/support/lottery_model.py.
   sc.frontEnd.type("3\r" + reveal(1) + reveal(2) + "999\r" + "1\r" + reveal(1) + "999\r ");
   EXPECT_EQ(seatChange(sc.console, state), Screen::End);
   EXPECT_EQ(seatsOf(state, 5), (std::vector<float>{16, 39, 32, 20, 7}));

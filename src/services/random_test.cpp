@@ -49,6 +49,8 @@ struct Draw {
 
 // The example of the generator's description: six draws from program start, each
 // reseeded with 1, with the states, the values and the two scalings the lotteries use.
+// Recomputed by hand (a few lines of Python) from the recurrence, state * 0xFD43FD +
+// 0xC39EC3 modulo 2^24 after the reseed's bits 8..23, and equal to the description's.
 TEST(NextRandom, SixDrawsReseededWithOneFromProgramStart) {
   const Draw draws[] = {
       {0x3FF000, 0xC3CEC3, 0.7648736834, 8, 45}, {0x3FF0C3, 0xAE987A, 0.6820141077, 7, 40},
@@ -68,6 +70,10 @@ TEST(NextRandom, SixDrawsReseededWithOneFromProgramStart) {
   }
 }
 
+// Computed by hand from the recurrence: 2.0 is 0x4000000000000000, so the reseed puts
+// 0x4000 in bits 8..23 of 0x050000's low byte 0x00: 0x400000, and 0x400000 * 0xFD43FD +
+// 0xC39EC3 is 0x039EC3 modulo 2^24 (value 0x039EC3 / 2^24); the second reseed keeps the
+// low byte C3, and 0x4000C3 gives 0xEE687A the same way.
 TEST(NextRandom, ReseedTwoFromProgramStart) {
   RandomSource source;
   reseed(source, 2.0f);

@@ -23,6 +23,8 @@ report="$E2E_DIR/ZASEKI.DAT"
 stamp=$(LC_ALL=C sed -n 3p "$report" | LC_ALL=C cut -c54-74)
 [[ $stamp =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}\ \ \ [0-9]{2}:[0-9]{2}:[0-9]{2}$ ]] ||
   fail "bad date and time in the report: '$stamp'"
+# The expected report is this seat change's as the program wrote it when the case was
+# added (commit eae97cb), its date and time made a placeholder.
 LC_ALL=C sed "s/YYYY-MM-DD   HH:MM:SS/$stamp/" "$FIXTURES/e2e_seat_change_report.dat" | cmp - "$report" ||
   fail "ZASEKI.DAT differs from the expected report"
 
