@@ -2,8 +2,9 @@
 // theirs: the text of every row (in UTF-8), the colour code of every cell and a digest
 // of the graphics plane, compared with the dumps kept in tests/fixtures/screens. A
 // change anywhere on one of these screens shows as a failing dump with the rows that
-// differ. The dumps were made by this program and checked by eye against the screens
-// in tmux; MIXDESK_WRITE_DUMPS=1 writes them anew after a change that is meant.
+// differ. The dumps were made by this program (at commit 8326f7b) and checked by eye
+// against the screens in tmux; MIXDESK_WRITE_DUMPS=1 writes them anew after a change that
+// is meant.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -101,13 +102,15 @@ std::set<int> closedButFixed() {
   return closed;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, ScreenDump,
-    ::testing::Values(ScreenCase{"title", 12, {}, ""}, ScreenCase{"menu", 12, {}, "o"},
-                      ScreenCase{"board", 12, {0, 6}, " "},
-                      ScreenCase{"refusal", 30, closedButFixed(), " "},
-                      ScreenCase{"end", 12, {0, 6}, " \r999\r"}),
-    [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenDump,
+                         ::testing::Values(ScreenCase{"title", 12, {}, ""},
+                                           ScreenCase{"menu", 12, {}, "o"},
+                                           ScreenCase{"board", 12, {0, 6}, " "},
+                                           ScreenCase{"refusal", 30, closedButFixed(), " "},
+                                           ScreenCase{"end", 12, {0, 6}, " \r999\r"}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace mixdesk::hostile
