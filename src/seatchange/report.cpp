@@ -10,6 +10,9 @@
 #include "services/sequential_file.h"
 
 namespace mixdesk {
+
+const std::string_view kCreditLine = "mixdesk ｾｷｶﾞｴﾌﾟﾛｸﾞﾗﾑ";
+
 namespace {
 
 constexpr float kLastCounter = 32766;
