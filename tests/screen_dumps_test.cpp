@@ -57,7 +57,7 @@ struct ScreenCase {
   const char* name;  // the dump's file, without .txt
   int students;      // in SEITO.DAT
   std::set<int> closed;
-  const char* keys;  // typed from the title on; the screen is the one left waiting
+  const char* keys;   // typed from the title on; the screen is the one left waiting
   bool ends = false;  // the keys end the program, and the dump is the screen it leaves
   friend void PrintTo(const ScreenCase& screen, std::ostream* out) { *out << screen.name; }
 };
@@ -102,14 +102,16 @@ std::set<int> closedButFixed() {
   return closed;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, ScreenDump,
-    ::testing::Values(ScreenCase{"title", 12, {}, ""}, ScreenCase{"menu", 12, {}, "o"},
-                      ScreenCase{"board", 12, {0, 6}, " "},
-                      ScreenCase{"refusal", 30, closedButFixed(), " "},
-                      ScreenCase{"end", 12, {0, 6}, " \r999\r"},
-                      ScreenCase{"credit", 12, {0, 6}, " \r999\r ", true}),
-    [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenDump,
+                         ::testing::Values(ScreenCase{"title", 12, {}, ""},
+                                           ScreenCase{"menu", 12, {}, "o"},
+                                           ScreenCase{"board", 12, {0, 6}, " "},
+                                           ScreenCase{"refusal", 30, closedButFixed(), " "},
+                                           ScreenCase{"end", 12, {0, 6}, " \r999\r"},
+                                           ScreenCase{"credit", 12, {0, 6}, " \r999\r ", true}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace mixdesk::hostile

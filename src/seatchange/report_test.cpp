@@ -81,7 +81,8 @@ TEST(Report, IsLaidOutAsItsReadersExpect) {
             std::string(kTeacherViewTitle) + std::string(kReportTitleGap, ' ') + moment);
   for (int k = 0; k < 3; ++k) {
     for (int first : {kReportStudentDesk, kReportTeacherDesk}) {
-      EXPECT_EQ(line(first + k), std::string(kReportDeskIndent, ' ') + std::string(kDeskBoxLines[k]))
+      EXPECT_EQ(line(first + k),
+                std::string(kReportDeskIndent, ' ') + std::string(kDeskBoxLines[k]))
           << "line " << first + k;
     }
   }
