@@ -72,8 +72,8 @@ std::string chartAsText(const Chart& chart, const std::vector<View>& views) {
     for (const ChartStudent& student : chart.students) {
       if (!student.movedByHand || student.seat < 0) continue;
       text += "  " + number(student.number) + " " + student.fullName + "  前から" +
-              std::to_string(rowFromFront(student.seat)) + "列目・左から" +
-              std::to_string(columnFromLeft(student.seat)) + "番目\n";
+              std::to_string(rowFromFront(student.seat)) + "番目・左から" +
+              std::to_string(columnFromLeft(student.seat)) + "列目\n";
     }
   }
   return text;

@@ -94,7 +94,7 @@ std::string frontText(const JournalRecord& record) {
     const std::string students = joined(record.frontAttempts[i]);
     givenUp += (i == 0 ? "" : " | ") + (students.empty() ? std::string(tr("nobody")) : students);
   }
-  if (!givenUp.empty()) text += std::string(tr(" (given up before: ")) + givenUp + ")";
+  if (!givenUp.empty()) text += printed(tr(" (given up before: %s)"), givenUp.c_str());
   return text;
 }
 
