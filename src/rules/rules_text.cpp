@@ -167,8 +167,8 @@ std::string problemMessage(const RuleProblem& p) {
                   {a});
     case ProblemKind::UnknownKey:
       if (p.text.empty()) {
-        return fill(tr("unknown key '{1}' (the rules are fixed, front, back, apart, near and "
-                       "move)"),
+        return fill(tr("unknown key '{1}' (the rules are fixed, front, back, apart, near, "
+                       "move, seating, groups and spread)"),
                     {key});
       }
       return fill(tr("unknown key '{1}' in a '{2}' rule"), {key, p.text});
