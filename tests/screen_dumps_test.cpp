@@ -58,7 +58,8 @@ struct ScreenCase {
   const char* name;  // the dump's file, without .txt
   int students;      // in SEITO.DAT
   std::set<int> closed;
-  const char* keys;  // typed from the title on; the screen is the one left waiting
+  const char* keys;   // typed from the title on; the screen is the one left waiting
+  bool ends = false;  // the keys end the program, and the dump is the screen it leaves
   friend void PrintTo(const ScreenCase& screen, std::ostream* out) { *out << screen.name; }
 };
 
@@ -73,7 +74,7 @@ TEST_P(ScreenDump, MatchesItsKeptDump) {
   ScriptedConsole sc;
   ProgramState state;
   const Outcome outcome = runChain(sc, state, screen.keys);
-  ASSERT_FALSE(outcome.ended);
+  ASSERT_EQ(outcome.ended, screen.ends);
   ASSERT_EQ(outcome.code, 0);
   const std::string dump = dumpOf(sc.console.model());
   const std::string path = kDumps + screen.name + ".txt";
@@ -107,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenDump,
                                            ScreenCase{"menu", 12, {}, "o"},
                                            ScreenCase{"board", 12, {0, 6}, " "},
                                            ScreenCase{"refusal", 30, closedButFixed(), " "},
-                                           ScreenCase{"end", 12, {0, 6}, " \r999\r"}),
+                                           ScreenCase{"end", 12, {0, 6}, " \r999\r"},
+                                           ScreenCase{"credit", 12, {0, 6}, " \r999\r ", true}),
                          [](const ::testing::TestParamInfo<ScreenCase>& info) {
                            return std::string(info.param.name);
                          });

@@ -68,12 +68,12 @@ std::string chartAsText(const Chart& chart, const std::vector<View>& views) {
   }
   // The students moved by hand after the draw, named below the charts.
   if (anyMovedByHand(chart)) {
-    text += "\n\n席替えの後に手で移した生徒:\n";
+    text += "\n\nくじのあとで手で移した生徒:\n";
     for (const ChartStudent& student : chart.students) {
       if (!student.movedByHand || student.seat < 0) continue;
       text += "  " + number(student.number) + " " + student.fullName + "  前から" +
-              std::to_string(rowFromFront(student.seat)) + "列目・左から" +
-              std::to_string(columnFromLeft(student.seat)) + "番目\n";
+              std::to_string(rowFromFront(student.seat)) + "番目・左から" +
+              std::to_string(columnFromLeft(student.seat)) + "列目\n";
     }
   }
   return text;

@@ -30,7 +30,11 @@ std::string startSiblingProgram(const std::string& name, char* const* argv, cons
   }
   std::fflush(nullptr);
   execv(path.c_str(), argv);
-  return formatMessage(tr("cannot start %s: %s"), path.c_str(), std::strerror(errno));
+  // The message first: it sets up the reader's language, in which strerror then tells
+  // the reason.
+  const int error = errno;
+  const char* format = tr("cannot start %s: %s");
+  return formatMessage(format, path.c_str(), std::strerror(error));
 }
 
 }  // namespace mixdesk

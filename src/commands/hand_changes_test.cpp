@@ -148,6 +148,13 @@ TEST_F(HandChanges, ASwapIsRecordedWithTheReportOfTheChangedSeating) {
             std::string::npos)
       << csv;
   EXPECT_NE(csv.find("\"鈴木一郎\""), std::string::npos);
+  // The text chart names the moved students' seats as the rest of the program does:
+  // rows counted 番目 from the front, columns 列目 from the left.
+  ASSERT_EQ(runMixdesk("chart 1 -o x.txt").status, 0);
+  EXPECT_NE(readBytes("x.txt").find("前から" + std::to_string(b / 7 + 1) + "番目・左から" +
+                                    std::to_string(b % 7 + 1) + "列目"),
+            std::string::npos)
+      << readBytes("x.txt");
 
   // verify proves the draw and then lists the change with its reason.
   const testing::CommandRun verify = runMixdesk("verify 1");

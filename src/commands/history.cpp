@@ -68,7 +68,7 @@ std::string frontText(const JournalRecord& record) {
     const std::string students = joined(record.frontAttempts[i]);
     givenUp += (i == 0 ? "" : " | ") + (students.empty() ? std::string(tr("nobody")) : students);
   }
-  if (!givenUp.empty()) text += std::string(tr(" (given up before: ")) + givenUp + ")";
+  if (!givenUp.empty()) text += printed(tr(" (given up before: %s)"), givenUp.c_str());
   return text;
 }
 
@@ -167,22 +167,24 @@ std::string amendmentLines(const SeatChangeEntry& entry, const char* indent) {
     const JournalAmendment& change = *line->amendment;
     std::string what;
     for (const HandMove& move : change.moves) {
-      what += (what.empty() ? "" : ", ") + printed(tr("%d %s from %s to %s"), move.number,
-                                                   terminalSafe(sjisToUtf8(move.fullName)).c_str(),
-                                                   seatWords(move.from).c_str(),
-                                                   seatWords(move.to).c_str());
+      // The separator is the reader's: a comma in English, 、 in Japanese.
+      what += (what.empty() ? "" : tr(", ")) +
+              printed(tr("%d %s from %s to %s"), move.number,
+                      terminalSafe(sjisToUtf8(move.fullName)).c_str(), seatWords(move.from).c_str(),
+                      seatWords(move.to).c_str());
     }
     text += std::string(indent) + printed(tr("moved by hand %s %s: %s"),
                                           terminalSafe(change.date).c_str(),
                                           terminalSafe(change.time).c_str(), what.c_str());
-    if (!change.reason.empty())
-      text += std::string(tr(" (reason: ")) + terminalSafe(change.reason) + ")";
+    if (!change.reason.empty()) {
+      text += printed(tr(" (reason: %s)"), terminalSafe(change.reason).c_str());
+    }
     if (!change.brokenRules.empty()) {
-      text += std::string(tr(" (made with --force, breaking: "));
+      std::string broken;
       for (std::size_t i = 0; i < change.brokenRules.size(); ++i) {
-        text += (i == 0 ? "" : "; ") + terminalSafe(change.brokenRules[i]);
+        broken += (i == 0 ? "" : "; ") + terminalSafe(change.brokenRules[i]);
       }
-      text += ")";
+      text += printed(tr(" (made with --force, breaking: %s)"), broken.c_str());
     }
     text += "\n";
   }

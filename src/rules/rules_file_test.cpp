@@ -194,6 +194,17 @@ TEST(RulesFile, MistakesOfWritingAreToldWithTheirFix) {
   }
 }
 
+// A heading that names no rule is told with the list of every rule there is.
+TEST(RulesFile, AnUnknownRuleIsToldWithEveryRuleThereIs) {
+  const RulesFile file = parseRules("[colour]\n");
+  ASSERT_EQ(file.problems.size(), 1u);
+  const std::string message = problemMessage(file.problems[0]);
+  for (const char* key :
+       {"fixed", "front", "back", "apart", "near", "move", "seating", "groups", "spread"}) {
+    EXPECT_NE(message.find(key), std::string::npos) << key << " is missing from: " << message;
+  }
+}
+
 // Problems come in the order of the lines, however the tables are kept.
 TEST(RulesFile, AllProblemsAreToldInLineOrder) {
   RulesFile file = parseRules("[move]\nneighbours = 2\n[[apart]]\nstudents = [1]\ndistance = 9\n");

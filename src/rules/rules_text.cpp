@@ -153,8 +153,8 @@ std::string problemMessage(const RuleProblem& p) {
     case ProblemKind::UnknownKey:
       if (p.text.empty()) {
         return formatMessage(
-            tr("unknown key '%s' (the rules are fixed, front, back, apart, near and "
-               "move)"),
+            tr("unknown key '%s' (the rules are fixed, front, back, apart, near, move, "
+               "seating, groups and spread)"),
             key.c_str());
       }
       return formatMessage(tr("unknown key '%s' in a '%s' rule"), key.c_str(), p.text.c_str());

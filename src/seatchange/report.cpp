@@ -3,13 +3,16 @@
 #include <cstdio>
 
 #include "journal/journal.h"
-#include "seatchange/seat_change_record.h"
 #include "layout/layout_file.h"
 #include "layout/seat_grid.h"
+#include "seatchange/seat_change_record.h"
 #include "services/number_form.h"
 #include "services/sequential_file.h"
 
 namespace mixdesk {
+
+const std::string_view kCreditLine = "mixdesk ｾｷｶﾞｴﾌﾟﾛｸﾞﾗﾑ";
+
 namespace {
 
 constexpr float kLastCounter = 32766;

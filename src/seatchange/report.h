@@ -15,8 +15,9 @@
 
 namespace mixdesk {
 
-// The line shown alone after the end, 20 half-width characters.
-inline constexpr std::string_view kCreditLine = "mixdesk  seat change";
+// The line shown alone after the end: the program's name and "席替えプログラム" in
+// half-width katakana, 20 half-width characters (Shift-JIS bytes, one a cell).
+extern const std::string_view kCreditLine;
 
 // seatLabel(seatOf(k)) = displayName(k) for every student.
 void completeSeatLabels(ProgramState& state);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 
 #include "frontends/scripted_front_end.h"
@@ -184,9 +185,16 @@ TEST_F(FinishTest, SpaceShowsTheCreditLineAlone) {
   finishSeatChange(sc.console, state);
   EXPECT_EQ(readBytes(kLayoutFileName), layoutFileBytes(2, {0, 6, 40, 55}));
   const ScreenModel& model = sc.console.model();
-  EXPECT_EQ(kCreditLine.size(), 20u);
-  EXPECT_EQ(model.rowText(12), std::string(29, ' ') + std::string(kCreditLine));
-  EXPECT_EQ(model.cell(12, 30).colour, 3);
+  // Japanese in half-width katakana: 20 bytes, each one cell, none the lead of a pair.
+  ASSERT_EQ(kCreditLine.size(), 20u);
+  for (int column = 30; column < 50; ++column) {
+    const std::uint8_t byte = static_cast<std::uint8_t>(kCreditLine[column - 30]);
+    EXPECT_TRUE((byte >= 0x20 && byte <= 0x7E) || (byte >= 0xA1 && byte <= 0xDF)) << column;
+    EXPECT_EQ(model.cell(12, column).byte, byte) << column;
+    EXPECT_FALSE(model.cell(12, column).secondHalf) << column;
+    EXPECT_EQ(model.cell(12, column).colour, 3) << column;
+  }
+  EXPECT_EQ(model.rowText(12), std::string(29, ' ') + utf8(u8"mixdesk ｾｷｶﾞｴﾌﾟﾛｸﾞﾗﾑ"));
   std::string rest = model.dumpText();
   EXPECT_EQ(rest.size(), 24 + model.rowText(12).size());
   EXPECT_EQ(sc.frontEnd.pauses().back(), 10000);

@@ -68,7 +68,7 @@ TEST_F(SeatChangeTest, AFirstSeatChangeOfFiveStudentsFromStartToEnd) {
   EXPECT_EQ(readBytes(kReportFileName),
             readBytes(MIXDESK_SOURCE_DIR "/tests/fixtures/seatchange_worked_report.dat"));
   EXPECT_EQ(readBytes(kLayoutFileName), layoutFileBytes(2, {}));
-  EXPECT_EQ(sc.console.model().rowText(12), std::string(29, ' ') + std::string(kCreditLine));
+  EXPECT_EQ(sc.console.model().rowText(12), std::string(29, ' ') + utf8(u8"mixdesk ｾｷｶﾞｴﾌﾟﾛｸﾞﾗﾑ"));
   EXPECT_EQ(sc.console.model().queuedKeys(), 0u);
 }
 

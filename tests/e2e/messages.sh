@@ -105,4 +105,14 @@ err=$(cd "$work" && japanese roster import nofile.csv 2>&1 >/dev/null) || true
 printf '%s\n' "$err" | has 'nofile.csv' && ! printf '%s\n' "$err" | has 'No such' ||
   fail "file error reason: $err"
 printf '%s\n' "$err" | LC_ALL=C grep -q $': .*[\x80-\xff]$' || fail "file error reason not Japanese: $err"
+# So is the reason why a companion program cannot be started (here one that may not be
+# run), which comes before any message has set the language up.
+mkdir "$work/bin"
+if ln "$MIXDESK" "$work/bin/mixdesk" 2>/dev/null; then
+  ln -s "$(dirname "$MIXDESK")/locale" "$work/bin/locale"
+  : >"$work/bin/mixdesk-chart"
+  err=$(cd "$work" && env LC_ALL=C.UTF-8 LANGUAGE=ja "$work/bin/mixdesk" chart 2>&1 >/dev/null) || true
+  printf '%s\n' "$err" | has 'mixdesk-chart' && ! printf '%s\n' "$err" | has 'Permission' ||
+    fail "start error reason: $err"
+fi
 echo "ok ($checked commands)"

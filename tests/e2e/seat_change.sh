@@ -29,6 +29,6 @@ LC_ALL=C sed "s/YYYY-MM-DD   HH:MM:SS/$stamp/" "$FIXTURES/e2e_seat_change_report
   fail "ZASEKI.DAT differs from the expected report"
 
 send_text " "
-wait_for "mixdesk  seat change"
+wait_for "mixdesk ｾｷｶﾞｴﾌﾟﾛｸﾞﾗﾑ"
 wait_for "[exit 0]"
 echo "seat change: ok"

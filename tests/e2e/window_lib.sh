@@ -1,12 +1,14 @@
 # Helpers for end-to-end cases of mixdesk in a real window under Xvfb (no window
-# manager). Source it from a case script with the screen's size:
+# manager unless the case asks for one). Source it from a case script with the screen's size:
 #   WINDOW_SCREEN=1920x1080 . "$(dirname "$0")/window_lib.sh"
 # $1 is the mixdesk binary. It skips the case (exit 0) when Xvfb, xdotool, python3 or
 # Unifont is missing or mixdesk has no window, starts Xvfb and `mixdesk --window` in a
 # work folder ($work), and leaves the window focused: $window, $mixdesk_pid, fail().
 # A case may set WINDOW_ARGS (the arguments before --window), WINDOW_NAME (the window
-# title to look for, a regular expression) and define window_files, run in $work before
-# the start.
+# title to look for, a regular expression), WINDOW_MANAGER (a window manager started
+# before mixdesk, e.g. openbox; the case is skipped when it or wmctrl is missing),
+# WINDOW_STEP_US (MIXDESK_STEP_US, 0 unless given) and define window_files, run in $work
+# before the start.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 MIXDESK=$(readlink -f "$1")
@@ -19,12 +21,22 @@ for tool in Xvfb xdotool python3; do
   fi
 done
 [ -r "$UNIFONT" ] || { echo "SKIP: no $UNIFONT"; exit 0; }
+if [ -n "${WINDOW_MANAGER:-}" ]; then
+  for tool in "$WINDOW_MANAGER" wmctrl; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIP: $tool is not installed"
+      exit 0
+    fi
+  done
+fi
 
 work=$(mktemp -d)
 xvfb_pid=
+wm_pid=
 mixdesk_pid=
 cleanup() {
   [ -n "$mixdesk_pid" ] && kill "$mixdesk_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -41,6 +53,19 @@ xvfb_pid=$!
 read -r -t 20 number <"$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$number"
 
+if [ -n "${WINDOW_MANAGER:-}" ]; then
+  # Its own settings only (no session manager, nothing of the user's home).
+  mkdir "$work/wm-home"
+  HOME="$work/wm-home" "$WINDOW_MANAGER" --sm-disable >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  for ((i = 0; i < 100; i++)); do
+    wmctrl -m >/dev/null 2>&1 && break
+    kill -0 "$wm_pid" 2>/dev/null || fail "$WINDOW_MANAGER ended: $(cat "$work/wm.log")"
+    sleep 0.2
+  done
+  wmctrl -m >/dev/null 2>&1 || fail "$WINDOW_MANAGER did not start"
+fi
+
 cd "$work"
 # X11's input method and D-Bus connections, which SDL opens and unloads, leave a few
 # blocks that LeakSanitizer reports at exit; the program's own leaks are checked by
@@ -48,7 +73,7 @@ cd "$work"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 if declare -F window_files >/dev/null; then window_files; fi
 # shellcheck disable=SC2086
-MIXDESK_STEP_US=0 SDL_AUDIODRIVER=dummy timeout 120 "$MIXDESK" ${WINDOW_ARGS:-} --window \
+MIXDESK_STEP_US=${WINDOW_STEP_US:-0} SDL_AUDIODRIVER=dummy timeout 120 "$MIXDESK" ${WINDOW_ARGS:-} --window \
   2>"$work/mixdesk.err" &
 mixdesk_pid=$!
 window=
