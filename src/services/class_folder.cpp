@@ -211,15 +211,32 @@ TemporaryFolder::TemporaryFolder(const std::string& prefix) {
   const char* tmpdir = std::getenv("TMPDIR");
   const std::string base = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
   removeStaleFolders(base, prefix);
-  std::string pattern = base + "/" + prefix + "-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) {
-    const int error = errno;
-    ::close(back_);
-    throwSystemError(error, pattern);
+  // Another run's clean-up may take a new folder for a stale one before it is locked, and
+  // remove it: a folder is used only once it is locked and still the one of its name.
+  constexpr int kAttempts = 8;
+  for (int attempt = 1; lock_ < 0; ++attempt) {
+    std::string pattern = base + "/" + prefix + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+      const int error = errno;
+      ::close(back_);
+      throwSystemError(error, pattern);
+    }
+    const int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat held {};
+    struct stat named {};
+    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 &&
+        lstat(pattern.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+      lock_ = fd;
+      path_ = pattern;
+    } else if (fd >= 0) {
+      ::close(fd);
+    }
+    if (lock_ < 0 && attempt == kAttempts) {
+      ::close(back_);
+      throwSystemError(EBUSY, pattern);
+    }
   }
-  path_ = pattern;
-  lock_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (lock_ >= 0) flock(lock_, LOCK_EX | LOCK_NB);
   if (chdir(path_.c_str()) != 0) {
     const int error = errno;
     leave();
