@@ -426,11 +426,9 @@ std::vector<std::string> textDifferences(const JournalLine& line) {
 }
 
 int runVerify(const std::string& number) {
-  const auto lines = loadJournal(kName);
-  if (!lines) return kCommandFailed;
-  const JournalBook book(*lines);
-  const SeatChangeEntry* entry = chooseSeatChange(kName, book, number);
-  if (entry == nullptr) return kCommandFailed;
+  const std::unique_ptr<SeatChangeLookup> lookup = lookUpSeatChange(kName, number, true);
+  if (!lookup) return kCommandFailed;
+  const SeatChangeEntry* entry = lookup->entry();
   const JournalLine* line = entry->line;
   std::optional<std::vector<ReportOfTheMoment>> reports;
   try {
@@ -448,7 +446,7 @@ int runVerify(const std::string& number) {
     // The seat change in force before it, with its hand changes as they stood, for rules
     // that move students from it.
     std::optional<JournalRecord> previous;
-    if (const SeatChangeEntry* before = book.lastInForceBefore(line->lineNumber);
+    if (const SeatChangeEntry* before = lookup->previous();
         before != nullptr && before->line->record) {
       previous = seatingAfterHandChanges(*before, nullptr, line->lineNumber);
     }
