@@ -87,13 +87,13 @@ std::string counterText(int whole, float value) {
 }
 
 // The front requesters seated, and those of the attempts given up before.
-std::string frontText(const JournalRecord& record) {
+std::string frontText(const std::vector<std::vector<int>>& frontAttempts) {
   std::string text;
-  if (!record.frontAttempts.empty()) text = joined(record.frontAttempts.back());
+  if (!frontAttempts.empty()) text = joined(frontAttempts.back());
   if (text.empty()) text = "-";
   std::string givenUp;
-  for (std::size_t i = 0; i + 1 < record.frontAttempts.size(); ++i) {
-    const std::string students = joined(record.frontAttempts[i]);
+  for (std::size_t i = 0; i + 1 < frontAttempts.size(); ++i) {
+    const std::string students = joined(frontAttempts[i]);
     givenUp += (i == 0 ? "" : " | ") + (students.empty() ? std::string(tr("nobody")) : students);
   }
   if (!givenUp.empty()) text += std::string(tr(" (given up before: ")) + givenUp + ")";
@@ -108,16 +108,16 @@ TableRow headingRow() {
   return {tr("No."), tr("Date"), tr("Time"), tr("Counter"), tr("Students"), tr("Front requesters")};
 }
 
-// A seat change's row (a cancelled one keeps its line, its number marked).
-TableRow tableRow(int number, bool cancelled, const RecordSummary& summary) {
-  JournalRecord fronts;
-  fronts.frontAttempts = summary.frontAttempts;
+// A seat change's row (a cancelled one keeps its line, its number marked). The last
+// column only when `all`: its width changes no line (its blanks end the line, which
+// loses them).
+TableRow tableRow(int number, bool cancelled, const RecordSummary& summary, bool all = true) {
   return {(cancelled ? "×" : "") + std::to_string(number),
           terminalSafe(summary.date),
           terminalSafe(summary.time),
           counterText(summary.counter, summary.counterValue),
           std::to_string(summary.students),
-          frontText(fronts)};
+          all ? frontText(summary.frontAttempts) : std::string()};
 }
 
 void widen(std::array<int, 6>& widths, const TableRow& row) {
@@ -344,7 +344,7 @@ void printHistory(JournalFile& journal, std::FILE* out, bool struck) {
     JournalLine damaged;
     if (const std::optional<RecordSummary> summary =
             seatChangeSummary(lineNumber, text, tooLong, &damaged)) {
-      widen(widths, tableRow(seatChanges, false, *summary));
+      widen(widths, tableRow(seatChanges, false, *summary, false));
     } else {
       reportDamagedLine(kName, damaged);
     }
@@ -380,7 +380,7 @@ void printHistory(JournalFile& journal, std::FILE* out, bool struck) {
       if (amendment.kind == JournalAmendment::Kind::Void) {
         if (entry.cancellation == nullptr) {
           entry.cancellation = &change;
-          widen(widths, tableRow(entry.number, true, *summary));
+          widen(widths, tableRow(entry.number, true, *summary, false));
         }
       } else {
         entry.handChanges.push_back(&change);
@@ -417,7 +417,7 @@ std::string seatChangeCharts(const JournalRecord& record, int number, const Move
                              terminalSafe(record.date).c_str(), terminalSafe(record.time).c_str(),
                              counterText(record.counter, record.counterValue).c_str(),
                              static_cast<int>(record.students.size())) +
-                     "\n" + tr("Front requesters: ") + frontText(record) + "\n\n";
+                     "\n" + tr("Front requesters: ") + frontText(record.frontAttempts) + "\n\n";
   text += chartText(record, false, moved) + "\n\n" + chartText(record, true, moved);
   if (moved != nullptr && std::find(moved->begin(), moved->end(), true) != moved->end()) {
     text += std::string("\n") + kMovedMark + " " + tr("moved by hand after the draw") + "\n";

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -431,6 +432,26 @@ class QuickReader {
   std::string_view rest_;
 };
 
+// Where `needle` first stands in `text` from `from`: each place of its byte `rare` (one
+// seldom seen where it is looked for) found by memchr, then the rest compared.
+std::size_t findIn(std::string_view text, std::string_view needle, std::size_t rare,
+                   std::size_t from = 0) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  for (const char* at = begin + from + rare; at < end;) {
+    at =
+        static_cast<const char*>(std::memchr(at, needle[rare], static_cast<std::size_t>(end - at)));
+    if (at == nullptr) break;
+    const char* start = at - rare;
+    if (static_cast<std::size_t>(end - start) >= needle.size() &&
+        std::memcmp(start, needle.data(), needle.size()) == 0) {
+      return static_cast<std::size_t>(start - begin);
+    }
+    ++at;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 std::optional<RecordSummary> quickSummaryOf(std::string_view text) {
@@ -464,17 +485,18 @@ std::optional<RecordSummary> quickSummaryOf(std::string_view text) {
   const std::string_view rest = reader.rest();
   constexpr std::string_view kLabels = R"(],"labels":[)";
   constexpr std::string_view kStudent = R"({"number":)";
-  const std::size_t labels = rest.find(kLabels);
+  const std::size_t labels = findIn(rest, kLabels, 0);
   if (labels == std::string_view::npos) return std::nullopt;
   const std::string_view students = rest.substr(0, labels);
   if (!students.empty() && !students.starts_with(kStudent)) return std::nullopt;
-  for (std::size_t at = students.find(kStudent); at != std::string_view::npos;
-       at = students.find(kStudent, at + kStudent.size())) {
+  for (std::size_t at = findIn(students, kStudent, 0); at != std::string_view::npos;
+       at = findIn(students, kStudent, 0, at + kStudent.size())) {
     ++summary.students;
   }
   const std::string_view tail = rest.substr(labels + kLabels.size());
-  if (!tail.ends_with('}') || tail.find(R"(],"labelsSjis":[)") == std::string_view::npos ||
-      tail.find(R"(,"wholeDraws":)") == std::string_view::npos) {
+  const std::size_t hex = findIn(tail, R"(],"labelsSjis":[)", 0);
+  if (!tail.ends_with('}') || hex == std::string_view::npos ||
+      findIn(tail, R"(,"wholeDraws":)", 3, hex) == std::string_view::npos) {
     return std::nullopt;
   }
   return summary;
