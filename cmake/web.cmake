@@ -48,9 +48,9 @@ add_custom_command(
   OUTPUT ${cp932_table_source}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
   COMMAND ${HOST_CXX} -std=c++20 -O1 -o ${CMAKE_BINARY_DIR}/cp932_table_gen
-          ${CMAKE_SOURCE_DIR}/tools/web/cp932_table_gen.cpp
+          ${CMAKE_SOURCE_DIR}/tools/cp932_table_gen.cpp
   COMMAND ${CMAKE_BINARY_DIR}/cp932_table_gen ${cp932_table_source}
-  DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/cp932_table_gen.cpp
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/cp932_table_gen.cpp
   COMMENT "Generating the CP932 table"
   VERBATIM)
 

@@ -2,15 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <optional>
 
 #include "chart/report_reader.h"
 #include "cli/i18n.h"
 #include "cli/message_format.h"
 #include "journal/journal.h"
-#include "rules/rules_file.h"
 #include "journal/journal_book.h"
-#include "journal/journal_reader.h"
+#include "journal/seat_change_lookup.h"
+#include "rules/rules_file.h"
 #include "seatchange/report.h"
 
 namespace mixdesk {
@@ -53,19 +54,22 @@ std::size_t pickSeatChange(int number, std::size_t count, const std::string& fil
 
 Chart loadChart(int number) {
   if (exists(kJournalFileName)) {
-    std::vector<JournalLine> lines;
+    std::unique_ptr<SeatChangeLookup> lookup;
     try {
-      lines = readJournal(kJournalFileName);
+      lookup = std::make_unique<SeatChangeLookup>(kJournalFileName, number, false);
+      if (lookup->seatChangeCount() > 0 && lookup->entry() == nullptr) {
+        // Negative numbers count back over the seat changes in force.
+        pickSeatChange(number,
+                       static_cast<std::size_t>(number < 0 ? lookup->inForceCount()
+                                                           : lookup->seatChangeCount()),
+                       kJournalFileName);
+      }
     } catch (const std::system_error& error) {
       throw ChartError(
           formatMessage("%s: %s", kJournalFileName, tr(error.code().message().c_str())));
     }
-    const JournalBook book(lines);
-    if (!book.seatChanges().empty()) {
-      // Negative numbers count back over the seat changes in force.
-      const std::size_t count = number < 0 ? book.inForceCount() : book.seatChanges().size();
-      pickSeatChange(number, count, kJournalFileName);
-      const SeatChangeEntry& entry = *book.find(number);
+    if (const SeatChangeEntry* found = lookup->entry(); found != nullptr) {
+      const SeatChangeEntry& entry = *found;
       const JournalLine& line = *entry.line;
       if (!line.record) {
         throw ChartError(

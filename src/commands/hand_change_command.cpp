@@ -7,8 +7,8 @@
 
 #include "cli/i18n.h"
 #include "cli/message_format.h"
-#include "journal/journal.h"
 #include "commands/journal_command.h"
+#include "journal/journal.h"
 #include "journal/journal_reader.h"
 #include "seatchange/report.h"
 #include "services/clock.h"
@@ -110,9 +110,10 @@ std::string commitHandChange(const HandChangeRequest& request, HandChangePlan& p
         "another mixdesk is running in this class folder; nothing was changed. Try again "
         "when it has ended.");
   }
-  std::vector<JournalLine> lines;
+  std::unique_ptr<SeatChangeLookup> lookup;
   try {
-    lines = readJournal(kJournalFileName);
+    lookup =
+        std::make_unique<SeatChangeLookup>(kJournalFileName, request.seatChange.value_or(-1), true);
   } catch (const std::system_error& error) {
     if (error.code() == std::errc::no_such_file_or_directory) {
       return tr(
@@ -122,7 +123,7 @@ std::string commitHandChange(const HandChangeRequest& request, HandChangePlan& p
     return std::string(tr("cannot read ZASEKI.JSONL: ")) + error.code().message();
   }
   const ClockReading clock = readClock();
-  plan = planHandChange(request, lines, reportDate(clock), reportTime(clock));
+  plan = planHandChange(request, *lookup, reportDate(clock), reportTime(clock));
   if (!plan.refusal.empty()) return plan.refusal + std::string(tr("; nothing was changed"));
   try {
     writeHandChange(plan);

@@ -1,6 +1,7 @@
 #include "commands/hand_changes.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "cli/i18n.h"
@@ -58,15 +59,16 @@ std::string studentWords(const JournalStudent& student) {
 // The rules of the folder that a changed seating newly breaks, as sentences; none when
 // the folder has no rules in force (no file, or a file with problems, which no draw
 // takes either).
-std::vector<std::string> newlyBrokenRules(const JournalBook& book, const SeatChangeEntry& entry,
-                                          const JournalRecord& before, const JournalRecord& after) {
+std::vector<std::string> newlyBrokenRules(const SeatChangeLookup& lookup,
+                                          const SeatChangeEntry& entry, const JournalRecord& before,
+                                          const JournalRecord& after) {
   const std::optional<RulesFile> file = readRulesFile();
   if (!file || !file->problems.empty() || file->rules.empty()) return {};
   RulesClass folder;
   folder.studentCount = static_cast<int>(before.students.size());
   for (int seat = 0; seat < kSeats; ++seat) folder.room.open[seat] = !isClosed(before, seat);
   // "move" judges against the seat change in force before this one, with its hand changes.
-  if (const SeatChangeEntry* previous = book.lastInForceBefore(entry.line->lineNumber);
+  if (const SeatChangeEntry* previous = lookup.previous();
       previous != nullptr && previous->line->record) {
     const JournalRecord last = seatingAfterHandChanges(*previous, nullptr, entry.line->lineNumber);
     LastSeating seating;
@@ -100,23 +102,23 @@ std::vector<std::string> newlyBrokenRules(const JournalBook& book, const SeatCha
 }
 
 // The seat change a request names, or the refusal.
-const SeatChangeEntry* chosenEntry(const HandChangeRequest& request, const JournalBook& book,
+const SeatChangeEntry* chosenEntry(const HandChangeRequest& request, SeatChangeLookup& lookup,
                                    std::string& refusal) {
-  if (book.seatChanges().empty()) {
+  if (lookup.seatChangeCount() == 0) {
     refusal = tr("the journal ZASEKI.JSONL holds no seat change yet");
     return nullptr;
   }
   const long n = request.seatChange.value_or(-1);
-  const SeatChangeEntry* entry = book.find(n);
+  const SeatChangeEntry* entry = lookup.entry();
   if (entry == nullptr) {
     if (!request.seatChange) {
       refusal = tr("every seat change of the journal is cancelled");
-    } else if (n < 0 && book.inForceCount() < book.seatChanges().size()) {
+    } else if (n < 0 && lookup.inForceCount() < lookup.seatChangeCount()) {
       refusal = formatMessage(tr("there is no seat change %ld: the journal holds %ld in force"), n,
-                              static_cast<long>(book.inForceCount()));
+                              static_cast<long>(lookup.inForceCount()));
     } else {
       refusal = formatMessage(tr("there is no seat change %ld: the journal holds %ld"), n,
-                              static_cast<long>(book.seatChanges().size()));
+                              static_cast<long>(lookup.seatChangeCount()));
     }
     return nullptr;
   }
@@ -140,12 +142,10 @@ std::string seatWords(int seat) {
   return formatMessage(tr("row %d, column %d"), seat / kColumns + 1, seat % kColumns + 1);
 }
 
-HandChangePlan planHandChange(const HandChangeRequest& request,
-                              const std::vector<JournalLine>& lines, const std::string& date,
-                              const std::string& time) {
+HandChangePlan planHandChange(const HandChangeRequest& request, SeatChangeLookup& lookup,
+                              const std::string& date, const std::string& time) {
   HandChangePlan plan;
-  const JournalBook book(lines);
-  const SeatChangeEntry* entry = chosenEntry(request, book, plan.refusal);
+  const SeatChangeEntry* entry = chosenEntry(request, lookup, plan.refusal);
   if (entry == nullptr) return plan;
   plan.seatChangeNumber = entry->number;
   JournalAmendment& amendment = plan.amendment;
@@ -212,12 +212,13 @@ HandChangePlan planHandChange(const HandChangeRequest& request,
   // The seating after it: the entry's hand changes and this one.
   SeatChangeEntry withThis = *entry;
   JournalLine thisLine;
-  thisLine.lineNumber = static_cast<int>(lines.size()) + 1;
+  // After every line of the journal.
+  thisLine.lineNumber = std::numeric_limits<int>::max();
   thisLine.kind = kMovesKind;
   thisLine.amendment = amendment;
   withThis.handChanges.push_back(&thisLine);
   plan.after = seatingAfterHandChanges(withThis);
-  plan.brokenRules = newlyBrokenRules(book, *entry, before, plan.after);
+  plan.brokenRules = newlyBrokenRules(lookup, *entry, before, plan.after);
   if (!plan.brokenRules.empty()) {
     if (!request.force) {
       plan.refusal = std::string(tr("it breaks the rules in force:"));

@@ -11,6 +11,7 @@
 
 #include "journal/journal_book.h"
 #include "journal/journal_record.h"
+#include "journal/seat_change_lookup.h"
 
 namespace mixdesk {
 
@@ -36,11 +37,11 @@ struct HandChangePlan {
   int seatChangeNumber = 0;
 };
 
-// Judges the request against the journal's lines in the current directory's class
-// folder (the rules file read from it); date and time are the change's own.
-HandChangePlan planHandChange(const HandChangeRequest& request,
-                              const std::vector<JournalLine>& lines, const std::string& date,
-                              const std::string& time);
+// Judges the request against the seat change it names (request.seatChange, or -1), looked
+// up in the journal with the one before it, in the current directory's class folder (the
+// rules file read from it); date and time are the change's own.
+HandChangePlan planHandChange(const HandChangeRequest& request, SeatChangeLookup& lookup,
+                              const std::string& date, const std::string& time);
 
 // Writes an allowed plan: for moves the report of plan.after appended to the report file,
 // then the journal line; throws what the file operations throw (FatalError).

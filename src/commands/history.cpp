@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <map>
 
 #include "cli/i18n.h"
 #include "cli/message_format.h"
@@ -59,35 +61,59 @@ std::string counterText(int whole, float value) {
 }
 
 // The front requesters seated, and those of the attempts given up before.
-std::string frontText(const JournalRecord& record) {
+std::string frontText(const std::vector<std::vector<int>>& frontAttempts) {
   std::string text;
-  if (!record.frontAttempts.empty()) text = joined(record.frontAttempts.back());
+  if (!frontAttempts.empty()) text = joined(frontAttempts.back());
   if (text.empty()) text = "-";
   std::string givenUp;
-  for (std::size_t i = 0; i + 1 < record.frontAttempts.size(); ++i) {
-    const std::string students = joined(record.frontAttempts[i]);
+  for (std::size_t i = 0; i + 1 < frontAttempts.size(); ++i) {
+    const std::string students = joined(frontAttempts[i]);
     givenUp += (i == 0 ? "" : " | ") + (students.empty() ? std::string(tr("nobody")) : students);
   }
   if (!givenUp.empty()) text += printed(tr(" (given up before: %s)"), givenUp.c_str());
   return text;
 }
 
+// The columns of the table of seat changes, and which of them stand to the right.
+using TableRow = std::array<std::string, 6>;
+constexpr std::array<bool, 6> kRightAligned = {true, false, false, true, true, false};
+
+TableRow headingRow() {
+  return {tr("No."), tr("Date"), tr("Time"), tr("Counter"), tr("Students"), tr("Front requesters")};
+}
+
+// A seat change's row (a cancelled one keeps its line, its number marked). The last
+// column only when `all`: its width changes no line (its blanks end the line, which
+// loses them).
+TableRow tableRow(int number, bool cancelled, const RecordSummary& summary, bool all = true) {
+  return {(cancelled ? "×" : "") + std::to_string(number),
+          terminalSafe(summary.date),
+          terminalSafe(summary.time),
+          counterText(summary.counter, summary.counterValue),
+          std::to_string(summary.students),
+          all ? frontText(summary.frontAttempts) : std::string()};
+}
+
+void widen(std::array<int, 6>& widths, const TableRow& row) {
+  for (std::size_t c = 0; c < row.size(); ++c)
+    widths[c] = std::max(widths[c], textColumns(row[c]));
+}
+
+// A row as a line of text, each column padded to its widest cell.
+std::string rowText(const TableRow& row, const std::array<int, 6>& widths) {
+  std::string line;
+  for (std::size_t c = 0; c < row.size(); ++c) {
+    line += (c == 0 ? "" : kGap) + padded(row[c], widths[c], kRightAligned[c]);
+  }
+  return trimmedRight(line);
+}
+
 // Lines of text with each column padded to its widest cell.
-std::string tableText(const std::vector<std::vector<std::string>>& rows,
-                      const std::vector<bool>& rightAligned) {
-  std::vector<int> widths(rightAligned.size(), 0);
-  for (const auto& row : rows) {
-    for (std::size_t c = 0; c < row.size(); ++c)
-      widths[c] = std::max(widths[c], textColumns(row[c]));
-  }
+std::string tableText(const std::vector<TableRow>& rows) {
+  std::array<int, 6> widths{};
+  for (const TableRow& row : rows) widen(widths, row);
   std::string text;
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      line += (c == 0 ? "" : kGap) + padded(row[c], widths[c], rightAligned[c]);
-    }
-    text += trimmedRight(line) + "\n";
-  }
+  for (const TableRow& row : rows) text += rowText(row, widths) + "\n";
   return text;
 }
 
@@ -137,12 +163,10 @@ std::string chartText(const JournalRecord& record, bool teacherView, const Moved
 }
 
 int runHistory(const std::string& number, bool chosen) {
-  const auto lines = loadJournal(kName);
-  if (!lines) return kCommandFailed;
-  const JournalBook book(*lines);
   if (chosen) {
-    const SeatChangeEntry* entry = chooseSeatChange(kName, book, number);
-    if (entry == nullptr) return kCommandFailed;
+    const std::unique_ptr<SeatChangeLookup> lookup = lookUpSeatChange(kName, number, false);
+    if (!lookup) return kCommandFailed;
+    const SeatChangeEntry* entry = lookup->entry();
     MovedByHand moved{};
     const JournalRecord after = seatingAfterHandChanges(*entry, &moved);
     std::string text = seatChangeCharts(after, entry->number, &moved);
@@ -151,11 +175,14 @@ int runHistory(const std::string& number, bool chosen) {
     std::fputs(text.c_str(), stdout);
     return kCommandOk;
   }
-  for (const JournalLine& line : *lines) {
-    if (!line.record && line.kind.empty()) reportDamagedLine(kName, line);
+  std::optional<JournalFile> journal = openJournal(kName);
+  if (!journal) return kCommandFailed;
+  try {
+    printHistory(*journal, stdout, isatty(STDOUT_FILENO) != 0);
+  } catch (const std::system_error& error) {
+    printCommandError(kName, journalErrorText(error));
+    return kCommandFailed;
   }
-  reportJournalNotes(kName, book);
-  std::fputs(historyTable(*lines, isatty(STDOUT_FILENO) != 0).c_str(), stdout);
   return kCommandOk;
 }
 
@@ -201,20 +228,14 @@ std::string amendmentLines(const SeatChangeEntry& entry, const char* indent) {
 
 std::string historyTable(const std::vector<JournalLine>& lines, bool struck) {
   const JournalBook book(lines);
-  std::vector<std::vector<std::string>> rows = {
-      {tr("No."), tr("Date"), tr("Time"), tr("Counter"), tr("Students"), tr("Front requesters")}};
+  std::vector<TableRow> rows = {headingRow()};
   std::vector<const SeatChangeEntry*> shown;
   for (const SeatChangeEntry& entry : book.seatChanges()) {
     if (!entry.line->record) continue;
-    const JournalRecord& record = *entry.line->record;
-    // A cancelled seat change keeps its line, its number marked.
-    rows.push_back({(entry.cancelled() ? "×" : "") + std::to_string(entry.number),
-                    terminalSafe(record.date), terminalSafe(record.time),
-                    counterText(record.counter, record.counterValue),
-                    std::to_string(record.students.size()), frontText(record)});
+    rows.push_back(tableRow(entry.number, entry.cancelled(), summaryOf(*entry.line->record)));
     shown.push_back(&entry);
   }
-  const std::string table = tableText(rows, {true, false, false, true, true, false});
+  const std::string table = tableText(rows);
   // Each row of the table, then the lines of its hand changes and its cancellation.
   std::string text;
   std::size_t at = 0;
@@ -233,12 +254,138 @@ std::string historyTable(const std::vector<JournalLine>& lines, bool struck) {
   return text;
 }
 
+namespace {
+
+// A line as the readers take it, from a line read in place.
+JournalText textOf(int lineNumber, std::string_view text, bool tooLong) {
+  JournalText line;
+  line.lineNumber = lineNumber;
+  line.text = text;
+  line.tooLong = tooLong;
+  return line;
+}
+
+// The summary of a seat change line, or nothing for a damaged one (then the line parsed,
+// which says why).
+std::optional<RecordSummary> seatChangeSummary(int lineNumber, std::string_view text, bool tooLong,
+                                               JournalLine* damaged) {
+  if (!tooLong) {
+    if (std::optional<RecordSummary> quick = quickSummaryOf(text)) return quick;
+  }
+  int before = 0;
+  JournalLine line = readJournalLine(textOf(lineNumber, text, tooLong), before);
+  if (line.record) return summaryOf(*line.record);
+  if (damaged != nullptr) *damaged = std::move(line);
+  return std::nullopt;
+}
+
+}  // namespace
+
+void printHistory(JournalFile& journal, std::FILE* out, bool struck) {
+  int lineNumber = 0;
+  std::string_view text;
+  bool tooLong = false;
+  // First every line once: the columns' widths, the damaged lines said, the hand changes
+  // and cancellations kept (they are short) under the number they name.
+  std::array<int, 6> widths{};
+  widen(widths, headingRow());
+  std::vector<JournalLine> changes;
+  std::vector<std::pair<int, std::string>> notes;
+  int seatChanges = 0;
+  journal.rewind();
+  while (journal.nextLineView(lineNumber, text, tooLong)) {
+    if (const std::string kind = tooLong ? "" : journalLineKindName(text); !kind.empty()) {
+      int unused = 0;
+      JournalLine line = readJournalLine(textOf(lineNumber, text, false), unused);
+      if (!line.amendment) {
+        notes.emplace_back(lineNumber, line.error);
+      } else if (line.amendment->seatChange < 1 || line.amendment->seatChange > seatChanges) {
+        notes.emplace_back(lineNumber,
+                           formatMessage(tr("it names seat change %d, which no line before it is"),
+                                         line.amendment->seatChange));
+      } else {
+        changes.push_back(std::move(line));
+      }
+      continue;
+    }
+    ++seatChanges;
+    JournalLine damaged;
+    if (const std::optional<RecordSummary> summary =
+            seatChangeSummary(lineNumber, text, tooLong, &damaged)) {
+      widen(widths, tableRow(seatChanges, false, *summary, false));
+    } else {
+      reportDamagedLine(kName, damaged);
+    }
+  }
+  // Then, when there are changes, the date and time of each seat change they name, which
+  // they must give too, and the cancelled ones' marks.
+  std::map<int, SeatChangeEntry> entries;  // the seat changes named, by number
+  if (!changes.empty()) {
+    std::map<int, std::optional<RecordSummary>> named;
+    for (const JournalLine& change : changes) named[change.amendment->seatChange];
+    journal.rewind();
+    int number = 0;
+    while (journal.nextLineView(lineNumber, text, tooLong)) {
+      if (!tooLong && !journalLineKindName(text).empty()) continue;
+      const auto found = named.find(++number);
+      if (found != named.end())
+        found->second = seatChangeSummary(lineNumber, text, tooLong, nullptr);
+    }
+    for (const JournalLine& change : changes) {
+      const JournalAmendment& amendment = *change.amendment;
+      const std::optional<RecordSummary>& summary = named[amendment.seatChange];
+      if (!summary || summary->date != amendment.seatChangeDate ||
+          summary->time != amendment.seatChangeTime) {
+        notes.emplace_back(change.lineNumber,
+                           formatMessage(tr("it names seat change %d of %s %s, which is not "
+                                            "the seat change of that number"),
+                                         amendment.seatChange, amendment.seatChangeDate.c_str(),
+                                         amendment.seatChangeTime.c_str()));
+        continue;
+      }
+      SeatChangeEntry& entry = entries[amendment.seatChange];
+      entry.number = amendment.seatChange;
+      if (amendment.kind == JournalAmendment::Kind::Void) {
+        if (entry.cancellation == nullptr) {
+          entry.cancellation = &change;
+          widen(widths, tableRow(entry.number, true, *summary, false));
+        }
+      } else {
+        entry.handChanges.push_back(&change);
+      }
+    }
+  }
+  std::stable_sort(notes.begin(), notes.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [line, note] : notes) {
+    printCommandError(kName,
+                      printed(tr("ZASEKI.JSONL line %ld: "), static_cast<long>(line)) + note);
+  }
+  // Last the table, a row at a time.
+  std::fputs((rowText(headingRow(), widths) + "\n").c_str(), out);
+  journal.rewind();
+  int number = 0;
+  const SeatChangeEntry unchanged;
+  while (journal.nextLineView(lineNumber, text, tooLong)) {
+    if (!tooLong && !journalLineKindName(text).empty()) continue;
+    ++number;
+    const std::optional<RecordSummary> summary =
+        seatChangeSummary(lineNumber, text, tooLong, nullptr);
+    if (!summary) continue;
+    const auto found = entries.find(number);
+    const SeatChangeEntry& entry = found != entries.end() ? found->second : unchanged;
+    std::string line = rowText(tableRow(number, entry.cancelled(), *summary), widths);
+    if (entry.cancelled() && struck) line = "\x1b[9m" + line + "\x1b[29m";
+    std::fputs((line + "\n" + amendmentLines(entry, "      ")).c_str(), out);
+  }
+}
+
 std::string seatChangeCharts(const JournalRecord& record, int number, const MovedByHand* moved) {
   std::string text = printed(tr("Seat change %d: %s %s, counter %s, %d students"), number,
                              terminalSafe(record.date).c_str(), terminalSafe(record.time).c_str(),
                              counterText(record.counter, record.counterValue).c_str(),
                              static_cast<int>(record.students.size())) +
-                     "\n" + tr("Front requesters: ") + frontText(record) + "\n\n";
+                     "\n" + tr("Front requesters: ") + frontText(record.frontAttempts) + "\n\n";
   text += chartText(record, false, moved) + "\n\n" + chartText(record, true, moved);
   if (moved != nullptr && std::find(moved->begin(), moved->end(), true) != moved->end()) {
     text += std::string("\n") + kMovedMark + " " + tr("moved by hand after the draw") + "\n";

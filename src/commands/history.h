@@ -3,12 +3,14 @@
 // UTF-8 text with full names.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/command.h"
 #include "journal/journal_book.h"
+#include "journal/journal_reader.h"
 #include "journal/journal_record.h"
 
 namespace mixdesk {
@@ -19,6 +21,11 @@ Command addHistoryCommand(CLI::App& app);
 // time, counter, class size and front requesters, one line each; under a seat change its
 // hand changes and its cancellation (the seat change's line struck when struck is set).
 std::string historyTable(const std::vector<JournalLine>& lines, bool struck = false);
+
+// The same table printed to `out` as the journal is read, a line at a time (memory: one
+// line and the hand changes and cancellations), its damaged lines and the lines it cannot
+// place said on stderr first; throws std::system_error when the journal cannot be read.
+void printHistory(JournalFile& journal, std::FILE* out, bool struck);
 
 // Seat change `number` as a heading and both charts, each seat with the attendance
 // number and the full name of its student; students moved by hand (moved) marked "*".

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "journal/journal.h"
 #include "journal/journal_reader.h"
 #include "services/text_width.h"
+#include "support/journal_cases.h"
 #include "support/journal_class.h"
 #include "support/run_command.h"
 #include "support/work_directory.h"
@@ -195,6 +198,55 @@ TEST(History, DisplayWidths) {
   EXPECT_EQ(textColumns("Ａ"), 2);  // full-width Latin
   EXPECT_EQ(textColumns("┃━"), 2);  // box drawing, one column each
   EXPECT_EQ(textColumns("　"), 2);  // the full-width blank
+}
+
+// The table printed as the journal is read is the one of the whole journal's reading,
+// struck or not, on every journal of the table.
+TEST(History, TheStreamedTableIsTheWholeJournalsTable) {
+  WorkDirectory directory;
+  for (const testing::journal_cases::Journal& journal : testing::journal_cases::journals()) {
+    SCOPED_TRACE(journal.name);
+    writeBytes(kJournalFileName, journal.text);
+    for (const bool struck : {false, true}) {
+      JournalFile file(kJournalFileName);
+      char* bytes = nullptr;
+      std::size_t size = 0;
+      std::FILE* out = open_memstream(&bytes, &size);
+      ASSERT_NE(out, nullptr);
+      printHistory(file, out, struck);
+      std::fclose(out);
+      const std::string streamed(bytes, size);
+      std::free(bytes);
+      EXPECT_EQ(streamed, historyTable(readJournal(kJournalFileName), struck));
+    }
+  }
+}
+
+// The command says the damaged lines and the lines it cannot place on stderr, in the
+// order of the lines, before the table.
+TEST(History, TheNotesAreThoseOfTheWholeJournal) {
+  using namespace testing::journal_cases;
+  WorkDirectory directory;
+  writeBytes(kJournalFileName,
+             lines({seatChange(1), "not json", "{\"kind\":\"later\"}", voidOf(3), seatChange(3),
+                    swapOf(2, 9), "{\"kind\":\"moves\",\"version\":1}", swapOf(1)}));
+  const testing::CommandRun run = runMixdesk("history");
+  EXPECT_EQ(run.status, 0);
+  const std::string expected[] = {
+      "ZASEKI.JSONL line 2: not valid JSON",
+      "ZASEKI.JSONL line 3: a kind of line this mixdesk does not know: later",
+      "ZASEKI.JSONL line 4: it names seat change 3, which no line before it is",
+      "ZASEKI.JSONL line 6: it names seat change 2 of 2024-04-09 10:00:00, which is not the seat "
+      "change of that number",
+      "ZASEKI.JSONL line 7: "};
+  std::size_t at = 0;
+  for (const std::string& text : expected) {
+    const std::size_t found = run.err.find(text, at);
+    EXPECT_NE(found, std::string::npos) << text << " in\n" << run.err;
+    if (found != std::string::npos) at = found;
+  }
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 5) << run.err;
+  EXPECT_NE(run.out.find("moved by hand"), std::string::npos) << run.out;
 }
 
 }  // namespace

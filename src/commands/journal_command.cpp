@@ -106,36 +106,50 @@ void reportJournalNotes(const std::string& command, const JournalBook& book) {
   }
 }
 
-const SeatChangeEntry* chooseSeatChange(const std::string& command, const JournalBook& book,
-                                        const std::string& number, bool cancelledToo) {
+std::unique_ptr<SeatChangeLookup> lookUpSeatChange(const std::string& command,
+                                                   const std::string& number, bool withPrevious,
+                                                   bool cancelledToo) {
   const std::optional<long long> n = seatChangeNumberOf(number);
+  std::unique_ptr<SeatChangeLookup> lookup;
+  try {
+    lookup = std::make_unique<SeatChangeLookup>(kJournalFileName, n.value_or(0), withPrevious);
+  } catch (const std::system_error& error) {
+    printCommandError(command, journalErrorText(error));
+    return nullptr;
+  }
   if (!n) {
     printCommandError(command, std::string(tr("not a seat change number: ")) + number +
                                    tr(" (1 is the first seat change, -1 the last)"));
     return nullptr;
   }
-  if (book.seatChanges().empty()) {
+  const long count = lookup->seatChangeCount();
+  if (count == 0) {
     printCommandError(command, tr("the journal ZASEKI.JSONL holds no seat change yet"));
     return nullptr;
   }
-  const long count = static_cast<long>(book.seatChanges().size());
-  const SeatChangeEntry* entry =
-      *n < -count || *n > count ? nullptr : book.find(static_cast<long>(*n));
+  const SeatChangeEntry* entry = lookup->entry();
   if (entry == nullptr) {
     const std::string typed = number.empty() ? "-1" : number;
     char text[512];
-    if (*n < 0 && book.inForceCount() == 0) {
-      printCommandError(command, tr("every seat change of the journal is cancelled"));
-    } else if (*n < 0 && book.inForceCount() < book.seatChanges().size()) {
-      std::snprintf(text, sizeof text,
-                    tr("there is no seat change %s: the journal holds %ld in force"), typed.c_str(),
-                    static_cast<long>(book.inForceCount()));
-      printCommandError(command, text);
-    } else {
-      std::snprintf(text, sizeof text, tr("there is no seat change %s: the journal holds %ld"),
-                    typed.c_str(), count);
-      printCommandError(command, text);
+    try {
+      if (*n < 0 && lookup->inForceCount() == 0) {
+        printCommandError(command, tr("every seat change of the journal is cancelled"));
+        return nullptr;
+      }
+      if (*n < 0 && lookup->inForceCount() < count) {
+        std::snprintf(text, sizeof text,
+                      tr("there is no seat change %s: the journal holds %ld in force"),
+                      typed.c_str(), static_cast<long>(lookup->inForceCount()));
+        printCommandError(command, text);
+        return nullptr;
+      }
+    } catch (const std::system_error& error) {
+      printCommandError(command, journalErrorText(error));
+      return nullptr;
     }
+    std::snprintf(text, sizeof text, tr("there is no seat change %s: the journal holds %ld"),
+                  typed.c_str(), count);
+    printCommandError(command, text);
     return nullptr;
   }
   if (!entry->line->record) {
@@ -149,7 +163,7 @@ const SeatChangeEntry* chooseSeatChange(const std::string& command, const Journa
                                    cancellation.reason + ")");
     return nullptr;
   }
-  return entry;
+  return lookup;
 }
 
 }  // namespace mixdesk

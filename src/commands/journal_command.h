@@ -5,6 +5,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "journal/journal_book.h"
 #include "journal/journal_reader.h"
 #include "journal/journal_record.h"
+#include "journal/seat_change_lookup.h"
 
 namespace mixdesk {
 
@@ -37,11 +39,14 @@ void reportDamagedLine(const std::string& command, const JournalLine& line);
 // know, a damaged hand change, a change of a seat change the journal does not hold).
 void reportJournalNotes(const std::string& command, const JournalBook& book);
 
-// Seat change `number` (empty: the last in force; negative numbers count back over the
-// seat changes in force), or nothing after saying on stderr why there is none. A
-// cancelled seat change named by its number is given only when cancelledToo.
-const SeatChangeEntry* chooseSeatChange(const std::string& command, const JournalBook& book,
-                                        const std::string& number, bool cancelledToo = true);
+// Seat change `number` of the journal of the current folder (empty: the last in force;
+// negative numbers count back over the seat changes in force), found without reading the
+// whole journal, with the seat change in force before it when withPrevious; or nothing
+// after saying on stderr why there is none. A cancelled seat change named by its number
+// is given only when cancelledToo.
+std::unique_ptr<SeatChangeLookup> lookUpSeatChange(const std::string& command,
+                                                   const std::string& number, bool withPrevious,
+                                                   bool cancelledToo = true);
 // Why there is no seat change `number` (as typed; empty: the last) among `seatChanges`,
 // or nothing when the number is one of them.
 std::optional<std::string> seatChangeNumberProblem(const std::string& number, int seatChanges);

@@ -59,7 +59,7 @@ int runCheck() {
   auto state = std::make_unique<ProgramState>();
   LoadedClass loaded;
   if (!loadClass(*state, loaded)) return kCommandFailed;
-  const FolderRules rules = loadFolderRules(loaded);
+  const FolderRules rules = loadFolderRules(loaded, readLastSeating);
   if (!rules.present) {
     printCommandError(
         kName, formatMessage(tr("there is no rules file %s in this folder"), kRulesFileName));
@@ -82,7 +82,7 @@ int runShow() {
   auto state = std::make_unique<ProgramState>();
   LoadedClass loaded;
   if (!loadClass(*state, loaded)) return kCommandFailed;
-  const FolderRules rules = loadFolderRules(loaded);
+  const FolderRules rules = loadFolderRules(loaded, readLastSeating);
   if (!rules.present || rules.rules.empty()) {
     std::printf("%s\n", tr("No seating rules: every seat is drawn by lot."));
     return kCommandOk;

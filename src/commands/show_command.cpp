@@ -25,11 +25,9 @@ std::string sjisOf(const std::string& utf8) {
 }
 
 int runShow(const std::string& number) {
-  const auto lines = loadJournal(kName);
-  if (!lines) return kCommandFailed;
-  const JournalBook book(*lines);
-  const SeatChangeEntry* entry = chooseSeatChange(kName, book, number, false);
-  if (entry == nullptr) return kCommandFailed;
+  const std::unique_ptr<SeatChangeLookup> lookup = lookUpSeatChange(kName, number, false, false);
+  if (!lookup) return kCommandFailed;
+  const SeatChangeEntry* entry = lookup->entry();
   if (!consoleRunner()) {
     printCommandError(kName, tr("this program cannot show the board"));
     return kCommandFailed;

@@ -343,29 +343,11 @@ void compareLabels(const JournalRecord& record, const JournalRecord& replay,
   }
 }
 
-std::vector<std::string> reportLines(const std::string& report) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < report.size() && lines.size() < kReportLines;) {
-    std::size_t end = report.find("\r\n", at);
-    if (end == std::string::npos) end = report.size();
-    lines.push_back(report.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
-
-// The heading line that starts the report of the record's date and time: the two blank
-// lines and the student view's heading that open a report.
-std::string headingOfTheMoment(const JournalRecord& record) {
-  return "\r\n\r\n" + std::string(kStudentViewTitle) + std::string(kReportTitleGap, ' ') +
-         record.date + std::string(kReportDateGap, ' ') + record.time + "\r\n";
-}
-
 void compareOneReport(const ReportOfTheMoment& report, const std::string& replayed,
                       Verification& result) {
   if (report.bytes == replayed) return;
-  const std::vector<std::string> recorded = reportLines(report.bytes);
-  const std::vector<std::string> again = reportLines(replayed);
+  const std::vector<std::string> recorded = reportLinesOf(report.bytes);
+  const std::vector<std::string> again = reportLinesOf(replayed);
   for (int line = 0; line < kReportLines; ++line) {
     const std::string a = line < static_cast<int>(recorded.size()) ? recorded[line] : "";
     const std::string b = line < static_cast<int>(again.size()) ? again[line] : "";
@@ -426,11 +408,9 @@ std::vector<std::string> textDifferences(const JournalLine& line) {
 }
 
 int runVerify(const std::string& number) {
-  const auto lines = loadJournal(kName);
-  if (!lines) return kCommandFailed;
-  const JournalBook book(*lines);
-  const SeatChangeEntry* entry = chooseSeatChange(kName, book, number);
-  if (entry == nullptr) return kCommandFailed;
+  const std::unique_ptr<SeatChangeLookup> lookup = lookUpSeatChange(kName, number, true);
+  if (!lookup) return kCommandFailed;
+  const SeatChangeEntry* entry = lookup->entry();
   const JournalLine* line = entry->line;
   std::optional<std::vector<ReportOfTheMoment>> reports;
   try {
@@ -448,7 +428,7 @@ int runVerify(const std::string& number) {
     // The seat change in force before it, with its hand changes as they stood, for rules
     // that move students from it.
     std::optional<JournalRecord> previous;
-    if (const SeatChangeEntry* before = book.lastInForceBefore(line->lineNumber);
+    if (const SeatChangeEntry* before = lookup->previous();
         before != nullptr && before->line->record) {
       previous = seatingAfterHandChanges(*before, nullptr, line->lineNumber);
     }
@@ -518,52 +498,11 @@ std::string replayKeys(const JournalRecord& record) {
 
 std::vector<ReportOfTheMoment> reportsOfTheMoment(std::string_view file,
                                                   const JournalRecord& record) {
-  const std::string heading = headingOfTheMoment(record);
-  std::vector<ReportOfTheMoment> reports;
-  for (std::size_t at = file.find(heading); at != std::string::npos;
-       at = file.find(heading, at + 1)) {
-    const long firstLine = 1 + static_cast<long>(std::count(file.begin(), file.begin() + at, '\n'));
-    reports.push_back({firstLine, std::string(file.substr(at, kReportBytes))});
-  }
-  return reports;
+  return reportsOfTheMoment(file, record.date, record.time);
 }
 
 std::vector<ReportOfTheMoment> reportsOfTheMoment(InputFile& file, const JournalRecord& record) {
-  const std::string heading = headingOfTheMoment(record);
-  constexpr std::size_t kChunk = 64 * 1024;
-  std::vector<ReportOfTheMoment> reports;
-  std::string window;       // the bytes still looked at
-  std::int64_t read = 0;    // the bytes of the file read so far
-  long newlinesBefore = 0;  // line ends before the window
-  std::size_t searchFrom = 0;
-  bool atEnd = false;
-  std::vector<char> chunk(kChunk);
-  while (!atEnd) {
-    const std::size_t got = file.readAt(read, chunk.data(), kChunk);
-    read += static_cast<std::int64_t>(got);
-    atEnd = got == 0;
-    window.append(chunk.data(), got);
-    for (;;) {
-      const std::size_t at = window.find(heading, searchFrom);
-      if (at == std::string::npos) break;
-      if (at + kReportBytes > window.size() && !atEnd) break;  // its end is still to come
-      const long firstLine =
-          1 + newlinesBefore +
-          static_cast<long>(std::count(window.begin(), window.begin() + at, '\n'));
-      reports.push_back({firstLine, window.substr(at, kReportBytes)});
-      searchFrom = at + 1;
-    }
-    // What can hold no heading's start any more is dropped, its line ends counted: all
-    // but a heading's length at the end, or up to a report whose end is still to come.
-    const std::size_t pending = window.find(heading, searchFrom);
-    const std::size_t drop = pending != std::string::npos     ? pending
-                             : window.size() > heading.size() ? window.size() - heading.size()
-                                                              : 0;
-    newlinesBefore += static_cast<long>(std::count(window.begin(), window.begin() + drop, '\n'));
-    window.erase(0, drop);
-    searchFrom = searchFrom > drop ? searchFrom - drop : 0;
-  }
-  return reports;
+  return reportsOfTheMoment(file, record.date, record.time);
 }
 
 Verification verifySeatChange(const JournalRecord& record,

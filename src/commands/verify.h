@@ -10,6 +10,7 @@
 
 #include "cli/command.h"
 #include "journal/journal_record.h"
+#include "seatchange/report_format.h"
 #include "services/class_folder.h"
 
 namespace mixdesk {
@@ -40,13 +41,6 @@ Verification verifySeatChange(const JournalRecord& record,
                               const std::optional<std::string>& reportFile,
                               const JournalRecord* previous = nullptr);
 
-// A report of the report file with a record's date and time: the file's line where it
-// starts and its bytes.
-struct ReportOfTheMoment {
-  long firstLine = 0;
-  std::string bytes;
-  bool operator==(const ReportOfTheMoment&) const = default;
-};
 // The reports of the record's date and time in the report file's bytes, or read from
 // the file a piece at a time (memory: one piece and a report, whatever the file's size).
 std::vector<ReportOfTheMoment> reportsOfTheMoment(std::string_view file,

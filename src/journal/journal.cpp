@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -367,6 +368,138 @@ JournalLine parseJournalLine(std::string_view text, int lineNumber) {
     line.error = std::string(tr("not a journal record: ")) + error.what();
   }
   return line;
+}
+
+RecordSummary summaryOf(const JournalRecord& record) {
+  return {
+      record.date,         record.time, record.counter, record.counterValue, record.students.size(),
+      record.frontAttempts};
+}
+
+namespace {
+
+// A cursor over a line's text that reads the pieces of a record as the writer lays them
+// out; any other byte makes it fail.
+class QuickReader {
+ public:
+  explicit QuickReader(std::string_view text) : rest_(text) {}
+  bool take(std::string_view expected) {
+    if (!rest_.starts_with(expected)) return false;
+    rest_.remove_prefix(expected.size());
+    return true;
+  }
+  // A text of printable ASCII without escapes, up to its closing quote.
+  bool plainText(std::string& text) {
+    for (std::size_t i = 0; i < rest_.size(); ++i) {
+      const char c = rest_[i];
+      if (c == '"') {
+        text.assign(rest_.substr(0, i));
+        rest_.remove_prefix(i + 1);
+        return true;
+      }
+      if (c < 0x20 || c > 0x7E || c == '\\') return false;
+    }
+    return false;
+  }
+  // A whole number as JSON writes it, within the reader's range (nine digits).
+  bool whole(int& value) {
+    std::size_t i = rest_.starts_with('-') ? 1 : 0;
+    const std::size_t first = i;
+    while (i < rest_.size() && rest_[i] >= '0' && rest_[i] <= '9') ++i;
+    const std::size_t digits = i - first;
+    if (digits == 0 || digits > 9 || (digits > 1 && rest_[first] == '0')) return false;
+    if (i < rest_.size() && (rest_[i] == '.' || rest_[i] == 'e' || rest_[i] == 'E')) return false;
+    value = 0;
+    for (std::size_t d = first; d < i; ++d) value = value * 10 + (rest_[d] - '0');
+    if (first == 1) value = -value;
+    rest_.remove_prefix(i);
+    return true;
+  }
+  // Whole numbers separated by commas, up to the list's "]".
+  bool wholeList(std::vector<int>* numbers) {
+    if (take("]")) return true;
+    for (;;) {
+      int value = 0;
+      if (!whole(value)) return false;
+      if (numbers != nullptr) numbers->push_back(value);
+      if (take("]")) return true;
+      if (!take(",")) return false;
+    }
+  }
+  std::string_view rest() const { return rest_; }
+
+ private:
+  std::string_view rest_;
+};
+
+// Where `needle` first stands in `text` from `from`: each place of its byte `rare` (one
+// seldom seen where it is looked for) found by memchr, then the rest compared.
+std::size_t findIn(std::string_view text, std::string_view needle, std::size_t rare,
+                   std::size_t from = 0) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  for (const char* at = begin + from + rare; at < end;) {
+    at =
+        static_cast<const char*>(std::memchr(at, needle[rare], static_cast<std::size_t>(end - at)));
+    if (at == nullptr) break;
+    const char* start = at - rare;
+    if (static_cast<std::size_t>(end - start) >= needle.size() &&
+        std::memcmp(start, needle.data(), needle.size()) == 0) {
+      return static_cast<std::size_t>(start - begin);
+    }
+    ++at;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<RecordSummary> quickSummaryOf(std::string_view text) {
+  RecordSummary summary;
+  QuickReader reader(text);
+  int unused = 0;
+  if (!reader.take(R"({"version":1,"date":")") || !reader.plainText(summary.date) ||
+      !reader.take(R"(,"time":")") || !reader.plainText(summary.time) ||
+      !reader.take(R"(,"counter":)") || !reader.whole(summary.counter) ||
+      !reader.take(R"(,"nextCounter":)") || !reader.whole(unused) ||
+      !reader.take(R"(,"closedSeats":[)") || !reader.wholeList(nullptr) ||
+      !reader.take(R"(,"frontCount":)") || !reader.whole(unused) ||
+      !reader.take(R"(,"frontAttempts":[)")) {
+    return std::nullopt;
+  }
+  summary.counterValue = static_cast<float>(summary.counter);
+  if (!reader.take("]")) {
+    for (;;) {
+      std::vector<int>& attempt = summary.frontAttempts.emplace_back();
+      if (!reader.take(R"({"count":)") || !reader.whole(unused) ||
+          !reader.take(R"(,"students":[)") || !reader.wholeList(&attempt) || !reader.take("}")) {
+        return std::nullopt;
+      }
+      if (reader.take("]")) break;
+      if (!reader.take(",")) return std::nullopt;
+    }
+  }
+  if (!reader.take(R"(,"students":[)")) return std::nullopt;
+  // Each student's object starts {"number": (a quote inside a text is escaped, so no text
+  // holds it); the labels follow the list.
+  const std::string_view rest = reader.rest();
+  constexpr std::string_view kLabels = R"(],"labels":[)";
+  constexpr std::string_view kStudent = R"({"number":)";
+  const std::size_t labels = findIn(rest, kLabels, 0);
+  if (labels == std::string_view::npos) return std::nullopt;
+  const std::string_view students = rest.substr(0, labels);
+  if (!students.empty() && !students.starts_with(kStudent)) return std::nullopt;
+  for (std::size_t at = findIn(students, kStudent, 0); at != std::string_view::npos;
+       at = findIn(students, kStudent, 0, at + kStudent.size())) {
+    ++summary.students;
+  }
+  const std::string_view tail = rest.substr(labels + kLabels.size());
+  const std::size_t hex = findIn(tail, R"(],"labelsSjis":[)", 0);
+  if (!tail.ends_with('}') || hex == std::string_view::npos ||
+      findIn(tail, R"(,"wholeDraws":)", 3, hex) == std::string_view::npos) {
+    return std::nullopt;
+  }
+  return summary;
 }
 
 void appendJournalRecord(const JournalRecord& record, const std::string& path) {

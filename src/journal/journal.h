@@ -35,6 +35,25 @@ std::string journalTextOf(const JournalRecord& record);
 // format version this program does not know, or a field missing or of the wrong kind.
 JournalLine parseJournalLine(std::string_view text, int lineNumber);
 
+// What the list of seat changes shows of a record: its date and time, its counter, its
+// class size and its front attempts.
+struct RecordSummary {
+  std::string date;
+  std::string time;
+  int counter = 0;
+  float counterValue = 0;
+  std::size_t students = 0;
+  std::vector<std::vector<int>> frontAttempts;
+  bool operator==(const RecordSummary&) const = default;
+};
+RecordSummary summaryOf(const JournalRecord& record);
+// The summary of a line laid out as this program writes a record (the keys in their
+// order, the record's end there), read from its text without parsing the rest of it;
+// nothing for any other line, which only parsing it tells a record or a damaged line.
+// A line so laid out whose students or labels were damaged by hand is summed up all
+// the same: only its parsing finds that.
+std::optional<RecordSummary> quickSummaryOf(std::string_view text);
+
 // Reading the journal file: journal/journal_reader.h.
 
 // Appends the record as one line to the journal file, built beside the old file and put

@@ -29,6 +29,9 @@ void dropCarriageReturn(std::string& text) {
 }  // namespace
 
 std::string journalLineKindName(std::string_view text) {
+  // Only the line's start is looked at, as the count of the lines does: a name that does
+  // not end there makes no kind.
+  text = text.substr(0, kKindPrefix);
   if (!text.starts_with(kKindStart)) return {};
   text.remove_prefix(kKindStart.size());
   const auto quote = text.find('"');
@@ -108,6 +111,65 @@ bool JournalFile::nextLine(JournalText& line) {
 
 namespace {
 
+// What nextLineView reads at a time, beside the longest line it keeps.
+constexpr std::size_t kViewChunk = 1024 * 1024;
+
+}  // namespace
+
+void JournalFile::rewind() {
+  viewAt_ = 0;
+  viewNumber_ = 0;
+  bufferAt_ = 0;
+  bufferFill_ = 0;
+}
+
+bool JournalFile::nextLineView(int& lineNumber, std::string_view& text, bool& tooLong) {
+  if (viewAt_ >= end_) return false;
+  if (buffer_.empty()) buffer_.resize(kMaxJournalLineBytes + 2 + kViewChunk);
+  lineNumber = ++viewNumber_;
+  tooLong = false;
+  for (;;) {
+    const auto from = static_cast<std::size_t>(viewAt_ - bufferAt_);
+    const char* start = buffer_.data() + from;
+    const std::size_t held = bufferFill_ - from;
+    const auto* newline = static_cast<const char*>(std::memchr(start, '\n', held));
+    const bool last = bufferAt_ + static_cast<std::int64_t>(bufferFill_) >= end_;
+    if (newline != nullptr || last) {
+      const std::size_t length =
+          newline != nullptr ? static_cast<std::size_t>(newline - start) : held;
+      text = std::string_view(start, length);
+      viewAt_ += static_cast<std::int64_t>(length) + (newline != nullptr ? 1 : 0);
+      break;
+    }
+    if (held > kMaxJournalLineBytes + 1) {
+      // Longer than any record: passed, to its line end.
+      tooLong = true;
+      viewAt_ += static_cast<std::int64_t>(held);
+      bufferAt_ = viewAt_;
+      bufferFill_ = 0;
+    } else {
+      // The start of the line goes to the buffer's start and the rest is read after it.
+      std::memmove(buffer_.data(), start, held);
+      bufferAt_ = viewAt_;
+      bufferFill_ = held;
+    }
+    const std::int64_t readFrom = bufferAt_ + static_cast<std::int64_t>(bufferFill_);
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(
+        static_cast<std::int64_t>(buffer_.size() - bufferFill_), end_ - readFrom));
+    const std::size_t got = file_.readAt(readFrom, buffer_.data() + bufferFill_, want);
+    if (got == 0) end_ = readFrom;  // the file was cut short while read
+    bufferFill_ += got;
+  }
+  if (!text.empty() && text.back() == '\r' && !tooLong) text.remove_suffix(1);
+  if (tooLong || text.size() > kMaxJournalLineBytes) {
+    tooLong = true;
+    text = {};
+  }
+  return true;
+}
+
+namespace {
+
 // The bytes before the kept point that must be as they were, compared by their hash.
 constexpr std::int64_t kCheckBytes = 4096;
 // A count worth keeping: the scan it saves is longer than this.
@@ -141,7 +203,7 @@ void JournalFile::countLines() {
     long long at = 0;
     int keptLines = 0, keptSeatChanges = 0;
     char check[32] = {};
-    if (std::sscanf(kept->c_str(), "mixdesk journal count 2 %lld %d %d %31s", &at, &keptLines,
+    if (std::sscanf(kept->c_str(), "mixdesk journal count 3 %lld %d %d %31s", &at, &keptLines,
                     &keptSeatChanges, check) == 4 &&
         at > 0 && at <= end_) {
       std::string now(static_cast<std::size_t>(std::min<std::int64_t>(at, kCheckBytes)), '\0');
@@ -158,9 +220,17 @@ void JournalFile::countLines() {
   // The start of the line being passed, enough to tell its kind.
   std::string start;
   bool inLine = false;
-  auto endLine = [&] {
+  // A line too long to read is a damaged seat change line, as the readers take it.
+  auto tooLong = [&](std::int64_t lineEnd) {
+    const std::int64_t length = lineEnd - lastLineStart;
+    if (length <= static_cast<std::int64_t>(kMaxJournalLineBytes)) return false;
+    if (length > static_cast<std::int64_t>(kMaxJournalLineBytes) + 1) return true;
+    char last = 0;
+    return file_.readAt(lineEnd - 1, &last, 1) != 1 || last != '\r';
+  };
+  auto endLine = [&](std::int64_t lineEnd) {
     ++lines;
-    if (journalLineKind(start) == JournalLineKind::SeatChange) ++seatChanges;
+    if (journalLineKind(start) == JournalLineKind::SeatChange || tooLong(lineEnd)) ++seatChanges;
     start.clear();
     inLine = false;
   };
@@ -189,14 +259,14 @@ void JournalFile::countLines() {
         inLine = true;
         break;
       }
-      endLine();
+      endLine(chunkStart + (newline - chunk.data()));
       from = newline + 1;
       lastLineStart = chunkStart + (from - chunk.data());
     }
     at += static_cast<std::int64_t>(got);
   }
   const int linesToStart = lines, seatChangesToStart = seatChanges;
-  if (inLine) endLine();
+  if (inLine) endLine(end_);
   lineCount_ = lines;
   seatChangeCount_ = seatChanges;
   if (lastLineStart - from > kWorthKeeping) {
@@ -204,7 +274,7 @@ void JournalFile::countLines() {
                       '\0');
     if (file_.readAt(lastLineStart - static_cast<std::int64_t>(check.size()), check.data(),
                      check.size()) == check.size()) {
-      writeCacheFile(cacheName, "mixdesk journal count 2 " + std::to_string(lastLineStart) + " " +
+      writeCacheFile(cacheName, "mixdesk journal count 3 " + std::to_string(lastLineStart) + " " +
                                     std::to_string(linesToStart) + " " +
                                     std::to_string(seatChangesToStart) + " " + hashOf(check) +
                                     "\n");
@@ -275,35 +345,37 @@ JournalLine parseJournalText(const JournalText& text) {
   return parseJournalLine(text.text, text.lineNumber);
 }
 
+JournalLine readJournalLine(const JournalText& text, int& seatChanges) {
+  JournalLine line = parseJournalText(text);
+  if (const std::string kind = journalLineKindName(text.text); !kind.empty()) {
+    // A line of another kind: a hand change or a cancellation (parsed above), or a
+    // kind of a later mixdesk, skipped with a note.
+    line.kind = kind;
+    if (!line.amendment && line.error.empty()) line.record.reset();
+    if (!isAmendmentKind(kind)) {
+      line.record.reset();
+      line.unknownKind = true;
+      line.error = std::string(tr("a kind of line this mixdesk does not know: ")) + kind;
+    }
+  } else {
+    // A seat change line (a damaged one too) keeps its place in the numbering.
+    if (!line.kind.empty()) {
+      line.kind.clear();
+      line.amendment.reset();
+      line.unknownKind = false;
+      line.error = tr("not a journal record: its \"kind\" does not stand first");
+    }
+    line.number = ++seatChanges;
+  }
+  return line;
+}
+
 std::vector<JournalLine> readJournal(const std::string& path) {
   JournalFile journal(path);
   std::vector<JournalLine> lines;
   JournalText text;
   int seatChanges = 0;
-  while (journal.nextLine(text)) {
-    JournalLine line = parseJournalText(text);
-    if (const std::string kind = journalLineKindName(text.text); !kind.empty()) {
-      // A line of another kind: a hand change or a cancellation (parsed above), or a
-      // kind of a later mixdesk, skipped with a note.
-      line.kind = kind;
-      if (!line.amendment && line.error.empty()) line.record.reset();
-      if (!isAmendmentKind(kind)) {
-        line.record.reset();
-        line.unknownKind = true;
-        line.error = std::string(tr("a kind of line this mixdesk does not know: ")) + kind;
-      }
-    } else {
-      // A seat change line (a damaged one too) keeps its place in the numbering.
-      if (!line.kind.empty()) {
-        line.kind.clear();
-        line.amendment.reset();
-        line.unknownKind = false;
-        line.error = tr("not a journal record: its \"kind\" does not stand first");
-      }
-      line.number = ++seatChanges;
-    }
-    lines.push_back(std::move(line));
-  }
+  while (journal.nextLine(text)) lines.push_back(readJournalLine(text, seatChanges));
   return lines;
 }
 

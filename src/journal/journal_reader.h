@@ -47,6 +47,11 @@ class JournalFile {
   // The line before the last one previousLine gave (the last line at first); false
   // before the first. Its number is not known (lineFromEnd says where it is).
   bool previousLine(JournalText& line);
+  // The next line from the start, as the bytes of the file's buffer: text is valid until
+  // the next call (empty when tooLong). For the readers that look at every line and keep
+  // none: no line is copied. Apart from nextLine's reading; rewind() starts it again.
+  bool nextLineView(int& lineNumber, std::string_view& text, bool& tooLong);
+  void rewind();
   // The number of lines, and of seat change lines among them (counted once, from the
   // lines' starts).
   int lineCount();
@@ -64,10 +69,22 @@ class JournalFile {
   int backwardNumber_ = 0;
   int lineCount_ = -1;
   int seatChangeCount_ = -1;
+  // The buffered reading of nextLineView: buffer_ holds the file's bytes from bufferAt_,
+  // bufferFill_ of them.
+  std::vector<char> buffer_;
+  std::int64_t bufferAt_ = 0;
+  std::size_t bufferFill_ = 0;
+  std::int64_t viewAt_ = 0;
+  int viewNumber_ = 0;
 };
 
 // The record of a line, or why it is not one (too long, not JSON, not a record).
 JournalLine parseJournalText(const JournalText& text);
+
+// A line of the journal as the readers take it: a seat change line (damaged or not)
+// numbered one more than seatChanges, which it counts; a hand change or a cancellation;
+// or a line of a kind this program does not know (unknownKind, with an error).
+JournalLine readJournalLine(const JournalText& text, int& seatChanges);
 
 // Every line of the journal file in order, parsed (lines of other kinds given with an
 // error saying so). Throws as JournalFile does.

@@ -239,6 +239,60 @@ TEST(JournalText, ALineThatIsNoRecordSaysWhy) {
   }
 }
 
+// The list of seat changes reads what it shows from the line's layout: the same as the
+// record parsed, for every line the writer makes; nothing (the line then parsed) for a
+// counter that is no whole number, a text with escapes, and every damage the layout shows.
+TEST(JournalText, TheQuickSummaryIsTheParsedRecords) {
+  JournalRecord fraction = handRecord();
+  fraction.counter = fraction.nextCounter = 0;
+  fraction.counterValue = 2.5f;
+  JournalRecord rules = handRecord();
+  rules.rules = R"({"apart":[{"distance":1,"students":[1,2]}]})";
+  rules.draw = "uniform-1";
+  rules.drawSeed = "0123456789abcdef";
+  JournalRecord empty = handRecord();
+  empty.students.clear();
+  empty.frontAttempts = {{}};
+  empty.frontAttemptCounts = {0};
+  JournalRecord escaped = handRecord();
+  escaped.date = "2024-04-08\x1b[2J";
+  JournalRecord negative = handRecord();
+  negative.counter = negative.nextCounter = -7;
+  negative.counterValue = negative.nextCounterValue = -7;
+  negative.closedSeats.clear();
+  const struct {
+    const char* comment;
+    JournalRecord record;
+    bool quick;
+  } records[] = {{"by hand", handRecord(), true}, {"rules and a draw", rules, true},
+                 {"an empty class", empty, true}, {"a negative counter", negative, true},
+                 {"a fraction", fraction, false}, {"an escape in the date", escaped, false}};
+  for (const auto& c : records) {
+    SCOPED_TRACE(c.comment);
+    const std::string text = journalTextOf(c.record);
+    const std::optional<RecordSummary> quick = quickSummaryOf(text);
+    EXPECT_EQ(quick.has_value(), c.quick);
+    if (quick) {
+      EXPECT_TRUE(*quick == summaryOf(*parseJournalLine(text, 1).record));
+    }
+  }
+  const std::string shown[] = {
+      journalTextOf(handRecord()).substr(0, 200),
+      journalTextOf(handRecord()).substr(0, journalTextOf(handRecord()).size() - 1),
+      handTextWith(R"("version":1)", R"("version":2)"),
+      handTextWith(R"("counter":32766)", R"("counter":"32766")"),
+      handTextWith(R"("counter":32766)", R"("counter":032766)"),
+      handTextWith(R"("counter":32766)", R"("counter":1e39)"),
+      handTextWith(R"("counter":32766)", R"("counter":1234567890)"),
+      handTextWith(R"("time":"24:00:00",)", ""),
+      handTextWith(R"("frontAttempts":[{"count":5,"students":[2,3]})",
+                   R"("frontAttempts":[{"count":5,"students":[2,"3"]})"),
+      handTextWith(R"(,"labelsSjis":[)", R"(,"labelsHex":[)"),
+      R"({"kind":"seatChange","version":1})",
+  };
+  for (const std::string& text : shown) EXPECT_FALSE(quickSummaryOf(text)) << text;
+}
+
 TEST(JournalFile, LinesAreNumberedAndADamagedOneSpoilsNoOther) {
   WorkDirectory directory;
   const std::string good = journalTextOf(handRecord());

@@ -4,48 +4,12 @@
 #include <system_error>
 
 #include "cli/i18n.h"
-#include "cli/message_format.h"
-#include "journal/journal.h"
-#include "journal/journal_book.h"
-#include "journal/journal_reader.h"
 #include "roster/class_details.h"
 #include "rules/rules_file.h"
 #include "rules/rules_text.h"
 #include "services/sjis.h"
 
 namespace mixdesk {
-
-std::optional<LastSeating> readLastSeating(const LoadedClass& loaded, std::string& error) {
-  std::vector<JournalLine> lines;
-  try {
-    lines = readJournal(kJournalFileName);
-  } catch (const std::system_error& failure) {
-    if (failure.code() == std::errc::no_such_file_or_directory) return std::nullopt;
-    error = tr(failure.code().message().c_str());
-    return std::nullopt;
-  }
-  // The last seat change is the last one not cancelled, with its hand changes: where the
-  // students sat. When it is damaged, which seats it gave is not known, and an earlier
-  // line is not the last seat change.
-  const JournalBook book(lines);
-  const SeatChangeEntry* entry = book.lastInForceBefore(0);
-  if (entry == nullptr) return std::nullopt;
-  const JournalLine& line = *entry->line;
-  if (!line.record) {
-    error = formatMessage(tr("line %d is damaged: %s"), line.lineNumber, line.error.c_str());
-    return std::nullopt;
-  }
-  const JournalRecord seating = seatingAfterHandChanges(*entry);
-  LastSeating last;
-  last.date = line.record->date;
-  for (const JournalStudent& student : seating.students) {
-    const int k = student.number;
-    if (k < 1 || k > loaded.studentCount || k > kRuleMaxStudents) continue;
-    if (student.fullName != loaded.fullNames[k - 1]) continue;  // not the same student
-    if (student.seat >= 0 && student.seat < kRuleSeats) last.seatOf[k] = student.seat;
-  }
-  return last;
-}
 
 RuleStudents readRuleStudents(const LoadedClass& loaded) {
   RuleStudents students;
@@ -70,7 +34,7 @@ RuleStudents readRuleStudents(const LoadedClass& loaded) {
   return students;
 }
 
-FolderRules loadFolderRules(const LoadedClass& loaded) {
+FolderRules loadFolderRules(const LoadedClass& loaded, const LastSeatingReader& readLastSeating) {
   FolderRules out;
   std::optional<RulesFile> file = readRulesFile();
   if (!file) return out;

@@ -3,6 +3,7 @@
 // every problem the reading and the check find.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,16 +33,19 @@ struct LoadedClass {
   RuleStudents students;               // from the class's details
 };
 
-// The seats of the last seat change in the journal of the current directory, matched to
-// the class by attendance number and full name; nothing when the journal holds none.
-// Sets error when the journal cannot be read.
-std::optional<LastSeating> readLastSeating(const LoadedClass& loaded, std::string& error);
+// The seats of the last seat change in force, matched to the class by attendance number
+// and full name; nothing when there is none. Sets error when they cannot be known (the
+// journal cannot be read, or the last seat change in it is damaged). The rules are given
+// it by those who read the journal; it is asked only when a rule moves the students.
+using LastSeatingReader =
+    std::function<std::optional<LastSeating>(const LoadedClass& loaded, std::string& error)>;
 
 // The sexes and vacant numbers of the class's details file (SEITO.CSV) as they apply to
 // the class loaded; none recorded without that file or when it cannot be read.
 RuleStudents readRuleStudents(const LoadedClass& loaded);
 
-// Reads and checks the rules file of the current directory against the class.
-FolderRules loadFolderRules(const LoadedClass& loaded);
+// Reads and checks the rules file of the current directory against the class, the last
+// seating from readLastSeating.
+FolderRules loadFolderRules(const LoadedClass& loaded, const LastSeatingReader& readLastSeating);
 
 }  // namespace mixdesk

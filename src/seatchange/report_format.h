@@ -1,6 +1,7 @@
 // The layout of one report of the report file "ZASEKI.DAT", for its writer (report.cpp)
-// and its readers (the chart's report reader, verify), so that a change to one is a
-// change to all. A report is 32 lines, each ended by CR LF, 1820 bytes in Shift-JIS:
+// and its readers (the chart's report reader, verify, which finds the reports of a date
+// and time here), so that a change to one is a change to all. A report is 32 lines, each
+// ended by CR LF, 1820 bytes in Shift-JIS:
 //    1-2   blank
 //    3     "生徒用", 47 blanks, the date "YYYY-MM-DD", 3 blanks, the time "HH:MM:SS"
 //    4     blank
@@ -16,7 +17,9 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "services/class_folder.h"  // kReportFileName
 
@@ -44,5 +47,26 @@ inline constexpr std::size_t kReportDeskIndent = 34;
 // A seat's field (its label, 6 bytes) and the blanks after each.
 inline constexpr std::size_t kReportFieldWidth = 6;
 inline constexpr std::size_t kReportFieldGap = 6;
+
+// The bytes that open the report of a date and time: the two blank lines and the
+// student view's heading line.
+std::string reportHeadingOfTheMoment(std::string_view date, std::string_view time);
+
+// The lines of a report (at most kReportLines), without their CR LF.
+std::vector<std::string> reportLinesOf(std::string_view report);
+
+// A report of the report file with a given date and time: the file's line where it
+// starts and its bytes.
+struct ReportOfTheMoment {
+  long firstLine = 0;
+  std::string bytes;
+  bool operator==(const ReportOfTheMoment&) const = default;
+};
+// The reports of a date and time in the report file's bytes, or read from the file a
+// piece at a time (memory: one piece and a report, whatever the file's size).
+std::vector<ReportOfTheMoment> reportsOfTheMoment(std::string_view file, std::string_view date,
+                                                  std::string_view time);
+std::vector<ReportOfTheMoment> reportsOfTheMoment(InputFile& file, std::string_view date,
+                                                  std::string_view time);
 
 }  // namespace mixdesk

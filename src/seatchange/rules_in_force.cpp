@@ -1,9 +1,15 @@
 #include "seatchange/rules_in_force.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 
+#include "cli/i18n.h"
+#include "cli/message_format.h"
+#include "journal/journal_book.h"
+#include "journal/seat_change_lookup.h"
 #include "layout/seat_grid.h"
 #include "rules/rules_file.h"
 #include "rules/rules_text.h"
@@ -67,8 +73,39 @@ LoadedClass loadedClass(const ProgramState& state) {
   return loaded;
 }
 
+std::optional<LastSeating> readLastSeating(const LoadedClass& loaded, std::string& error) {
+  std::unique_ptr<SeatChangeLookup> lookup;
+  try {
+    lookup = std::make_unique<SeatChangeLookup>(kJournalFileName, -1, false);
+  } catch (const std::system_error& failure) {
+    if (failure.code() == std::errc::no_such_file_or_directory) return std::nullopt;
+    error = tr(failure.code().message().c_str());
+    return std::nullopt;
+  }
+  // The last seat change is the last one not cancelled, with its hand changes: where the
+  // students sat. When it is damaged, which seats it gave is not known, and an earlier
+  // line is not the last seat change.
+  const SeatChangeEntry* entry = lookup->entry();
+  if (entry == nullptr) return std::nullopt;
+  const JournalLine& line = *entry->line;
+  if (!line.record) {
+    error = formatMessage(tr("line %d is damaged: %s"), line.lineNumber, line.error.c_str());
+    return std::nullopt;
+  }
+  const JournalRecord seating = seatingAfterHandChanges(*entry);
+  LastSeating last;
+  last.date = line.record->date;
+  for (const JournalStudent& student : seating.students) {
+    const int k = student.number;
+    if (k < 1 || k > loaded.studentCount || k > kRuleMaxStudents) continue;
+    if (student.fullName != loaded.fullNames[k - 1]) continue;  // not the same student
+    if (student.seat >= 0 && student.seat < kRuleSeats) last.seatOf[k] = student.seat;
+  }
+  return last;
+}
+
 SeatChangeRules::SeatChangeRules(const ProgramState& state)
-    : folder_(loadFolderRules(loadedClass(state))) {
+    : folder_(loadFolderRules(loadedClass(state), readLastSeating)) {
   if (!inForce()) return;
   judge_.emplace(folder_.rules, folder_.folder.room, folder_.folder.last, folder_.folder.students);
   brokenCount_.assign(folder_.rules.rules.size(), 0);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "flow/program_state.h"
@@ -19,6 +20,11 @@ namespace mixdesk {
 // The class the rules are judged on, as the state holds it: the students loaded (their
 // full names) and the open seats. `rules check` judges the same class.
 LoadedClass loadedClass(const ProgramState& state);
+
+// The last seating of the journal of the current directory (the last seat change in
+// force with its hand changes), as the rules take it (a LastSeatingReader): read from
+// the journal's end.
+std::optional<LastSeating> readLastSeating(const LoadedClass& loaded, std::string& error);
 
 // Whole general draws made at most before the seat change gives up.
 inline constexpr int kMaxWholeDraws = 100000;

@@ -1,13 +1,18 @@
 #include "services/sjis.h"
 
-#include <iconv.h>
-
+#include <algorithm>
 #include <array>
-#include <vector>
+#include <cstddef>
+#include <cstdint>
 
 #include "services/utf8_decoder.h"
 
 namespace mixdesk {
+
+extern const std::uint32_t kCp932Decodes[][2];
+extern const std::size_t kCp932DecodeCount;
+extern const std::uint32_t kCp932Encodes[][2];
+extern const std::size_t kCp932EncodeCount;
 
 namespace {
 
@@ -25,104 +30,38 @@ constexpr std::array<BoxCode, 6> kBoxCodes{{
     {0x86BD, U'┛'},
 }};
 
-// Converts one code point with an open iconv descriptor from or to UTF-32LE.
-std::string convertWith(iconv_t descriptor, const std::string& input) {
-  iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
-  std::string in = input;
-  char buffer[16];
-  char* inPtr = in.data();
-  std::size_t inLeft = in.size();
-  char* outPtr = buffer;
-  std::size_t outLeft = sizeof buffer;
-  if (iconv(descriptor, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
-      inLeft != 0) {
-    return {};
-  }
-  return std::string(buffer, outPtr);
+// The code page each way, as this machine's iconv converts it, sorted: {code, code point}
+// (a code of two bytes as lead * 256 + trail) and {code point, code} (two bytes marked
+// 0x10000). Generated at build time by tools/cp932_table_gen.cpp.
+using CodePair = std::uint32_t[2];
+
+std::uint32_t lookUp(const CodePair* pairs, std::size_t count, std::uint32_t key, bool& found) {
+  const CodePair* end = pairs + count;
+  const CodePair* at = std::lower_bound(
+      pairs, end, key, [](const CodePair& pair, std::uint32_t value) { return pair[0] < value; });
+  found = at != end && (*at)[0] == key;
+  return found ? (*at)[1] : 0;
 }
 
-char32_t fromUtf32(const std::string& bytes) {
-  if (bytes.size() != 4) return kReplacementCharacter;
-  char32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<std::uint8_t>(bytes[i]);
-  return value;
-}
-
-std::string toUtf32(char32_t codePoint) {
-  std::string bytes(4, '\0');
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((codePoint >> (8 * i)) & 0xFF);
-  return bytes;
-}
-
-// The code points of the code page, looked up through iconv a lead byte's row at a
-// time when a character of that row is first decoded: a screen uses few rows, and
-// start-up does not wait for all of them.
-class DecodeTable {
- public:
-  DecodeTable() : descriptor_(iconv_open("UTF-32LE", "CP932")) {
-    for (int byte = 0; byte < 256; ++byte) {
-      single_[byte] = isLeadByte(byte) ? kReplacementCharacter
-                                       : decode(std::string(1, static_cast<char>(byte)));
-    }
-  }
-  ~DecodeTable() {
-    if (usable()) iconv_close(descriptor_);
-  }
-  DecodeTable(const DecodeTable&) = delete;
-  DecodeTable& operator=(const DecodeTable&) = delete;
-
-  char32_t single(std::uint8_t byte) const { return single_[byte]; }
-  char32_t pair(std::uint8_t lead, std::uint8_t trail) {
-    std::vector<char32_t>& row = rows_[lead];
-    if (row.empty()) fillRow(lead, row);
-    return row[trail];
-  }
-
- private:
-  bool usable() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
-
-  void fillRow(std::uint8_t lead, std::vector<char32_t>& row) {
-    row.assign(256, kReplacementCharacter);
-    for (int trail = 0x40; trail <= 0xFC; ++trail) {
-      if (isTrailByte(trail))
-        row[trail] = decode({static_cast<char>(lead), static_cast<char>(trail)});
-    }
-    for (const BoxCode& box : kBoxCodes) {
-      if ((box.code >> 8) == lead) row[box.code & 0xFF] = box.codePoint;
-    }
-  }
-
-  char32_t decode(const std::string& bytes) const {
-    if (!usable()) return kReplacementCharacter;
-    std::string utf32 = convertWith(descriptor_, bytes);
-    return utf32.empty() ? kReplacementCharacter : fromUtf32(utf32);
-  }
-
-  iconv_t descriptor_;
-  std::array<char32_t, 256> single_{};
-  std::array<std::vector<char32_t>, 256> rows_;
-};
-
-DecodeTable& decodeTable() {
-  static DecodeTable table;
-  return table;
-}
-
-// An iconv descriptor from UTF-32LE to CP932, opened on first use.
-iconv_t encoder() {
-  static const iconv_t descriptor = iconv_open("CP932", "UTF-32LE");
-  return descriptor;
+char32_t decoded(std::uint32_t code) {
+  bool found = false;
+  const std::uint32_t codePoint = lookUp(kCp932Decodes, kCp932DecodeCount, code, found);
+  return found ? static_cast<char32_t>(codePoint) : kReplacementCharacter;
 }
 
 }  // namespace
 
 char32_t sjisCodePoint(std::uint8_t byte) {
-  return decodeTable().single(byte);
+  return isLeadByte(byte) ? kReplacementCharacter : decoded(byte);
 }
 
 char32_t sjisCodePoint(std::uint8_t lead, std::uint8_t trail) {
   if (!isLeadByte(lead) || !isTrailByte(trail)) return kReplacementCharacter;
-  return decodeTable().pair(lead, trail);
+  const std::uint32_t code = lead * 256u + trail;
+  for (const BoxCode& box : kBoxCodes) {
+    if (box.code == code) return box.codePoint;
+  }
+  return decoded(code);
 }
 
 char32_t sjisCharToCodePoint(std::string_view character) {
@@ -173,11 +112,17 @@ bool codePointToSjis(char32_t codePoint, std::string& sjis) {
       return true;
     }
   }
-  if (codePoint == kReplacementCharacter || encoder() == reinterpret_cast<iconv_t>(-1)) {
-    return false;
+  if (codePoint == kReplacementCharacter) return false;
+  bool found = false;
+  const std::uint32_t code =
+      lookUp(kCp932Encodes, kCp932EncodeCount, static_cast<std::uint32_t>(codePoint), found);
+  if (!found) return false;
+  if ((code & 0x10000) != 0) {
+    sjis = {static_cast<char>((code >> 8) & 0xFF), static_cast<char>(code & 0xFF)};
+  } else {
+    sjis = std::string(1, static_cast<char>(code & 0xFF));
   }
-  sjis = convertWith(encoder(), toUtf32(codePoint));
-  return !sjis.empty();
+  return true;
 }
 
 bool utf8ToSjis(std::string_view utf8, std::string& sjis) {

@@ -1,6 +1,7 @@
 #include "services/sjis.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <string>
 #include <utility>
@@ -118,6 +119,67 @@ TEST(Sjis, LeadBytesAreTheTwoRangesOfTheCodePage) {
   for (const auto& [byte, lead] : cases) {
     EXPECT_EQ(isLeadByte(static_cast<unsigned char>(byte)), lead) << "byte " << byte;
   }
+}
+
+// The table made at build time is the code page as this machine's iconv converts it:
+// every single byte and pair each way (the PC-98 line codes aside, which CP932 leaves
+// undefined), and every code point of the Basic Multilingual Plane back.
+TEST(Sjis, TheBuiltTableIsTheCodePageOfIconv) {
+  iconv_t decoder = iconv_open("UTF-32LE", "CP932");
+  iconv_t encoder = iconv_open("CP932", "UTF-32LE");
+  ASSERT_NE(decoder, reinterpret_cast<iconv_t>(-1));
+  ASSERT_NE(encoder, reinterpret_cast<iconv_t>(-1));
+  auto convert = [](iconv_t descriptor, std::string input) {
+    iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
+    char buffer[16];
+    char* in = input.data();
+    std::size_t inLeft = input.size();
+    char* out = buffer;
+    std::size_t outLeft = sizeof buffer;
+    if (iconv(descriptor, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) ||
+        inLeft != 0) {
+      return std::string();
+    }
+    return std::string(buffer, out);
+  };
+  auto codePointOf = [](const std::string& utf32) -> char32_t {
+    if (utf32.size() != 4) return kReplacementCharacter;
+    char32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(utf32[i]);
+    return value;
+  };
+  int differences = 0;
+  for (int byte = 0; byte < 256; ++byte) {
+    const char32_t expected =
+        isLeadByte(static_cast<std::uint8_t>(byte))
+            ? kReplacementCharacter
+            : codePointOf(convert(decoder, std::string(1, static_cast<char>(byte))));
+    differences += sjisCodePoint(static_cast<std::uint8_t>(byte)) != expected;
+  }
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    if (!isLeadByte(static_cast<std::uint8_t>(lead)) || lead == 0x86) continue;
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      if (!isTrailByte(static_cast<std::uint8_t>(trail))) continue;
+      const char32_t expected =
+          codePointOf(convert(decoder, {static_cast<char>(lead), static_cast<char>(trail)}));
+      differences += sjisCodePoint(static_cast<std::uint8_t>(lead),
+                                   static_cast<std::uint8_t>(trail)) != expected;
+    }
+  }
+  for (char32_t codePoint = 0; codePoint < 0x10000; ++codePoint) {
+    if (codePoint == kReplacementCharacter || (codePoint >= U'\u2500' && codePoint <= U'\u257F')) {
+      continue;
+    }
+    const std::string utf32{static_cast<char>(codePoint & 0xFF),
+                            static_cast<char>((codePoint >> 8) & 0xFF), 0, 0};
+    const std::string expected = convert(encoder, utf32);
+    std::string sjis;
+    const bool encoded = codePointToSjis(codePoint, sjis);
+    differences += encoded != !expected.empty() || (encoded && sjis != expected);
+  }
+  EXPECT_EQ(differences, 0);
+  iconv_close(decoder);
+  iconv_close(encoder);
 }
 
 }  // namespace

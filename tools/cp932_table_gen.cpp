@@ -1,7 +1,8 @@
-// Build tool of the browser's build: asks this machine's iconv (glibc, as the programs
-// use it) for the whole of CP932 each way and writes it as a C++ table, so that the
-// page decodes and encodes Shift-JIS exactly as the programs do; the browser's C
-// library (musl) has no CP932. Usage: cp932_table_gen <output.cpp>
+// Build tool: asks this machine's iconv (glibc) for the whole of CP932 each way and writes
+// it as a C++ table, sorted, which services/sjis.cpp looks characters up in: the programs
+// start without building any table, and the browser's page (whose C library, musl, has
+// no CP932) decodes and encodes Shift-JIS exactly as the programs do.
+// Usage: cp932_table_gen <output.cpp>
 #include <iconv.h>
 
 #include <cstdint>
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
       encodes.push_back({codePoint, code | (out.size() == 2 ? 0x10000u : 0u)});
     }
   }
+  iconv_close(decoder);
+  iconv_close(encoder);
   std::FILE* file = std::fopen(argv[1], "w");
   if (file == nullptr) {
     std::perror(argv[1]);
