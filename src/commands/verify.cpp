@@ -27,7 +27,10 @@
 #include "roster/class_details.h"
 #include "roster/roster_file.h"
 #include "rules/rules_file.h"
+#include "seatchange/fair_draw.h"
+#include "seatchange/front_lottery.h"
 #include "seatchange/report_format.h"
+#include "seatchange/rules_in_force.h"
 #include "services/class_folder.h"
 #include "services/clock.h"
 #include "services/fatal.h"
@@ -102,6 +105,21 @@ std::string unreplayable(const JournalRecord& record) {
   }
   for (int seat : record.closedSeats) {
     if (seat < 0 || seat >= kSeatCount) return tr("it closes a seat that does not exist");
+  }
+  // The count question takes 0 to 13 only, and a seat change gives up after its most
+  // whole draws: a record beyond them was never made by a seat change.
+  const int mostFront = static_cast<int>(kMaxFrontCount);
+  if (record.frontCount < 0 || record.frontCount > mostFront) {
+    return printed(tr("its front count is not one of 0 to %d"), mostFront);
+  }
+  for (int count : record.frontAttemptCounts) {
+    if (count < 0 || count > mostFront) {
+      return printed(tr("a count of its front attempts is not one of 0 to %d"), mostFront);
+    }
+  }
+  const long long mostDraws = record.draw.empty() ? kMaxWholeDraws : kMaxUniformDraws;
+  if (record.wholeDraws < 1 || record.wholeDraws > mostDraws) {
+    return printed(tr("its number of whole draws is not one of 1 to %lld"), mostDraws);
   }
   return {};
 }
@@ -594,6 +612,9 @@ Verification verifySeatChange(const JournalRecord& record,
     auto state = std::make_unique<ProgramState>();
     // A record that names no draw was drawn by the general lottery's redraws.
     state->rulesDraw = record.draw.empty() ? RulesDraw::Redraws : RulesDraw::Uniform1;
+    // The replay draws no more often than the seat change did: a record that claims a
+    // seating its rules rarely keep costs the replay no more than that claim.
+    state->mostWholeDraws = record.wholeDraws;
     std::size_t linesBefore = 0;
     try {
       try {
