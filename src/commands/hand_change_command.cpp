@@ -7,10 +7,11 @@
 
 #include "cli/i18n.h"
 #include "cli/message_format.h"
-#include "journal/journal.h"
 #include "commands/journal_command.h"
+#include "journal/journal.h"
 #include "journal/journal_reader.h"
 #include "seatchange/report.h"
+#include "services/class_folder.h"
 #include "services/clock.h"
 #include "services/fatal.h"
 #include "services/file_safety.h"
@@ -135,7 +136,19 @@ std::string commitHandChange(const HandChangeRequest& request, HandChangePlan& p
 int makeHandChange(const std::string& command, const HandChangeRequest& request, bool quiet,
                    HandChangePlan* written) {
   HandChangePlan plan;
-  if (const std::string refusal = commitHandChange(request, plan); !refusal.empty()) {
+  // The end signals are noted while the journal is read and the change written: a signal
+  // lets the files and the folder's lock go as they were, or the change finish, first.
+  std::string refusal;
+  {
+    const NotedEndSignals noted;
+    try {
+      refusal = commitHandChange(request, plan);
+    } catch (const Terminated& terminated) {
+      NotedEndSignals::endBy(terminated.signal());
+    }
+    NotedEndSignals::endIfNoted();
+  }
+  if (!refusal.empty()) {
     printCommandError(command, refusal);
     return kCommandFailed;
   }

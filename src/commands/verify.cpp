@@ -477,6 +477,8 @@ int runVerify(const std::string& number) {
       // The replay's folder is gone (unwound); the command ends by the signal.
       NotedEndSignals::endBy(terminated.signal());
     }
+    // A signal that came where the replay did not hear it ends the command all the same.
+    NotedEndSignals::endIfNoted();
   } catch (const std::system_error& error) {
     printCommandError(kName,
                       std::string(tr("cannot make a folder for the replay: ")) + error.what());
