@@ -14,22 +14,22 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "flow/program_state.h"
-#include "frontends/scripted_front_end.h"
-#include "seatchange/seat_change.h"
 #include "support/class_files.h"
-#include "support/fixed_clock.h"
+#include "support/ruled_seat_change.h"
 #include "support/traced_command.h"
 #include "support/work_directory.h"
 
 namespace mixdesk {
 namespace {
 
+using testing::Files;
+using testing::filesIn;
+using testing::oldOrWhole;
+using testing::putFiles;
 using testing::readBytes;
 using testing::StopAction;
 using testing::SyscallStop;
@@ -41,24 +41,6 @@ using testing::writeBytes;
 constexpr long kMostPoints = 80;
 const std::string kJournalFixture = MIXDESK_SOURCE_DIR "/tests/fixtures/chart_fixture.jsonl";
 const std::string kRosterFixture = MIXDESK_SOURCE_DIR "/tests/fixtures/e2e_seito.dat";
-
-using Files = std::map<std::string, std::string>;
-
-Files filesIn(const std::filesystem::path& folder) {
-  Files files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    files[entry.path().filename().string()] =
-        entry.is_regular_file() ? readBytes(entry.path()) : std::string("(not a file)");
-  }
-  return files;
-}
-
-void putFiles(const Files& files) {
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    std::filesystem::remove_all(entry.path());
-  }
-  for (const auto& [name, bytes] : files) writeBytes(name, bytes);
-}
 
 // A path of the class folder (relative) in a system call: the command's own work begins.
 bool looksAtTheFolder(const SyscallStop& stop) {
@@ -94,22 +76,6 @@ struct Case {
   bool terminal = false;
   std::function<void()> prepare;  // the class folder, once
 };
-
-// A seat change drawn under rules that take several whole draws, made by the screens.
-void putSeatChangeUnderRules() {
-  std::string roster = "12\r\n";
-  for (int k = 1; k <= 12; ++k) {
-    roster += "\"STUDENT " + std::to_string(k) + "\",\"S" + std::to_string(k) + "\"\r\n";
-  }
-  writeBytes("SEITO.DAT", roster);
-  writeBytes("MIXDESK.CFG", testing::layoutFileBytes(5, {49, 50, 51, 52, 53, 54, 55}));
-  writeBytes("MIXDESK.RULES", "[[apart]]\nstudents = [2, 3, 4, 5, 6]\ndistance = 2\n");
-  const testing::FixedClock clock(ClockReading{2026, 4, 8, 10, 15, 42, 0});
-  ScriptedConsole sc;
-  auto state = std::make_unique<ProgramState>();
-  sc.frontEnd.type("\r999\r x");
-  ASSERT_EQ(seatChange(sc.console, *state), Screen::End);
-}
 
 void putClass() {
   writeBytes("ZASEKI.JSONL", readBytes(kJournalFixture));
@@ -150,7 +116,7 @@ std::vector<Case> commandCases() {
        }},
       {"history", {"history"}, false, putClass},
       {"history_n", {"history", "-1"}, false, putClass},
-      {"verify_rules_draw", {"verify"}, false, putSeatChangeUnderRules},
+      {"verify_rules_draw", {"verify"}, false, testing::putSeatChangeUnderRules},
       {"chart",
        {"chart", "--force", "-o", "chart.txt"},
        false,
@@ -162,18 +128,6 @@ std::vector<Case> commandCases() {
       {"void", {"void", "-1", "--reason", "again"}, false, putClass},
       {"show", {"show", "--terminal"}, true, putClass},
   };
-}
-
-// The file as it was, as the whole run left it, or the old one (or none) with a whole
-// append of the same size as the whole run's: a report or a journal line holds the date
-// and time of its run.
-bool oldOrWhole(const std::string& now, const std::string* old, const std::string* whole) {
-  if (old != nullptr && now == *old) return true;
-  if (whole == nullptr) return false;
-  if (now == *whole) return true;
-  const std::string before = old != nullptr ? *old : std::string();
-  return !now.empty() && now.size() == whole->size() && now.starts_with(before) &&
-         now.back() == whole->back();
 }
 
 class EndSignalDuringCommand : public ::testing::TestWithParam<int> {};

@@ -1,7 +1,9 @@
 #include "commands/hand_change_command.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <system_error>
 
@@ -106,10 +108,18 @@ std::string commitHandChange(const HandChangeRequest& request, HandChangePlan& p
   // The folder's lock is held from the reading of the journal to the last byte written,
   // so that no seat change or other change comes in between.
   FolderLock lock;
-  if (lock.lock(".") == FolderLock::Result::Busy) {
+  const FolderLock::Result locked = lock.lock(".");
+  if (locked == FolderLock::Result::Busy) {
     return tr(
         "another mixdesk is running in this class folder; nothing was changed. Try again "
         "when it has ended.");
+  }
+  if (locked == FolderLock::Result::Failed) {
+    // Without the lock a seat change could write the same files at once: nothing is done.
+    const int error = errno;
+    return formatMessage(tr("cannot lock this class folder (%s: %s); nothing was changed. Check "
+                            "the folder's permissions and that %s is your own file."),
+                         kFolderLockName, std::strerror(error), kFolderLockName);
   }
   std::vector<JournalLine> lines;
   try {

@@ -304,6 +304,23 @@ std::string fatalText(const FatalError& error) {
   return text;
 }
 
+// The errors of a file that could not be written: in the replay they tell of the
+// temporary folder's disk, not of the seat change.
+bool isWriteError(const FatalError& error) {
+  switch (error.code()) {
+    case kErrDeviceIo:
+    case kErrDiskFull:
+    case kErrTooManyFiles:
+    case kErrWriteProtected:
+    case kErrDiskNotReady:
+    case kErrDiskMedia:
+    case kErrPathAccess:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // What the program showed on its message lines when it waited.
 std::string messageLines(const Console& console) {
   std::string text;
@@ -484,6 +501,12 @@ int runVerify(const std::string& number) {
                       std::string(tr("cannot make a folder for the replay: ")) + error.what());
     return kCommandFailed;
   }
+  if (!result.folderFailed.empty()) {
+    printCommandError(kName, printed(tr("cannot replay seat change %d: its files could not be "
+                                        "written in the temporary folder: %s"),
+                                     entry->number, result.folderFailed.c_str()));
+    return kCommandFailed;
+  }
   if (!result.cannotRebuild.empty()) {
     printCommandError(kName, printed(tr("cannot rebuild the class of seat change %d: %s"),
                                      entry->number, result.cannotRebuild.c_str()));
@@ -621,11 +644,17 @@ Verification verifySeatChange(const JournalRecord& record,
     try {
       try {
         putClassFolder(record);
+        linesBefore = putRulesInForce(record, previous);
       } catch (const CannotRebuild& error) {
         result.cannotRebuild = error.what();
         return result;
+      } catch (const FatalError& error) {
+        result.folderFailed = fatalText(error);
+        return result;
+      } catch (const std::system_error& error) {
+        result.folderFailed = error.what();
+        return result;
       }
-      linesBefore = putRulesInForce(record, previous);
       frontEnd.type(replayKeys(record));
       runScreens(console, *state);
       if (frontEnd.keysLeft() > 0) {
@@ -637,6 +666,10 @@ Verification verifySeatChange(const JournalRecord& record,
           std::string(tr("the replay waited for more answers than the record holds, at: ")) +
           messageLines(console));
     } catch (const FatalError& error) {
+      if (isWriteError(error)) {
+        result.folderFailed = fatalText(error);
+        return result;
+      }
       result.differences.push_back(std::string(tr("the replay stopped with the error: ")) +
                                    fatalText(error));
     }

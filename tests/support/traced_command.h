@@ -27,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -306,6 +307,37 @@ inline TracedEnd runTraced(const TraceRequest& request,
 inline bool waitsForAKey(const SyscallStop& stop) {
   return stop.entry && ((stop.nr == SYS_ppoll && stop.args[2] == 0) ||
                         (stop.nr == SYS_poll && static_cast<int>(stop.args[2]) < 0));
+}
+
+// The files of a folder by name, with their bytes.
+using Files = std::map<std::string, std::string>;
+
+inline Files filesIn(const std::filesystem::path& folder) {
+  Files files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    files[entry.path().filename().string()] =
+        entry.is_regular_file() ? readBytes(entry.path()) : std::string("(not a file)");
+  }
+  return files;
+}
+
+inline void putFiles(const Files& files) {
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    std::filesystem::remove_all(entry.path());
+  }
+  for (const auto& [name, bytes] : files) writeBytes(name, bytes);
+}
+
+// The file as it was, as the whole run left it, or the old one (or none) with a whole
+// append of the same size as the whole run's: a report or a journal line holds the date
+// and time of its run.
+inline bool oldOrWhole(const std::string& now, const std::string* old, const std::string* whole) {
+  if (old != nullptr && now == *old) return true;
+  if (whole == nullptr) return false;
+  if (now == *whole) return true;
+  const std::string before = old != nullptr ? *old : std::string();
+  return !now.empty() && now.size() == whole->size() && now.starts_with(before) &&
+         now.back() == whole->back();
 }
 
 }  // namespace mixdesk::testing
