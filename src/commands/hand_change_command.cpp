@@ -1,7 +1,9 @@
 #include "commands/hand_change_command.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <system_error>
 
@@ -11,6 +13,7 @@
 #include "journal/journal.h"
 #include "journal/journal_reader.h"
 #include "seatchange/report.h"
+#include "services/class_folder.h"
 #include "services/clock.h"
 #include "services/fatal.h"
 #include "services/file_safety.h"
@@ -105,10 +108,18 @@ std::string commitHandChange(const HandChangeRequest& request, HandChangePlan& p
   // The folder's lock is held from the reading of the journal to the last byte written,
   // so that no seat change or other change comes in between.
   FolderLock lock;
-  if (lock.lock(".") == FolderLock::Result::Busy) {
+  const FolderLock::Result locked = lock.lock(".");
+  if (locked == FolderLock::Result::Busy) {
     return tr(
         "another mixdesk is running in this class folder; nothing was changed. Try again "
         "when it has ended.");
+  }
+  if (locked == FolderLock::Result::Failed) {
+    // Without the lock a seat change could write the same files at once: nothing is done.
+    const int error = errno;
+    return formatMessage(tr("cannot lock this class folder (%s: %s); nothing was changed. Check "
+                            "the folder's permissions and that %s is your own file."),
+                         kFolderLockName, std::strerror(error), kFolderLockName);
   }
   std::unique_ptr<SeatChangeLookup> lookup;
   try {
@@ -136,7 +147,19 @@ std::string commitHandChange(const HandChangeRequest& request, HandChangePlan& p
 int makeHandChange(const std::string& command, const HandChangeRequest& request, bool quiet,
                    HandChangePlan* written) {
   HandChangePlan plan;
-  if (const std::string refusal = commitHandChange(request, plan); !refusal.empty()) {
+  // The end signals are noted while the journal is read and the change written: a signal
+  // lets the files and the folder's lock go as they were, or the change finish, first.
+  std::string refusal;
+  {
+    const NotedEndSignals noted;
+    try {
+      refusal = commitHandChange(request, plan);
+    } catch (const Terminated& terminated) {
+      NotedEndSignals::endBy(terminated.signal());
+    }
+    NotedEndSignals::endIfNoted();
+  }
+  if (!refusal.empty()) {
     printCommandError(command, refusal);
     return kCommandFailed;
   }

@@ -17,6 +17,7 @@
 #include "cli/terminal_text.h"
 #include "roster/class_details.h"
 #include "roster/roster_file.h"
+#include "services/class_folder.h"
 #include "services/fatal.h"
 #include "services/file_safety.h"
 #include "services/sjis.h"
@@ -242,57 +243,10 @@ std::string exportClassList(const ProgramState& state, const AppliedDetails& det
   return csv;
 }
 
-int runRosterImport(const RosterImportRequest& request, std::FILE* out, std::FILE* err) {
-  // A list pasted at the terminal ends only with Ctrl-D, which the teacher has to know.
-  if (request.file == "-" && isatty(STDIN_FILENO)) {
-    std::fprintf(err, "%s\n",
-                 tr("Paste the class list, then press Ctrl-D at the start of a line to end it."));
-  }
-  std::string bytes, reason;
-  if (!readWholeFile(request.file, bytes, reason, kMaxClassListBytes)) {
-    fail(err, formatMessage(tr("cannot read %s: %s"), request.file.c_str(), reason.c_str()));
-    return kCommandFailed;
-  }
-  // An Excel workbook is a zip file; anything else is a CSV file or a list of names.
-  const bool workbook = looksLikeZip(bytes);
-  if (!workbook && !request.sheet.empty()) {
-    fail(err, formatMessage(tr("--sheet applies to an Excel workbook (.xlsx); %s is not one"),
-                            request.file.c_str()));
-    return kCommandUsage;
-  }
-  const ClassImport imported = workbook ? importClassWorkbook(bytes, request.sheet)
-                                        : importClassList(bytes, request.encoding);
-  if (!imported.accepted()) {
-    const std::string problems = imported.errors.size() == 1
-                                     ? std::string(tr("1 problem"))
-                                     : formatMessage(tr("%zu problems"), imported.errors.size());
-    const std::string source =
-        imported.understood ? " (" + describeSource(imported) + ")" : std::string();
-    fail(err, formatMessage(tr("%s%s: %s; nothing was written"), request.file.c_str(),
-                            source.c_str(), problems.c_str()));
-    printProblems(err, imported.errors);
-    return kCommandFailed;
-  }
-  std::fprintf(
-      out, "%s\n",
-      formatMessage(tr("%s (%s): %s"), request.file.c_str(), describeSource(imported).c_str(),
-                    studentsText(imported.students.size()).c_str())
-          .c_str());
-  std::vector<TableRow> rows;
-  for (std::size_t k = 0; k < imported.students.size(); ++k) {
-    const ImportedStudent& student = imported.students[k];
-    rows.push_back({static_cast<int>(k + 1), student.fullName, student.displayNameSjis,
-                    student.madeDisplayName, student.reading, student.sex, student.vacant});
-  }
-  printTable(out, rows);
-  if (!imported.notes.empty()) {
-    std::fprintf(out, "%s\n", tr("Notes:"));
-    printProblems(out, imported.notes);
-  }
-  if (request.dryRun) {
-    std::fprintf(out, "%s\n", tr("Dry run: nothing was written."));
-    return kCommandOk;
-  }
+// Keeps the old SEITO.DAT as SEITO.BAK and writes the imported class (and its details).
+int writeImportedClass(const ClassImport& imported, const RosterImportRequest& request,
+                       std::FILE* out, std::FILE* err) {
+  std::string reason;
   const bool replacing = exists(kRosterFileName);
   if (replacing && !request.replace) {
     fail(err, formatMessage(tr("%s already holds a class; give --replace to replace it (the old "
@@ -346,6 +300,71 @@ int runRosterImport(const RosterImportRequest& request, std::FILE* out, std::FIL
                      .c_str());
   }
   return kCommandOk;
+}
+
+int runRosterImport(const RosterImportRequest& request, std::FILE* out, std::FILE* err) {
+  // A list pasted at the terminal ends only with Ctrl-D, which the teacher has to know.
+  if (request.file == "-" && isatty(STDIN_FILENO)) {
+    std::fprintf(err, "%s\n",
+                 tr("Paste the class list, then press Ctrl-D at the start of a line to end it."));
+  }
+  std::string bytes, reason;
+  if (!readWholeFile(request.file, bytes, reason, kMaxClassListBytes)) {
+    fail(err, formatMessage(tr("cannot read %s: %s"), request.file.c_str(), reason.c_str()));
+    return kCommandFailed;
+  }
+  // An Excel workbook is a zip file; anything else is a CSV file or a list of names.
+  const bool workbook = looksLikeZip(bytes);
+  if (!workbook && !request.sheet.empty()) {
+    fail(err, formatMessage(tr("--sheet applies to an Excel workbook (.xlsx); %s is not one"),
+                            request.file.c_str()));
+    return kCommandUsage;
+  }
+  const ClassImport imported = workbook ? importClassWorkbook(bytes, request.sheet)
+                                        : importClassList(bytes, request.encoding);
+  if (!imported.accepted()) {
+    const std::string problems = imported.errors.size() == 1
+                                     ? std::string(tr("1 problem"))
+                                     : formatMessage(tr("%zu problems"), imported.errors.size());
+    const std::string source =
+        imported.understood ? " (" + describeSource(imported) + ")" : std::string();
+    fail(err, formatMessage(tr("%s%s: %s; nothing was written"), request.file.c_str(),
+                            source.c_str(), problems.c_str()));
+    printProblems(err, imported.errors);
+    return kCommandFailed;
+  }
+  std::fprintf(
+      out, "%s\n",
+      formatMessage(tr("%s (%s): %s"), request.file.c_str(), describeSource(imported).c_str(),
+                    studentsText(imported.students.size()).c_str())
+          .c_str());
+  std::vector<TableRow> rows;
+  for (std::size_t k = 0; k < imported.students.size(); ++k) {
+    const ImportedStudent& student = imported.students[k];
+    rows.push_back({static_cast<int>(k + 1), student.fullName, student.displayNameSjis,
+                    student.madeDisplayName, student.reading, student.sex, student.vacant});
+  }
+  printTable(out, rows);
+  if (!imported.notes.empty()) {
+    std::fprintf(out, "%s\n", tr("Notes:"));
+    printProblems(out, imported.notes);
+  }
+  if (request.dryRun) {
+    std::fprintf(out, "%s\n", tr("Dry run: nothing was written."));
+    return kCommandOk;
+  }
+  // The end signals are noted while the files are written, so that a signal lets the
+  // write in progress finish or go back (no temporary file stays) before it ends the
+  // command.
+  const NotedEndSignals noted;
+  int status = kCommandFailed;
+  try {
+    status = writeImportedClass(imported, request, out, err);
+  } catch (const Terminated& terminated) {
+    NotedEndSignals::endBy(terminated.signal());
+  }
+  NotedEndSignals::endIfNoted();
+  return status;
 }
 
 int runRosterExport(const std::string& file, Encoding encoding, std::FILE* out, std::FILE* err,

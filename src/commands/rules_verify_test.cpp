@@ -97,6 +97,15 @@ TEST(VerifyWithRules, ASeatChangeUnderRulesIsReplayedUnderThem) {
   ASSERT_EQ(result.differences.size(), 1u);
   EXPECT_TRUE(result.differences[0].starts_with("the whole draws")) << result.differences[0];
 
+  // One that claims fewer whole draws than the seat change made: the replay draws no more
+  // often than the record says, so a forged count cannot keep it busy, and gives up there.
+  changed = ruled;
+  changed.wholeDraws = ruled.wholeDraws - 1;
+  result = verifySeatChange(changed, report, &before);
+  ASSERT_FALSE(result.differences.empty());
+  EXPECT_TRUE(result.differences[0].starts_with("the replay waited for more answers"))
+      << result.differences[0];
+
   // Nothing of the replay is left in the class folder.
   EXPECT_EQ(readJournal(kJournalFileName).size(), 2u);
 

@@ -27,7 +27,10 @@
 #include "roster/class_details.h"
 #include "roster/roster_file.h"
 #include "rules/rules_file.h"
+#include "seatchange/fair_draw.h"
+#include "seatchange/front_lottery.h"
 #include "seatchange/report_format.h"
+#include "seatchange/rules_in_force.h"
 #include "services/class_folder.h"
 #include "services/clock.h"
 #include "services/fatal.h"
@@ -102,6 +105,21 @@ std::string unreplayable(const JournalRecord& record) {
   }
   for (int seat : record.closedSeats) {
     if (seat < 0 || seat >= kSeatCount) return tr("it closes a seat that does not exist");
+  }
+  // The count question takes 0 to 13 only, and a seat change gives up after its most
+  // whole draws: a record beyond them was never made by a seat change.
+  const int mostFront = static_cast<int>(kMaxFrontCount);
+  if (record.frontCount < 0 || record.frontCount > mostFront) {
+    return printed(tr("its front count is not one of 0 to %d"), mostFront);
+  }
+  for (int count : record.frontAttemptCounts) {
+    if (count < 0 || count > mostFront) {
+      return printed(tr("a count of its front attempts is not one of 0 to %d"), mostFront);
+    }
+  }
+  const long long mostDraws = record.draw.empty() ? kMaxWholeDraws : kMaxUniformDraws;
+  if (record.wholeDraws < 1 || record.wholeDraws > mostDraws) {
+    return printed(tr("its number of whole draws is not one of 1 to %lld"), mostDraws);
   }
   return {};
 }
@@ -286,6 +304,23 @@ std::string fatalText(const FatalError& error) {
   return text;
 }
 
+// The errors of a file that could not be written: in the replay they tell of the
+// temporary folder's disk, not of the seat change.
+bool isWriteError(const FatalError& error) {
+  switch (error.code()) {
+    case kErrDeviceIo:
+    case kErrDiskFull:
+    case kErrTooManyFiles:
+    case kErrWriteProtected:
+    case kErrDiskNotReady:
+    case kErrDiskMedia:
+    case kErrPathAccess:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // What the program showed on its message lines when it waited.
 std::string messageLines(const Console& console) {
   std::string text;
@@ -439,9 +474,17 @@ int runVerify(const std::string& number) {
       // The replay's folder is gone (unwound); the command ends by the signal.
       NotedEndSignals::endBy(terminated.signal());
     }
+    // A signal that came where the replay did not hear it ends the command all the same.
+    NotedEndSignals::endIfNoted();
   } catch (const std::system_error& error) {
     printCommandError(kName,
                       std::string(tr("cannot make a folder for the replay: ")) + error.what());
+    return kCommandFailed;
+  }
+  if (!result.folderFailed.empty()) {
+    printCommandError(kName, printed(tr("cannot replay seat change %d: its files could not be "
+                                        "written in the temporary folder: %s"),
+                                     entry->number, result.folderFailed.c_str()));
     return kCommandFailed;
   }
   if (!result.cannotRebuild.empty()) {
@@ -533,15 +576,24 @@ Verification verifySeatChange(const JournalRecord& record,
     auto state = std::make_unique<ProgramState>();
     // A record that names no draw was drawn by the general lottery's redraws.
     state->rulesDraw = record.draw.empty() ? RulesDraw::Redraws : RulesDraw::Uniform1;
+    // The replay draws no more often than the seat change did: a record that claims a
+    // seating its rules rarely keep costs the replay no more than that claim.
+    state->mostWholeDraws = record.wholeDraws;
     std::size_t linesBefore = 0;
     try {
       try {
         putClassFolder(record);
+        linesBefore = putRulesInForce(record, previous);
       } catch (const CannotRebuild& error) {
         result.cannotRebuild = error.what();
         return result;
+      } catch (const FatalError& error) {
+        result.folderFailed = fatalText(error);
+        return result;
+      } catch (const std::system_error& error) {
+        result.folderFailed = error.what();
+        return result;
       }
-      linesBefore = putRulesInForce(record, previous);
       frontEnd.type(replayKeys(record));
       runScreens(console, *state);
       if (frontEnd.keysLeft() > 0) {
@@ -553,6 +605,10 @@ Verification verifySeatChange(const JournalRecord& record,
           std::string(tr("the replay waited for more answers than the record holds, at: ")) +
           messageLines(console));
     } catch (const FatalError& error) {
+      if (isWriteError(error)) {
+        result.folderFailed = fatalText(error);
+        return result;
+      }
       result.differences.push_back(std::string(tr("the replay stopped with the error: ")) +
                                    fatalText(error));
     }

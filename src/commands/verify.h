@@ -26,6 +26,9 @@ struct Verification {
   // Why no roster file could be made that reads back into the recorded names (UTF-8); the
   // seat change was then not replayed, and nothing is said of whether it differs.
   std::string cannotRebuild{};
+  // Why the replay's files could not be written in its temporary folder (a full disk, an
+  // error of the device; UTF-8): nothing is said then of whether the seat change differs.
+  std::string folderFailed{};
 };
 
 // The keys a user types from the title for the recorded seat change: Space, every front

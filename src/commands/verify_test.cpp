@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -229,6 +230,23 @@ TEST(Verify, RecordsThatCannotBeReplayedSaySo) {
        "the record cannot be replayed: its seating rules cannot be read"},
       {"a student missing", [](JournalRecord& r) { r.students.erase(r.students.begin()); },
        "the record cannot be replayed: its students are not numbered"},
+      // Beyond what the count question takes and what a seat change draws.
+      {"14 front seats", [](JournalRecord& r) { r.frontCount = 14; },
+       "the record cannot be replayed: its front count is not one of 0 to 13"},
+      {"an attempt's count of 14", [](JournalRecord& r) { r.frontAttemptCounts.front() = 14; },
+       "the record cannot be replayed: a count of its front attempts is not one of 0 to 13"},
+      {"a negative attempt's count", [](JournalRecord& r) { r.frontAttemptCounts.back() = -1; },
+       "the record cannot be replayed: a count of its front attempts"},
+      {"no whole draw", [](JournalRecord& r) { r.wholeDraws = 0; },
+       "the record cannot be replayed: its number of whole draws is not one of 1 to 100000"},
+      {"more redraws than a seat change makes", [](JournalRecord& r) { r.wholeDraws = 100001; },
+       "the record cannot be replayed: its number of whole draws is not one of 1 to 100000"},
+      {"more uniform draws than a seat change makes",
+       [](JournalRecord& r) {
+         r.draw = "uniform-1";
+         r.wholeDraws = 30000001;
+       },
+       "the record cannot be replayed: its number of whole draws is not one of 1 to 30000000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.comment);
@@ -275,6 +293,62 @@ TEST(Verify, TheCommandSaysReproducedOrListsEveryDifference) {
       << damaged.err;
   EXPECT_TRUE(hostile::snapshot() == changed) << "verify changed the class folder";
   EXPECT_EQ(before.size(), changed.size());
+}
+
+// Every report of the record's date and time must be the replayed one: a second report of
+// that moment, forged with two names swapped, fails verify wherever it is in the file (the
+// file is read a piece at a time), while a true copy of the report passes.
+TEST(Verify, EveryReportOfTheMomentIsCompared) {
+  WorkDirectory directory;
+  writeBytes(kLayoutFileName,
+             testing::layoutFileBytes(testing::kJournalCounter, testing::kJournalClosedSeats));
+  writeBytes(kRosterFileName, testing::rosterFileBytes(testing::journalClass()));
+  const Made made = runSeatChange(testing::kJournalSeatChangeKeys, {2024, 4, 8, 10, 15, 42, 0});
+  ASSERT_EQ(testing::runMixdesk("verify").status, 0);
+  std::string forged = made.report;
+  const std::string one = sjisOf(u8"鈴木"), two = sjisOf(u8"山田");
+  const std::size_t first = forged.find(one), second = forged.find(two);
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(second, std::string::npos);
+  forged.replace(first, one.size(), two);
+  forged.replace(second, two.size(), one);
+  const long reportLines = std::count(made.report.begin(), made.report.end(), '\n');
+  struct Case {
+    const char* comment;
+    std::string after;  // what follows the true report in ZASEKI.DAT
+    long forgedFrom;    // the lines before the forged report; 0 for none
+  };
+  // A filler line that puts the forged report across the first 64 KiB piece's end.
+  const std::string filler(64 * 1024 - made.report.size() - 700, 'F');
+  const std::vector<Case> cases = {
+      {"a true copy", made.report, 0},
+      {"a forged copy after it", forged, reportLines},
+      {"a forged copy across a piece's end", filler + "\r\n" + forged, reportLines + 1},
+      {"a forged copy, then a true one", forged + made.report, reportLines},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comment);
+    writeBytes(kReportFileName, made.report + c.after);
+    const testing::CommandRun run = testing::runMixdesk("verify");
+    if (c.forgedFrom == 0) {
+      EXPECT_EQ(run.status, 0) << run.out << run.err;
+      EXPECT_TRUE(run.out.starts_with("再現しました")) << run.out;
+      continue;
+    }
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_EQ(run.out.find("再現しました"), std::string::npos) << run.out;
+    // The lines told are the forged report's: the true ones are the replay's.
+    const std::string mark = "ZASEKI.DAT line ";
+    int told = 0;
+    for (std::size_t at = run.out.find(mark); at != std::string::npos;
+         at = run.out.find(mark, at + 1)) {
+      const long line = std::stol(run.out.substr(at + mark.size()));
+      EXPECT_GT(line, c.forgedFrom) << run.out;
+      EXPECT_LE(line, c.forgedFrom + reportLines) << run.out;
+      ++told;
+    }
+    EXPECT_GT(told, 0) << run.out;
+  }
 }
 
 // The journal's only line, edited as JSON and written back.

@@ -52,6 +52,9 @@ struct ProgramState {
   // and the whole general draws made until one kept them (1 without rules).
   std::string rulesInForce;
   int wholeDraws = 1;
+  // Fewer whole draws than the usual most before the seat change gives up (0: the usual
+  // most). A replay of a recorded seat change needs no more than the record made.
+  int mostWholeDraws = 0;
   RulesDraw rulesDraw = RulesDraw::Uniform1;
   std::uint64_t drawSeed = 0;  // the uniform draw's seed (0 before one)
 

@@ -10,6 +10,7 @@
 
 #include "cli/i18n.h"
 #include "cli/message_format.h"
+#include "flow/program_state.h"
 #include "services/class_folder.h"
 #include "services/sequential_file.h"
 #include "services/sjis.h"
@@ -18,6 +19,18 @@ namespace mixdesk {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// The most a record may hold. A seat change never comes near them; a line made by hand
+// beyond them is refused before anything works on it, so that no reader (verify's replay
+// above all) is kept busy or made to allocate by it.
+constexpr std::size_t kMaxFrontAttempts = 1000;         // attempts given up and the last
+constexpr std::size_t kMaxNameBytes = 1024;             // a name or label, in Shift-JIS
+constexpr std::size_t kMaxShortTextBytes = 64;          // date, time, sex, draw, seed
+constexpr std::size_t kMaxReadingBytes = 1024;          // a reading, in UTF-8
+constexpr std::size_t kMaxRulesTextBytes = 128 * 1024;  // twice what a rules file may hold
+// Objects and lists within one another: a record has five levels; a deeper line would
+// have the library's recursive writer run out of stack.
+constexpr int kMaxNesting = 16;
 
 // A field that is missing or of the wrong kind: the line is not a record.
 class BadField : public std::runtime_error {
@@ -66,10 +79,21 @@ int wholeField(const Json& object, const std::string& key) {
   return wholeOf(field(object, key), key);
 }
 
-std::string textField(const Json& object, const std::string& key) {
+[[noreturn]] void tooLong(const std::string& key, std::size_t most) {
+  throw BadField(formatMessage(tr("the field \"%s\" is longer than %zu bytes"), key.c_str(), most));
+}
+
+[[noreturn]] void tooMany(const std::string& key, std::size_t most) {
+  throw BadField(
+      formatMessage(tr("the field \"%s\" holds more than %zu entries"), key.c_str(), most));
+}
+
+std::string textField(const Json& object, const std::string& key,
+                      std::size_t most = kMaxShortTextBytes) {
   const Json& value = field(object, key);
   if (!value.is_string())
     throw BadField(fieldMessage(key, trLater("the field \"%s\" is not a text")));
+  if (value.get_ref<const std::string&>().size() > most) tooLong(key, most);
   return value.get<std::string>();
 }
 
@@ -80,16 +104,18 @@ bool truthField(const Json& object, const std::string& key) {
   return value.get<bool>();
 }
 
-const Json& listField(const Json& object, const std::string& key) {
+const Json& listField(const Json& object, const std::string& key, std::size_t most) {
   const Json& value = field(object, key);
   if (!value.is_array())
     throw BadField(fieldMessage(key, trLater("the field \"%s\" is not a list")));
+  if (value.size() > most) tooMany(key, most);
   return value;
 }
 
-std::vector<int> wholeList(const Json& list, const std::string& key) {
+std::vector<int> wholeList(const Json& list, const std::string& key, std::size_t most) {
   if (!list.is_array())
     throw BadField(fieldMessage(key, trLater("the field \"%s\" is not a list")));
+  if (list.size() > most) tooMany(key, most);
   std::vector<int> numbers;
   for (const Json& value : list) numbers.push_back(wholeOf(value, key));
   return numbers;
@@ -121,7 +147,7 @@ void readCounter(const Json& object, const std::string& key, int& whole, float& 
 // The Shift-JIS bytes of a name: its hex field.
 std::string sjisField(const Json& object, const std::string& key) {
   std::string bytes;
-  if (!bytesOfHex(textField(object, key + "Sjis"), bytes)) {
+  if (!bytesOfHex(textField(object, key + "Sjis", 2 * kMaxNameBytes), bytes)) {
     throw BadField(fieldMessage(key + "Sjis", trLater("the field \"%s\" is not hex bytes")));
   }
   return bytes;
@@ -140,17 +166,19 @@ JournalRecord recordOf(const Json& json, JournalLine& line) {
   record.time = textField(json, "time");
   readCounter(json, "counter", record.counter, record.counterValue);
   readCounter(json, "nextCounter", record.nextCounter, record.nextCounterValue);
-  record.closedSeats = wholeList(listField(json, "closedSeats"), "closedSeats");
+  record.closedSeats =
+      wholeList(listField(json, "closedSeats", kSeatCount), "closedSeats", kSeatCount);
   record.frontCount = wholeField(json, "frontCount");
-  for (const Json& attempt : listField(json, "frontAttempts")) {
+  for (const Json& attempt : listField(json, "frontAttempts", kMaxFrontAttempts)) {
     if (!attempt.is_object()) {
       throw BadField(fieldMessage("frontAttempts",
                                   trLater("the field \"%s\" holds something not an attempt")));
     }
     record.frontAttemptCounts.push_back(wholeField(attempt, "count"));
-    record.frontAttempts.push_back(wholeList(field(attempt, "students"), "students"));
+    record.frontAttempts.push_back(
+        wholeList(field(attempt, "students"), "students", static_cast<std::size_t>(kMaxStudents)));
   }
-  for (const Json& entry : listField(json, "students")) {
+  for (const Json& entry : listField(json, "students", static_cast<std::size_t>(kMaxStudents))) {
     if (!entry.is_object()) {
       throw BadField(
           fieldMessage("students", trLater("the field \"%s\" holds something not a student")));
@@ -165,7 +193,7 @@ JournalRecord recordOf(const Json& json, JournalLine& line) {
     student.front = truthField(entry, "front");
     if (entry.contains("vacant")) student.vacant = truthField(entry, "vacant");
     if (entry.contains("sex")) student.sex = textField(entry, "sex");
-    if (entry.contains("reading")) student.reading = textField(entry, "reading");
+    if (entry.contains("reading")) student.reading = textField(entry, "reading", kMaxReadingBytes);
     if (entry.contains("group")) student.group = wholeField(entry, "group");
     if (!textAgrees(entry, "fullName", student.fullName) ||
         !textAgrees(entry, "displayName", student.displayName)) {
@@ -173,11 +201,15 @@ JournalRecord recordOf(const Json& json, JournalLine& line) {
     }
     record.students.push_back(std::move(student));
   }
-  const Json& labels = listField(json, "labelsSjis");
+  const Json& labels = listField(json, "labelsSjis", record.labels.size());
   if (labels.size() != record.labels.size()) {
     throw BadField(fieldMessage("labelsSjis", trLater("the field \"%s\" does not hold 56 labels")));
   }
   for (std::size_t seat = 0; seat < labels.size(); ++seat) {
+    if (labels[seat].is_string() &&
+        labels[seat].get_ref<const std::string&>().size() > 2 * kMaxNameBytes) {
+      tooLong("labelsSjis", 2 * kMaxNameBytes);
+    }
     if (!labels[seat].is_string() ||
         !bytesOfHex(labels[seat].get<std::string>(), record.labels[seat])) {
       throw BadField(fieldMessage("labelsSjis", trLater("the field \"%s\" is not hex bytes")));
@@ -193,14 +225,12 @@ JournalRecord recordOf(const Json& json, JournalLine& line) {
   }
   if (const auto rules = json.find("rules"); rules != json.end() && !rules->is_null()) {
     record.rules = rules->is_string() ? rules->get<std::string>() : rules->dump();
+    if (record.rules.size() > kMaxRulesTextBytes) tooLong("rules", kMaxRulesTextBytes);
   }
   if (json.contains("wholeDraws")) record.wholeDraws = wholeField(json, "wholeDraws");
   for (auto [key, text] : {std::pair{"draw", &record.draw}, {"drawSeed", &record.drawSeed}}) {
     if (const auto value = json.find(key); value != json.end()) {
-      if (!value->is_string()) {
-        throw BadField(fieldMessage(key, trLater("the field \"%s\" is not a text")));
-      }
-      *text = value->get<std::string>();
+      *text = textField(json, key);
     }
   }
   return record;
@@ -213,6 +243,30 @@ std::string parseMessage(const nlohmann::json::exception& error) {
     message.erase(0, end + 2);
   }
   return message;
+}
+
+// True when objects and lists lie within one another deeper than the bound somewhere in
+// the text (brackets inside strings are text).
+bool nestedTooDeep(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (inString) {
+      if (c == '\\') {
+        ++at;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxNesting) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
 }
 
 constexpr char kEndOfFileMark = 0x1A;
@@ -327,6 +381,11 @@ JournalLine parseJournalLine(std::string_view text, int lineNumber) {
   line.lineNumber = lineNumber;
   if (text.empty()) {
     line.error = tr("an empty line");
+    return line;
+  }
+  if (nestedTooDeep(text)) {
+    line.error = formatMessage(
+        tr("not a journal record: it nests lists and objects deeper than %d"), kMaxNesting);
     return line;
   }
   Json json;

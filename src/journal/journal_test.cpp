@@ -291,6 +291,91 @@ TEST(JournalText, TheQuickSummaryIsTheParsedRecords) {
       R"({"kind":"seatChange","version":1})",
   };
   for (const std::string& text : shown) EXPECT_FALSE(quickSummaryOf(text)) << text;
+
+void setStudents(JournalRecord& record, int count) {
+  record.students.clear();
+  for (int k = 1; k <= count; ++k)
+    record.students.push_back({k, "\x8e\x52", "A", k - 1, 1, 1, false});
+}
+
+// A line made by hand may hold more than any seat change writes: every reader refuses it
+// with the field named before working on it, and a record at each bound still reads.
+TEST(JournalText, ARecordBeyondWhatASeatChangeWritesIsRefused) {
+  struct Case {
+    const char* comment;
+    void (*edit)(JournalRecord&);
+    std::string error;  // empty when the record reads
+  };
+  const std::vector<Case> cases = {
+      {"60 students", [](JournalRecord& r) { setStudents(r, 60); }, ""},
+      {"61 students", [](JournalRecord& r) { setStudents(r, 61); },
+       "the field \"students\" holds more than 60 entries"},
+      {"1000 front attempts",
+       [](JournalRecord& r) {
+         r.frontAttempts.assign(1000, {1});
+         r.frontAttemptCounts.assign(1000, 1);
+       },
+       ""},
+      {"1001 front attempts",
+       [](JournalRecord& r) {
+         r.frontAttempts.assign(1001, {1});
+         r.frontAttemptCounts.assign(1001, 1);
+       },
+       "the field \"frontAttempts\" holds more than 1000 entries"},
+      {"an attempt of 61 students", [](JournalRecord& r) { r.frontAttempts.back().assign(61, 1); },
+       "the field \"students\" holds more than 60 entries"},
+      {"57 closed seats", [](JournalRecord& r) { r.closedSeats.assign(57, 3); },
+       "the field \"closedSeats\" holds more than 56 entries"},
+      {"a name of 1024 bytes", [](JournalRecord& r) { r.students[0].fullName.assign(1024, 'a'); },
+       ""},
+      {"a name of 1025 bytes",
+       [](JournalRecord& r) { r.students[0].displayName.assign(1025, 'a'); },
+       "the field \"displayNameSjis\" is longer than 2048 bytes"},
+      {"a label of 1025 bytes", [](JournalRecord& r) { r.labels[20].assign(1025, 'a'); },
+       "the field \"labelsSjis\" is longer than 2048 bytes"},
+      {"a date of 65 bytes", [](JournalRecord& r) { r.date.assign(65, '2'); },
+       "the field \"date\" is longer than 64 bytes"},
+      {"a reading of 1025 bytes", [](JournalRecord& r) { r.students[1].reading.assign(1025, 'a'); },
+       "the field \"reading\" is longer than 1024 bytes"},
+      {"a seed of 65 bytes",
+       [](JournalRecord& r) {
+         r.draw = "uniform-1";
+         r.drawSeed.assign(65, 'f');
+       },
+       "the field \"drawSeed\" is longer than 64 bytes"},
+      {"rules of 128 KiB", [](JournalRecord& r) { r.rules.assign(128 * 1024, 'a'); }, ""},
+      {"rules over 128 KiB", [](JournalRecord& r) { r.rules.assign(128 * 1024 + 1, 'a'); },
+       "the field \"rules\" is longer than 131072 bytes"},
+      // Brackets in a text are no nesting.
+      {"brackets in a text", [](JournalRecord& r) { r.students[1].reading.assign(1000, '['); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comment);
+    JournalRecord record = handRecord();
+    c.edit(record);
+    const JournalLine line = parseJournalLine(journalTextOf(record), 2);
+    if (c.error.empty()) {
+      ASSERT_TRUE(line.record.has_value()) << line.error;
+      EXPECT_TRUE(*line.record == record);
+    } else {
+      EXPECT_FALSE(line.record.has_value());
+      EXPECT_EQ(line.error, "not a journal record: " + c.error);
+    }
+  }
+  // Lists and objects within one another: the record's own five levels and the rules'
+  // nest up to 16 deep; deeper is refused before the library parses it, however deep
+  // (300,000 levels used to overflow the stack of every reader).
+  auto nested = [](int depth) {
+    return handTextWith(R"("rules":null)",
+                        "\"rules\":" + std::string(depth, '[') + std::string(depth, ']'));
+  };
+  const JournalLine sixteen = parseJournalLine(nested(15), 2);
+  EXPECT_TRUE(sixteen.record.has_value()) << sixteen.error;
+  for (int depth : {16, 300000}) {
+    const JournalLine deep = parseJournalLine(nested(depth), 2);
+    EXPECT_FALSE(deep.record.has_value());
+    EXPECT_EQ(deep.error, "not a journal record: it nests lists and objects deeper than 16");
+  }
 }
 
 TEST(JournalFile, LinesAreNumberedAndADamagedOneSpoilsNoOther) {

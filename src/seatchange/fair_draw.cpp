@@ -1,5 +1,6 @@
 #include "seatchange/fair_draw.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -122,7 +123,10 @@ bool FairDraw::drawGeneral(ProgramState& state) {
                rules_.folder().folder.students);
   const UniformSeating seating(draw, judge);
   // An end signal that waits is heard between whole draws, not only at the next key.
-  const DrawResult result = seating.draw(random_, kMaxUniformDraws, [] {
+  const long long most = state.mostWholeDraws > 0
+                             ? std::min<long long>(state.mostWholeDraws, kMaxUniformDraws)
+                             : kMaxUniformDraws;
+  const DrawResult result = seating.draw(random_, most, [] {
     if (const int signal = pendingTerminationSignal(); signal != 0) throw Terminated(signal);
   });
   rules_.countBroken(result.brokenCount);

@@ -132,7 +132,9 @@ DrawVerdict SeatChangeRules::judge(const ProgramState& drawn, std::uint32_t /*ge
   const std::vector<int> broken = judge_->brokenRules(seating);
   if (broken.empty()) return DrawVerdict::Keep;
   for (int rule : broken) ++brokenCount_[rule];
-  return wholeDraws_ >= kMaxWholeDraws ? DrawVerdict::GiveUp : DrawVerdict::DrawAgain;
+  const int most =
+      drawn.mostWholeDraws > 0 ? std::min(drawn.mostWholeDraws, kMaxWholeDraws) : kMaxWholeDraws;
+  return wholeDraws_ >= most ? DrawVerdict::GiveUp : DrawVerdict::DrawAgain;
 }
 
 int SeatChangeRules::mostBrokenRule() const {

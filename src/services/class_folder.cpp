@@ -108,9 +108,12 @@ class HeldEndSignals {
   HeldEndSignals(const HeldEndSignals&) = delete;
   HeldEndSignals& operator=(const HeldEndSignals&) = delete;
   // Ends the program by the signal as it would have ended without being held, unless
-  // it was held already before (the console program hears it itself).
+  // it was held already before (the console program hears it itself) or is noted by a
+  // caller that unwinds its work first (verify's folder, the import's files).
   void endBy(int signal) {
-    if (sigismember(&previous_, signal) == 1) throw Terminated(signal);
+    if (sigismember(&previous_, signal) == 1 || NotedEndSignals::noting()) {
+      throw Terminated(signal);
+    }
     sigprocmask(SIG_SETMASK, &previous_, nullptr);
     std::signal(signal, SIG_DFL);
     raise(signal);
@@ -261,7 +264,16 @@ void TemporaryFolder::leave() noexcept {
   if (lock_ >= 0) ::close(std::exchange(lock_, -1));
 }
 
+namespace {
+int gNotingObjects = 0;
+}  // namespace
+
+bool NotedEndSignals::noting() {
+  return gNotingObjects > 0;
+}
+
 NotedEndSignals::NotedEndSignals() {
+  ++gNotingObjects;
   for (int i = 0; i < 3; ++i) {
     struct sigaction noting {};
     noting.sa_handler = noteSignal;
@@ -274,6 +286,11 @@ NotedEndSignals::NotedEndSignals() {
 
 NotedEndSignals::~NotedEndSignals() {
   for (int i = 0; i < 3; ++i) sigaction(kEndSignals[i], &previous_[i], nullptr);
+  --gNotingObjects;
+}
+
+void NotedEndSignals::endIfNoted() {
+  if (const int signal = pendingTerminationSignal(); signal != 0) endBy(signal);
 }
 
 void NotedEndSignals::endBy(int signal) {

@@ -126,6 +126,11 @@ class NotedEndSignals {
   NotedEndSignals(const NotedEndSignals&) = delete;
   NotedEndSignals& operator=(const NotedEndSignals&) = delete;
   [[noreturn]] static void endBy(int signal);
+  // Ends the program by a signal noted meanwhile; returns when none came.
+  static void endIfNoted();
+  // True while such an object lives: a write of the door then unwinds on a signal
+  // (Terminated) instead of ending the program itself.
+  static bool noting();
 
  private:
   struct sigaction previous_[3]{};
