@@ -291,6 +291,7 @@ TEST(JournalText, TheQuickSummaryIsTheParsedRecords) {
       R"({"kind":"seatChange","version":1})",
   };
   for (const std::string& text : shown) EXPECT_FALSE(quickSummaryOf(text)) << text;
+}
 
 void setStudents(JournalRecord& record, int count) {
   record.students.clear();
