@@ -33,11 +33,6 @@ constexpr const char* kEmptySeat = "   ＊";
 constexpr const char* kMovedMark = "*";
 constexpr int kMaxNumber = 60;
 
-// formatMessage, for the messages whose format is chosen before they are printed.
-std::string printed(const char* format, auto... values) {
-  return formatMessage(format, values...);
-}
-
 std::string padded(const std::string& text, int width, bool right = false) {
   const std::string blanks(static_cast<std::size_t>(std::max(0, width - textColumns(text))), ' ');
   return right ? blanks + text : text + blanks;
@@ -55,7 +50,8 @@ std::string joined(const std::vector<int>& numbers) {
 }
 
 std::string counterText(int whole, float value) {
-  return isWholeCounter(value) ? std::to_string(whole) : printed("%g", static_cast<double>(value));
+  return isWholeCounter(value) ? std::to_string(whole)
+                               : formatMessage("%g", static_cast<double>(value));
 }
 
 // The front requesters seated, and those of the attempts given up before.
@@ -101,7 +97,7 @@ std::vector<std::string> seatTexts(const JournalRecord& record, const MovedByHan
   for (const JournalStudent& student : record.students) {
     if (student.seat < 0 || student.seat >= kSeats) continue;
     texts[student.seat] =
-        printed("%2d ", student.number) + terminalSafe(sjisToUtf8(student.fullName));
+        formatMessage("%2d ", student.number) + terminalSafe(sjisToUtf8(student.fullName));
     if (moved != nullptr && student.number >= 0 && student.number <= kMaxNumber &&
         (*moved)[student.number]) {
       texts[student.seat] += kMovedMark;
@@ -167,14 +163,14 @@ std::string amendmentLines(const SeatChangeEntry& entry, const char* indent) {
     const JournalAmendment& change = *line->amendment;
     std::string what;
     for (const HandMove& move : change.moves) {
-      what += (what.empty() ? "" : ", ") + printed(tr("%d %s from %s to %s"), move.number,
-                                                   terminalSafe(sjisToUtf8(move.fullName)).c_str(),
-                                                   seatWords(move.from).c_str(),
-                                                   seatWords(move.to).c_str());
+      what += (what.empty() ? "" : ", ") +
+              formatMessage(tr("%d %s from %s to %s"), move.number,
+                            terminalSafe(sjisToUtf8(move.fullName)).c_str(),
+                            seatWords(move.from).c_str(), seatWords(move.to).c_str());
     }
-    text += std::string(indent) + printed(tr("moved by hand %s %s: %s"),
-                                          terminalSafe(change.date).c_str(),
-                                          terminalSafe(change.time).c_str(), what.c_str());
+    text += std::string(indent) + formatMessage(tr("moved by hand %s %s: %s"),
+                                                terminalSafe(change.date).c_str(),
+                                                terminalSafe(change.time).c_str(), what.c_str());
     if (!change.reason.empty())
       text += std::string(tr(" (reason: ")) + terminalSafe(change.reason) + ")";
     if (!change.brokenRules.empty()) {
@@ -189,9 +185,9 @@ std::string amendmentLines(const SeatChangeEntry& entry, const char* indent) {
   if (entry.cancelled()) {
     const JournalAmendment& cancellation = entry.cancellationOf();
     text += std::string(indent) +
-            printed(tr("cancelled %s %s: %s"), terminalSafe(cancellation.date).c_str(),
-                    terminalSafe(cancellation.time).c_str(),
-                    terminalSafe(cancellation.reason).c_str()) +
+            formatMessage(tr("cancelled %s %s: %s"), terminalSafe(cancellation.date).c_str(),
+                          terminalSafe(cancellation.time).c_str(),
+                          terminalSafe(cancellation.reason).c_str()) +
             "\n";
   }
   return text;
@@ -232,11 +228,12 @@ std::string historyTable(const std::vector<JournalLine>& lines, bool struck) {
 }
 
 std::string seatChangeCharts(const JournalRecord& record, int number, const MovedByHand* moved) {
-  std::string text = printed(tr("Seat change %d: %s %s, counter %s, %d students"), number,
-                             terminalSafe(record.date).c_str(), terminalSafe(record.time).c_str(),
-                             counterText(record.counter, record.counterValue).c_str(),
-                             static_cast<int>(record.students.size())) +
-                     "\n" + tr("Front requesters: ") + frontText(record) + "\n\n";
+  std::string text =
+      formatMessage(tr("Seat change %d: %s %s, counter %s, %d students"), number,
+                    terminalSafe(record.date).c_str(), terminalSafe(record.time).c_str(),
+                    counterText(record.counter, record.counterValue).c_str(),
+                    static_cast<int>(record.students.size())) +
+      "\n" + tr("Front requesters: ") + frontText(record) + "\n\n";
   text += chartText(record, false, moved) + "\n\n" + chartText(record, true, moved);
   if (moved != nullptr && std::find(moved->begin(), moved->end(), true) != moved->end()) {
     text += std::string("\n") + kMovedMark + " " + tr("moved by hand after the draw") + "\n";
@@ -258,8 +255,8 @@ std::string seatChangeCharts(const JournalRecord& record, int number, const Move
         members += (members.empty() ? "" : ", ") + std::to_string(student.number) + " " +
                    terminalSafe(sjisToUtf8(student.fullName));
       }
-      text +=
-          printed("  %d班  ", g) + (members.empty() ? std::string(tr("nobody")) : members) + "\n";
+      text += formatMessage("  %d班  ", g) +
+              (members.empty() ? std::string(tr("nobody")) : members) + "\n";
     }
   }
   return text;
