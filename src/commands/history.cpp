@@ -35,11 +35,6 @@ constexpr const char* kEmptySeat = "   ＊";
 constexpr const char* kMovedMark = "*";
 constexpr int kMaxNumber = 60;
 
-// formatMessage, for the messages whose format is chosen before they are printed.
-std::string printed(const char* format, auto... values) {
-  return formatMessage(format, values...);
-}
-
 std::string padded(const std::string& text, int width, bool right = false) {
   const std::string blanks(static_cast<std::size_t>(std::max(0, width - textColumns(text))), ' ');
   return right ? blanks + text : text + blanks;
@@ -57,7 +52,8 @@ std::string joined(const std::vector<int>& numbers) {
 }
 
 std::string counterText(int whole, float value) {
-  return isWholeCounter(value) ? std::to_string(whole) : printed("%g", static_cast<double>(value));
+  return isWholeCounter(value) ? std::to_string(whole)
+                               : formatMessage("%g", static_cast<double>(value));
 }
 
 // The front requesters seated, and those of the attempts given up before.
@@ -70,7 +66,7 @@ std::string frontText(const std::vector<std::vector<int>>& frontAttempts) {
     const std::string students = joined(frontAttempts[i]);
     givenUp += (i == 0 ? "" : " | ") + (students.empty() ? std::string(tr("nobody")) : students);
   }
-  if (!givenUp.empty()) text += printed(tr(" (given up before: %s)"), givenUp.c_str());
+  if (!givenUp.empty()) text += formatMessage(tr(" (given up before: %s)"), givenUp.c_str());
   return text;
 }
 
@@ -95,8 +91,7 @@ TableRow tableRow(int number, bool cancelled, const RecordSummary& summary, bool
 }
 
 void widen(std::array<int, 6>& widths, const TableRow& row) {
-  for (std::size_t c = 0; c < row.size(); ++c)
-    widths[c] = std::max(widths[c], textColumns(row[c]));
+  for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], textColumns(row[c]));
 }
 
 // A row as a line of text, each column padded to its widest cell.
@@ -127,7 +122,7 @@ std::vector<std::string> seatTexts(const JournalRecord& record, const MovedByHan
   for (const JournalStudent& student : record.students) {
     if (student.seat < 0 || student.seat >= kSeats) continue;
     texts[student.seat] =
-        printed("%2d ", student.number) + terminalSafe(sjisToUtf8(student.fullName));
+        formatMessage("%2d ", student.number) + terminalSafe(sjisToUtf8(student.fullName));
     if (moved != nullptr && student.number >= 0 && student.number <= kMaxNumber &&
         (*moved)[student.number]) {
       texts[student.seat] += kMovedMark;
@@ -196,31 +191,31 @@ std::string amendmentLines(const SeatChangeEntry& entry, const char* indent) {
     for (const HandMove& move : change.moves) {
       // The separator is the reader's: a comma in English, 、 in Japanese.
       what += (what.empty() ? "" : tr(", ")) +
-              printed(tr("%d %s from %s to %s"), move.number,
-                      terminalSafe(sjisToUtf8(move.fullName)).c_str(), seatWords(move.from).c_str(),
-                      seatWords(move.to).c_str());
+              formatMessage(tr("%d %s from %s to %s"), move.number,
+                            terminalSafe(sjisToUtf8(move.fullName)).c_str(),
+                            seatWords(move.from).c_str(), seatWords(move.to).c_str());
     }
-    text += std::string(indent) + printed(tr("moved by hand %s %s: %s"),
-                                          terminalSafe(change.date).c_str(),
-                                          terminalSafe(change.time).c_str(), what.c_str());
+    text += std::string(indent) + formatMessage(tr("moved by hand %s %s: %s"),
+                                                terminalSafe(change.date).c_str(),
+                                                terminalSafe(change.time).c_str(), what.c_str());
     if (!change.reason.empty()) {
-      text += printed(tr(" (reason: %s)"), terminalSafe(change.reason).c_str());
+      text += formatMessage(tr(" (reason: %s)"), terminalSafe(change.reason).c_str());
     }
     if (!change.brokenRules.empty()) {
       std::string broken;
       for (std::size_t i = 0; i < change.brokenRules.size(); ++i) {
         broken += (i == 0 ? "" : "; ") + terminalSafe(change.brokenRules[i]);
       }
-      text += printed(tr(" (made with --force, breaking: %s)"), broken.c_str());
+      text += formatMessage(tr(" (made with --force, breaking: %s)"), broken.c_str());
     }
     text += "\n";
   }
   if (entry.cancelled()) {
     const JournalAmendment& cancellation = entry.cancellationOf();
     text += std::string(indent) +
-            printed(tr("cancelled %s %s: %s"), terminalSafe(cancellation.date).c_str(),
-                    terminalSafe(cancellation.time).c_str(),
-                    terminalSafe(cancellation.reason).c_str()) +
+            formatMessage(tr("cancelled %s %s: %s"), terminalSafe(cancellation.date).c_str(),
+                          terminalSafe(cancellation.time).c_str(),
+                          terminalSafe(cancellation.reason).c_str()) +
             "\n";
   }
   return text;
@@ -359,7 +354,7 @@ void printHistory(JournalFile& journal, std::FILE* out, bool struck) {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [line, note] : notes) {
     printCommandError(kName,
-                      printed(tr("ZASEKI.JSONL line %ld: "), static_cast<long>(line)) + note);
+                      formatMessage(tr("ZASEKI.JSONL line %ld: "), static_cast<long>(line)) + note);
   }
   // Last the table, a row at a time.
   std::fputs((rowText(headingRow(), widths) + "\n").c_str(), out);
@@ -381,11 +376,12 @@ void printHistory(JournalFile& journal, std::FILE* out, bool struck) {
 }
 
 std::string seatChangeCharts(const JournalRecord& record, int number, const MovedByHand* moved) {
-  std::string text = printed(tr("Seat change %d: %s %s, counter %s, %d students"), number,
-                             terminalSafe(record.date).c_str(), terminalSafe(record.time).c_str(),
-                             counterText(record.counter, record.counterValue).c_str(),
-                             static_cast<int>(record.students.size())) +
-                     "\n" + tr("Front requesters: ") + frontText(record.frontAttempts) + "\n\n";
+  std::string text =
+      formatMessage(tr("Seat change %d: %s %s, counter %s, %d students"), number,
+                    terminalSafe(record.date).c_str(), terminalSafe(record.time).c_str(),
+                    counterText(record.counter, record.counterValue).c_str(),
+                    static_cast<int>(record.students.size())) +
+      "\n" + tr("Front requesters: ") + frontText(record.frontAttempts) + "\n\n";
   text += chartText(record, false, moved) + "\n\n" + chartText(record, true, moved);
   if (moved != nullptr && std::find(moved->begin(), moved->end(), true) != moved->end()) {
     text += std::string("\n") + kMovedMark + " " + tr("moved by hand after the draw") + "\n";
@@ -407,8 +403,8 @@ std::string seatChangeCharts(const JournalRecord& record, int number, const Move
         members += (members.empty() ? "" : ", ") + std::to_string(student.number) + " " +
                    terminalSafe(sjisToUtf8(student.fullName));
       }
-      text +=
-          printed("  %d班  ", g) + (members.empty() ? std::string(tr("nobody")) : members) + "\n";
+      text += formatMessage("  %d班  ", g) +
+              (members.empty() ? std::string(tr("nobody")) : members) + "\n";
     }
   }
   return text;

@@ -44,11 +44,6 @@ constexpr const char* kName = "verify";
 constexpr const char* kReportName = kReportFileName;
 constexpr int kEscape = 999;
 
-// formatMessage, for the messages whose format is chosen before they are printed.
-std::string printed(const char* format, auto... values) {
-  return formatMessage(format, values...);
-}
-
 // The clock reads the recorded moment while the object lives.
 class RecordedClock {
  public:
@@ -110,16 +105,16 @@ std::string unreplayable(const JournalRecord& record) {
   // whole draws: a record beyond them was never made by a seat change.
   const int mostFront = static_cast<int>(kMaxFrontCount);
   if (record.frontCount < 0 || record.frontCount > mostFront) {
-    return printed(tr("its front count is not one of 0 to %d"), mostFront);
+    return formatMessage(tr("its front count is not one of 0 to %d"), mostFront);
   }
   for (int count : record.frontAttemptCounts) {
     if (count < 0 || count > mostFront) {
-      return printed(tr("a count of its front attempts is not one of 0 to %d"), mostFront);
+      return formatMessage(tr("a count of its front attempts is not one of 0 to %d"), mostFront);
     }
   }
   const long long mostDraws = record.draw.empty() ? kMaxWholeDraws : kMaxUniformDraws;
   if (record.wholeDraws < 1 || record.wholeDraws > mostDraws) {
-    return printed(tr("its number of whole draws is not one of 1 to %lld"), mostDraws);
+    return formatMessage(tr("its number of whole draws is not one of 1 to %lld"), mostDraws);
   }
   return {};
 }
@@ -179,15 +174,15 @@ std::string strangeRuleKey(const std::string& rules) {
 std::string unreplayableRules(const JournalRecord& record, const JournalRecord* previous) {
   if (record.rules.empty()) return {};
   if (const std::string key = strangeRuleKey(record.rules); !key.empty()) {
-    return printed(tr("its seating rules hold the key \"%s\", which no rule has"),
-                   shownKey(key).c_str());
+    return formatMessage(tr("its seating rules hold the key \"%s\", which no rule has"),
+                         shownKey(key).c_str());
   }
   if (!record.draw.empty() && record.draw != kUniformDrawName) {
-    return printed(tr("its draw \"%s\" is not one this mixdesk knows"), record.draw.c_str());
+    return formatMessage(tr("its draw \"%s\" is not one this mixdesk knows"), record.draw.c_str());
   }
   std::string error;
   const std::optional<SeatRules> rules = rulesFromJson(record.rules, error);
-  if (!rules) return printed(tr("its seating rules cannot be read: %s"), error.c_str());
+  if (!rules) return formatMessage(tr("its seating rules cannot be read: %s"), error.c_str());
   if (movesStudents(*rules) && previous == nullptr) {
     return tr(
         "its rules move the students from the seat change before it, and the journal "
@@ -250,9 +245,10 @@ void putRosterThatReadsBack(const JournalRecord& record) {
   replaceWholeFile(kRosterFileName, bytes);
   if (const int number = studentReadOtherwise(record); number != 0) {
     throw CannotRebuild(
-        number < 0 ? std::string(tr("no roster file reads back into its class"))
-                   : printed(tr("no roster file reads back into the names of student %d %s"),
-                             number, sjisToUtf8(record.students[number - 1].fullName).c_str()));
+        number < 0
+            ? std::string(tr("no roster file reads back into its class"))
+            : formatMessage(tr("no roster file reads back into the names of student %d %s"), number,
+                            sjisToUtf8(record.students[number - 1].fullName).c_str()));
   }
 }
 
@@ -336,20 +332,20 @@ std::string messageLines(const Console& console) {
 
 std::string seatText(int seat) {
   if (seat < 0 || seat >= kSeatCount) return tr("no seat");
-  return printed(tr("seat %d (row %d, column %d)"), seat, seat / kSeatColumns + 1,
-                 seat % kSeatColumns + 1);
+  return formatMessage(tr("seat %d (row %d, column %d)"), seat, seat / kSeatColumns + 1,
+                       seat % kSeatColumns + 1);
 }
 
 std::string placeText(const JournalStudent& student) {
   std::string text =
-      printed(tr("seat %d (row %d, column %d)"), student.seat, student.row, student.column);
+      formatMessage(tr("seat %d (row %d, column %d)"), student.seat, student.row, student.column);
   if (student.front) text += tr(", front lottery");
   return text;
 }
 
 std::string drawText(const JournalRecord& record) {
   if (record.draw.empty()) return tr("none named");
-  return printed(tr("\"%s\" with seed %s"), record.draw.c_str(), record.drawSeed.c_str());
+  return formatMessage(tr("\"%s\" with seed %s"), record.draw.c_str(), record.drawSeed.c_str());
 }
 
 void compareStudents(const JournalRecord& record, const JournalRecord& replay,
@@ -362,9 +358,9 @@ void compareStudents(const JournalRecord& record, const JournalRecord& replay,
       continue;
     }
     differences.push_back(
-        printed(tr("student %d %s: %s in the record, %s in the replay"), recorded.number,
-                utf8Of(recorded.fullName).c_str(), placeText(recorded).c_str(),
-                replayed != nullptr ? placeText(*replayed).c_str() : tr("no seat")));
+        formatMessage(tr("student %d %s: %s in the record, %s in the replay"), recorded.number,
+                      utf8Of(recorded.fullName).c_str(), placeText(recorded).c_str(),
+                      replayed != nullptr ? placeText(*replayed).c_str() : tr("no seat")));
   }
 }
 
@@ -372,9 +368,9 @@ void compareLabels(const JournalRecord& record, const JournalRecord& replay,
                    std::vector<std::string>& differences) {
   for (int seat = 0; seat < kSeatCount; ++seat) {
     if (record.labels[seat] == replay.labels[seat]) continue;
-    differences.push_back(printed(tr("%s: the label \"%s\" in the record, \"%s\" in the replay"),
-                                  seatText(seat).c_str(), utf8Of(record.labels[seat]).c_str(),
-                                  utf8Of(replay.labels[seat]).c_str()));
+    differences.push_back(formatMessage(
+        tr("%s: the label \"%s\" in the record, \"%s\" in the replay"), seatText(seat).c_str(),
+        utf8Of(record.labels[seat]).c_str(), utf8Of(replay.labels[seat]).c_str()));
   }
 }
 
@@ -389,7 +385,7 @@ void compareOneReport(const ReportOfTheMoment& report, const std::string& replay
     if (a == b) continue;
     // The two lines one above the other, so that the difference shows.
     result.differences.push_back(
-        printed(tr("ZASEKI.DAT line %ld differs:"), report.firstLine + line) + "\n    " +
+        formatMessage(tr("ZASEKI.DAT line %ld differs:"), report.firstLine + line) + "\n    " +
         tr("report file: ") + "\"" + utf8Of(a) + "\"\n    " + tr("replay:      ") + "\"" +
         utf8Of(b) + "\"");
   }
@@ -403,9 +399,10 @@ void printChanges(const SeatChangeEntry& entry) {
   }
   std::fputs(amendmentLines(entry, "  ").c_str(), stdout);
   if (entry.cancelled()) {
-    std::printf("%s\n", printed(tr("Seat change %d was cancelled; it is replayed all the same."),
-                                entry.number)
-                            .c_str());
+    std::printf("%s\n",
+                formatMessage(tr("Seat change %d was cancelled; it is replayed all the same."),
+                              entry.number)
+                    .c_str());
   }
 }
 
@@ -429,15 +426,15 @@ std::vector<std::string> textDifferences(const JournalLine& line) {
       if (student.number == number) name = utf8Of(student.fullName);
     }
     differences.push_back(
-        printed(tr("student %d %s: the names as text in the record are not those of their "
-                   "Shift-JIS bytes"),
-                number, name.c_str()));
+        formatMessage(tr("student %d %s: the names as text in the record are not those of their "
+                         "Shift-JIS bytes"),
+                      number, name.c_str()));
   }
   for (int seat : line.seatsWithOtherLabel) {
     differences.push_back(
-        printed(tr("%s: the label as text in the record is not \"%s\", that of its Shift-JIS "
-                   "bytes"),
-                seatText(seat).c_str(), utf8Of(record.labels[seat]).c_str()));
+        formatMessage(tr("%s: the label as text in the record is not \"%s\", that of its Shift-JIS "
+                         "bytes"),
+                      seatText(seat).c_str(), utf8Of(record.labels[seat]).c_str()));
   }
   return differences;
 }
@@ -482,14 +479,15 @@ int runVerify(const std::string& number) {
     return kCommandFailed;
   }
   if (!result.folderFailed.empty()) {
-    printCommandError(kName, printed(tr("cannot replay seat change %d: its files could not be "
-                                        "written in the temporary folder: %s"),
-                                     entry->number, result.folderFailed.c_str()));
+    printCommandError(kName,
+                      formatMessage(tr("cannot replay seat change %d: its files could not be "
+                                       "written in the temporary folder: %s"),
+                                    entry->number, result.folderFailed.c_str()));
     return kCommandFailed;
   }
   if (!result.cannotRebuild.empty()) {
-    printCommandError(kName, printed(tr("cannot rebuild the class of seat change %d: %s"),
-                                     entry->number, result.cannotRebuild.c_str()));
+    printCommandError(kName, formatMessage(tr("cannot rebuild the class of seat change %d: %s"),
+                                           entry->number, result.cannotRebuild.c_str()));
     return kCommandFailed;
   }
   if (const std::vector<std::string> text = textDifferences(*line); !text.empty()) {
@@ -498,12 +496,12 @@ int runVerify(const std::string& number) {
   const JournalRecord& record = *line->record;
   const std::string counter = isWholeCounter(record.counterValue) || record.counterValue == 0
                                   ? std::to_string(record.counter)
-                                  : printed("%g", static_cast<double>(record.counterValue));
+                                  : formatMessage("%g", static_cast<double>(record.counterValue));
   if (result.differences.empty()) {
     std::printf("再現しました: %s\n%s\n",
-                printed(tr("seat change %d of %s %s, counter %s, %d students"), entry->number,
-                        record.date.c_str(), record.time.c_str(), counter.c_str(),
-                        static_cast<int>(record.students.size()))
+                formatMessage(tr("seat change %d of %s %s, counter %s, %d students"), entry->number,
+                              record.date.c_str(), record.time.c_str(), counter.c_str(),
+                              static_cast<int>(record.students.size()))
                     .c_str(),
                 result.reportCompared
                     ? tr("Every seat and the report in ZASEKI.DAT are as the replay gave them.")
@@ -512,10 +510,10 @@ int runVerify(const std::string& number) {
     printChanges(*entry);
     return kCommandOk;
   }
-  std::printf("%s\n",
-              printed(tr("Seat change %d of %s %s (counter %s) was not reproduced:"), entry->number,
-                      record.date.c_str(), record.time.c_str(), counter.c_str())
-                  .c_str());
+  std::printf("%s\n", formatMessage(tr("Seat change %d of %s %s (counter %s) was not reproduced:"),
+                                    entry->number, record.date.c_str(), record.time.c_str(),
+                                    counter.c_str())
+                          .c_str());
   for (const std::string& difference : result.differences)
     std::printf("  %s\n", difference.c_str());
   printChanges(*entry);
@@ -632,17 +630,19 @@ Verification verifySeatChange(const JournalRecord& record,
   if (replay->nextCounter != record.nextCounter ||
       (!isWholeCounter(record.nextCounterValue) &&
        replay->nextCounterValue != record.nextCounterValue)) {
-    result.differences.push_back(printed(tr("the next counter: %d in the record, %d in the replay"),
-                                         record.nextCounter, replay->nextCounter));
+    result.differences.push_back(
+        formatMessage(tr("the next counter: %d in the record, %d in the replay"),
+                      record.nextCounter, replay->nextCounter));
   }
   if (replay->wholeDraws != record.wholeDraws) {
     result.differences.push_back(
-        printed(tr("the whole draws made: %d in the record, %d in the replay"), record.wholeDraws,
-                replay->wholeDraws));
+        formatMessage(tr("the whole draws made: %d in the record, %d in the replay"),
+                      record.wholeDraws, replay->wholeDraws));
   }
   if (replay->draw != record.draw || replay->drawSeed != record.drawSeed) {
-    result.differences.push_back(printed(tr("the draw: %s in the record, %s in the replay"),
-                                         drawText(record).c_str(), drawText(*replay).c_str()));
+    result.differences.push_back(formatMessage(tr("the draw: %s in the record, %s in the replay"),
+                                               drawText(record).c_str(),
+                                               drawText(*replay).c_str()));
   }
   if (reports) compareReports(*reports, replayedReport, result);
   return result;

@@ -90,6 +90,8 @@ TEST(JournalRecord, NamesAreUtf8TextAndShiftJisHex) {
   ASSERT_TRUE(runJournalSeatChange().ended);
   const std::string journal = readBytes(kJournalFileName);
   // The line code is the box-drawing character; the byte that does not decode is U+FFFD.
+  // The hex is the bytes journal_class.h gives the names: 高橋 8D82 8BB4, 次郎 8E9F 9859,
+  // 田中 9363 9286 (CP932, as Python's codec gives them), the line code 86A5, and FF.
   EXPECT_NE(journal.find(R"("fullName":"高橋┃次郎","fullNameSjis":"8d828bb486a58e9f9859")"),
             std::string::npos);
   EXPECT_NE(journal.find(R"("displayName":"┃高橋","displayNameSjis":"86a58d828bb4")"),

@@ -48,7 +48,8 @@ TEST(BoysAndGirls, DeskPairsFollowTheColumnsInUse) {
 
 TEST(BoysAndGirls, GroupsAreBlocksFromTheFrontLeft) {
   const SeatGroups groups = seatGroups(roomOf(6, 7), 2, 2);
-  // 3 rows of blocks, 4 blocks a row (the last one column wide).
+  // 3 rows of blocks, 4 blocks a row (the last one column wide); the groups and seats
+  // below are counted by hand on the 7-column grid (seat = 7 * row + column).
   EXPECT_EQ(groups.count, 12);
   EXPECT_EQ(groups.groupOf[0], 1);
   EXPECT_EQ(groups.groupOf[1], 1);
