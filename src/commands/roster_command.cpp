@@ -309,6 +309,18 @@ int runRosterImport(const RosterImportRequest& request, std::FILE* out, std::FIL
                             kRosterFileName, kRosterBackupName));
     return kCommandFailed;
   }
+  // A details file the import replaces is kept first, as SEITO.CSV.BAK, so that a
+  // failure to keep it leaves every file as it was.
+  const bool replacingDetails = imported.hasDetails() && exists(kDetailsFileName);
+  if (replacingDetails) {
+    std::string old;
+    if (!readWholeFile(kDetailsFileName, old, reason, kMaxReadFileSize) ||
+        !replaceFile(kDetailsBackupName, old, reason)) {
+      fail(err, formatMessage(tr("cannot keep the old %s as %s: %s; nothing was written"),
+                              kDetailsFileName, kDetailsBackupName, reason.c_str()));
+      return kCommandFailed;
+    }
+  }
   if (replacing) {
     std::string old;
     if (!readWholeFile(kRosterFileName, old, reason, kMaxReadFileSize) ||
@@ -338,8 +350,12 @@ int runRosterImport(const RosterImportRequest& request, std::FILE* out, std::FIL
       return kCommandFailed;
     }
     std::fprintf(out, "%s\n",
-                 formatMessage(tr("%s written with the readings, sexes and vacant numbers."),
-                               kDetailsFileName)
+                 (replacingDetails
+                      ? formatMessage(tr("%s written with the readings, sexes and vacant "
+                                         "numbers; the old one is kept as %s."),
+                                      kDetailsFileName, kDetailsBackupName)
+                      : formatMessage(tr("%s written with the readings, sexes and vacant numbers."),
+                                      kDetailsFileName))
                      .c_str());
   }
   if (replacing) {
