@@ -365,6 +365,13 @@ TEST_F(RosterCommandTest, AClassListWithReadingsSexesAndAVacantNumber) {
   EXPECT_EQ(readBytes(kDetailsFileName), details);
   EXPECT_NE(out.text().find("the list has no student at number 17"), std::string::npos)
       << out.text();
+  // The placeholder at 17 is no student: 17 students and a vacant number.
+  EXPECT_NE(out.text().find("header row on line 1): 17 students and 1 vacant number\n"),
+            std::string::npos)
+      << out.text();
+  EXPECT_NE(out.text().find("SEITO.DAT written with 17 students and 1 vacant number.\n"),
+            std::string::npos)
+      << out.text();
 
   Capture shown;
   ASSERT_EQ(runRosterShow(shown.file(), err.file()), kCommandOk);
@@ -374,8 +381,13 @@ TEST_F(RosterCommandTest, AClassListWithReadingsSexesAndAVacantNumber) {
             std::string::npos)
       << shown.text();
   EXPECT_NE(shown.text().find("18  西田 花子  にしだ はなこ    女   西田\n"), std::string::npos);
+  EXPECT_EQ(shown.text().rfind("SEITO.DAT: 17 students and 1 vacant number\n", 0), 0u)
+      << shown.text();
 
-  ASSERT_EQ(runRosterExport("class.csv", Encoding::Cp932, out.file(), err.file()), kCommandOk);
+  Capture exportOut;
+  ASSERT_EQ(runRosterExport("class.csv", Encoding::Cp932, exportOut.file(), err.file()),
+            kCommandOk);
+  EXPECT_EQ(exportOut.text(), "class.csv written with 17 students (CP932).\n");
   const std::string exported = readBytes("class.csv");
   EXPECT_EQ(exported.substr(0, exported.find("\r\n") + 2),
             sjis("出席番号,氏名,表示名,ふりがな,性別\r\n"));
