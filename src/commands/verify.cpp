@@ -164,7 +164,7 @@ std::string unreplayableRules(const JournalRecord& record, const JournalRecord* 
     return printed(tr("its seating rules hold the key \"%s\", which no rule has"),
                    shownKey(key).c_str());
   }
-  if (!record.draw.empty() && record.draw != kUniformDrawName) {
+  if (!record.draw.empty() && record.draw != kUniformDrawName && record.draw != kUniformDraw2Name) {
     return printed(tr("its draw \"%s\" is not one this mixdesk knows"), record.draw.c_str());
   }
   std::string error;
@@ -594,6 +594,7 @@ Verification verifySeatChange(const JournalRecord& record,
     auto state = std::make_unique<ProgramState>();
     // A record that names no draw was drawn by the general lottery's redraws.
     state->rulesDraw = record.draw.empty() ? RulesDraw::Redraws : RulesDraw::Uniform1;
+    state->phasesAsUniform1 = record.draw == kUniformDrawName;
     std::size_t linesBefore = 0;
     try {
       try {
