@@ -394,6 +394,68 @@ void BM_BoysAndGirls(benchmark::State& state) {
 }
 BENCHMARK(BM_BoysAndGirls)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(500);
 
+// The same patterns through whole seat changes on the scripted console, counter after
+// counter (the program's own counter in MIXDESK.CFG, from 1): the sexes in SEITO.CSV
+// (odd numbers boys, even numbers girls), everybody revealed at once, the report
+// appended, the journal written. Each seat change's journal line is kept in
+// $MIXDESK_BENCH_JOURNALS/patterns-N.jsonl for bench/pattern_check.py, which judges every
+// seating from the journal alone; the time is that of the whole seat change.
+void writeDetails(int students) {
+  std::string details =
+      "\xE7\x95\xAA\xE5\x8F\xB7,\xE6\xB0\x8F\xE5\x90\x8D,"
+      "\xE3\x82\x88\xE3\x81\xBF,\xE6\x80\xA7\xE5\x88\xA5,"
+      "\xE6\xAC\xA0\xE7\x95\xAA\r\n";  // 番号,氏名,よみ,性別,欠番
+  for (int k = 1; k <= students; ++k) {
+    details += std::to_string(k) + ",STUDENT " + std::to_string(k) + ",," +
+               (k % 2 == 1 ? "\xE7\x94\xB7" : "\xE5\xA5\xB3") + ",\r\n";  // 男, 女
+  }
+  mixdesk::testing::writeBytes("SEITO.CSV", details);
+}
+
+void BM_BoysAndGirlsSeatChange(benchmark::State& state) {
+  const PatternCase& pattern = kPatterns[state.range(0)];
+  setenv("MIXDESK_STEP_US", "0", 1);
+  const char* keep = getenv("MIXDESK_BENCH_JOURNALS");
+  const std::string kept = std::string(keep != nullptr && *keep != 0 ? keep : "/dev/shm") +
+                           "/patterns-" + std::to_string(state.range(0)) + ".jsonl";
+  char dir[] = "/dev/shm/mixdesk-bench-XXXXXX";
+  if (!mkdtemp(dir) || chdir(dir) != 0) {
+    state.SkipWithError("no temporary directory");
+    return;
+  }
+  mixdesk::setClockForTesting([] { return mixdesk::ClockReading{2026, 4, 1, 9, 0, 0, 0}; });
+  writeClass(1, pattern.students);
+  writeDetails(pattern.students);
+  mixdesk::testing::writeBytes("MIXDESK.RULES", pattern.rules);
+  std::string journal;
+  double draws = 0, runs = 0, longest = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    unlink("ZASEKI.DAT");
+    unlink("ZASEKI.JSONL");
+    auto session = std::make_unique<mixdesk::ScriptedConsole>();
+    session->frontEnd.type("\r999\r ");
+    auto programState = std::make_unique<mixdesk::ProgramState>();
+    state.ResumeTiming();
+    const double start = monotonicMs();
+    benchmark::DoNotOptimize(mixdesk::seatChange(session->console, *programState));
+    const double took = monotonicMs() - start;
+    state.PauseTiming();
+    longest = std::max(longest, took);
+    draws += programState->wholeDraws;
+    ++runs;
+    journal += mixdesk::testing::readBytes("ZASEKI.JSONL");
+    state.ResumeTiming();
+  }
+  mixdesk::testing::writeBytes(kept, journal);
+  state.counters["draws"] = draws / runs;
+  state.counters["longest_ms"] = longest;
+}
+BENCHMARK(BM_BoysAndGirlsSeatChange)
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2000);
+
 // Fairness: a class of 12 in the 21 seats of the first three rows under everyday rule
 // sets, one uniform draw for each counter 1..kFairCounters. Against it, seatings drawn by
 // code of this file alone: whole random orders of the seats (std::shuffle with

@@ -354,38 +354,35 @@ void drawName(cairo_t* cr, TextLine& text, const ChartSeat& seat, const PlacedNa
   }
 }
 
-// A group's outline: along every side of a cell whose neighbour there is not of the
-// same group, so that the desks of a group standing together share one outline.
+// A group's outline along the sides groupOutlineSides gives, on the cells' edges: two
+// groups side by side share one line.
 void drawGroupOutlines(cairo_t* cr, const Chart& chart, View view, const PageLayout& page,
                        double lineWidth) {
-  std::map<int, std::pair<int, int>> placeOf;  // seat -> line, place of the view
-  for (int line = 0; line < kSeatRows; ++line) {
-    for (int place = 0; place < kSeatColumns; ++place)
-      placeOf[seatAt(view, line, place)] = {line, place};
-  }
-  auto groupAt = [&](int line, int place) {
-    if (line < 0 || line >= kSeatRows || place < 0 || place >= kSeatColumns) return 0;
-    const ChartSeat& seat = chart.seats[seatAt(view, line, place)];
-    return seat.kind == SeatKind::Taken ? seat.group : 0;
-  };
   cairo_set_line_width(cr, 2.5 * lineWidth);
-  for (const PlacedName& placed : page.names) {
-    const int group = chart.seats[placed.seat].group;
-    if (group <= 0) continue;
-    const auto [line, place] = placeOf[placed.seat];
-    const double inset = 0;  // on the cell's edge: two groups side by side share one line
-    const double left = placed.desk.x - (kCellGapX * page.cellWidth / 2) + inset;
-    const double top = placed.desk.y - (kCellGapY * page.cellHeight / 2) + inset;
-    const double right = left + page.cellWidth - 2 * inset;
-    const double bottom = top + page.cellHeight - 2 * inset;
-    auto edge = [&](double x0, double y0, double x1, double y1) {
-      cairo_move_to(cr, x0, y0);
-      cairo_line_to(cr, x1, y1);
-    };
-    if (groupAt(line - 1, place) != group) edge(left, top, right, top);
-    if (groupAt(line + 1, place) != group) edge(left, bottom, right, bottom);
-    if (groupAt(line, place - 1) != group) edge(left, top, left, bottom);
-    if (groupAt(line, place + 1) != group) edge(right, top, right, bottom);
+  for (const OutlineSide& side : groupOutlineSides(chart, view)) {
+    const Box desk = deskBox(page, side.line, side.place);
+    const double left = desk.x - (kCellGapX * page.cellWidth / 2);
+    const double top = desk.y - (kCellGapY * page.cellHeight / 2);
+    const double right = left + page.cellWidth;
+    const double bottom = top + page.cellHeight;
+    switch (side.side) {
+      case CellSide::Top:
+        cairo_move_to(cr, left, top);
+        cairo_line_to(cr, right, top);
+        break;
+      case CellSide::Bottom:
+        cairo_move_to(cr, left, bottom);
+        cairo_line_to(cr, right, bottom);
+        break;
+      case CellSide::Left:
+        cairo_move_to(cr, left, top);
+        cairo_line_to(cr, left, bottom);
+        break;
+      case CellSide::Right:
+        cairo_move_to(cr, right, top);
+        cairo_line_to(cr, right, bottom);
+        break;
+    }
   }
   cairo_stroke(cr);
 }
@@ -438,8 +435,44 @@ void drawView(cairo_t* cr, const Chart& chart, View view, double width, double h
   for (const PlacedName& placed : page.names) {
     drawName(cr, text, chart.seats[placed.seat], placed, measures, lineWidth, numbered, readings);
   }
+  // An empty seat of a group shows its group where a desk does.
+  for (int line = 0; line < kSeatRows; ++line) {
+    for (int place = 0; place < kSeatColumns; ++place) {
+      const ChartSeat& seat = chart.seats[seatAt(view, line, place)];
+      if (seat.kind != SeatKind::Empty || seat.group <= 0) continue;
+      const Box box = deskBox(page, line, place);
+      const DeskZones zones = zonesOf(box, numbered, readings);
+      text.set(std::to_string(seat.group) + "班", zones.numberSize);
+      text.show(box.x + box.width - zones.pad - text.width(),
+                box.y + zones.pad + 0.88 * zones.numberSize);
+    }
+  }
   if (hasGroups(chart)) drawGroupOutlines(cr, chart, view, page, lineWidth);
 }
+
+}  // namespace
+
+std::vector<OutlineSide> groupOutlineSides(const Chart& chart, View view) {
+  auto groupAt = [&](int line, int place) {
+    if (line < 0 || line >= kSeatRows || place < 0 || place >= kSeatColumns) return 0;
+    const ChartSeat& seat = chart.seats[seatAt(view, line, place)];
+    return seat.kind == SeatKind::Closed ? 0 : seat.group;
+  };
+  std::vector<OutlineSide> sides;
+  for (int line = 0; line < kSeatRows; ++line) {
+    for (int place = 0; place < kSeatColumns; ++place) {
+      const int group = groupAt(line, place);
+      if (group <= 0) continue;
+      if (groupAt(line - 1, place) != group) sides.push_back({line, place, CellSide::Top});
+      if (groupAt(line + 1, place) != group) sides.push_back({line, place, CellSide::Bottom});
+      if (groupAt(line, place - 1) != group) sides.push_back({line, place, CellSide::Left});
+      if (groupAt(line, place + 1) != group) sides.push_back({line, place, CellSide::Right});
+    }
+  }
+  return sides;
+}
+
+namespace {
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);

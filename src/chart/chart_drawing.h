@@ -58,6 +58,18 @@ PageLayout layoutPage(const Chart& chart, View view, double width, double height
 // The bytes of the file; a ChartError when no Japanese font is installed or cairo fails.
 std::string drawChart(const Chart& chart, const DrawRequest& request);
 
+// The sides of the cells the groups' outlines run along, in the view's lines and places:
+// every side of an open seat of a group (taken or empty) whose neighbour there is not an
+// open seat of the same group, so that a group's desks standing together, an empty one
+// among them too, share one outline.
+enum class CellSide { Top, Bottom, Left, Right };
+struct OutlineSide {
+  int line = 0;
+  int place = 0;
+  CellSide side = CellSide::Top;
+};
+std::vector<OutlineSide> groupOutlineSides(const Chart& chart, View view);
+
 // Starts reading the font configuration (on pango's own thread), for a chart that is
 // drawn after other work.
 void prepareChartFonts();

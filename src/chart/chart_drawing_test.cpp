@@ -367,3 +367,43 @@ TEST(ChartDrawing, PdfSetsTheLayoutsSizesAndTheClassInTheHeading) {
 
 }  // namespace
 }  // namespace mixdesk
+
+namespace mixdesk {
+namespace {
+
+// The groups' outlines go round whole blocks of seats, empty seats of a group inside
+// them: in a full room of groups of 2 x 2 seats (the seventh column groups of 2), with
+// empty seats, each group's outline is the border of its block and no side of it runs
+// between two seats of one block, in both views.
+TEST(ChartDrawing, GroupOutlinesGoRoundEmptySeatsOfTheGroup) {
+  Chart chart;
+  const auto blockOf = [](int seat) { return (seat / 7) / 2 * 4 + (seat % 7) / 2 + 1; };
+  for (int seat = 0; seat < kChartSeats; ++seat) {
+    chart.seats[seat].kind = SeatKind::Taken;
+    chart.seats[seat].group = blockOf(seat);
+  }
+  for (int seat : {9, 20, 50}) chart.seats[seat].kind = SeatKind::Empty;
+  for (View view : {View::Student, View::Teacher}) {
+    std::map<int, int> sides;
+    for (const OutlineSide& side : groupOutlineSides(chart, view)) {
+      const int seat = seatAt(view, side.line, side.place);
+      ++sides[blockOf(seat)];
+      int line = side.line, place = side.place;
+      if (side.side == CellSide::Top) --line;
+      if (side.side == CellSide::Bottom) ++line;
+      if (side.side == CellSide::Left) --place;
+      if (side.side == CellSide::Right) ++place;
+      if (line < 0 || line >= kSeatRows || place < 0 || place >= kSeatColumns) continue;
+      EXPECT_NE(blockOf(seatAt(view, line, place)), blockOf(seat))
+          << "a side inside group " << blockOf(seat) << " at seat " << seat;
+    }
+    ASSERT_EQ(sides.size(), 16u);
+    for (const auto& [group, count] : sides) {
+      // Blocks of 2 x 2 seats have 8 sides, those of the seventh column (2 x 1) 6.
+      EXPECT_EQ(count, group % 4 == 0 ? 6 : 8) << "group " << group;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mixdesk

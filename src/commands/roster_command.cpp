@@ -47,6 +47,21 @@ std::string studentsText(std::size_t count) {
   return count == 1 ? std::string(tr("1 student")) : formatMessage(tr("%zu students"), count);
 }
 
+// The roster's entries as students: "40 students", or with vacant numbers "34 students
+// and 1 vacant number" (a vacant number's placeholder is nobody).
+std::string classText(std::size_t entries, std::size_t vacant) {
+  if (vacant == 0 || vacant > entries) return studentsText(entries);
+  const std::string vacantText = vacant == 1 ? std::string(tr("1 vacant number"))
+                                             : formatMessage(tr("%zu vacant numbers"), vacant);
+  return formatMessage(tr("%s and %s"), studentsText(entries - vacant).c_str(), vacantText.c_str());
+}
+
+std::string classText(const ClassImport& imported) {
+  std::size_t vacant = 0;
+  for (const ImportedStudent& student : imported.students) vacant += student.vacant ? 1 : 0;
+  return classText(imported.students.size(), vacant);
+}
+
 bool exists(const char* name) {
   struct stat info {};
   return lstat(name, &info) == 0;
@@ -170,6 +185,16 @@ int studentsIn(const ProgramState& state) {
   return state.studentCount >= 1 ? static_cast<int>(std::floor(state.studentCount)) : 0;
 }
 
+std::size_t vacantIn(const ProgramState& state, const AppliedDetails& details) {
+  std::size_t vacant = 0;
+  for (int k = 1; k <= studentsIn(state); ++k) vacant += details.vacant[k] ? 1 : 0;
+  return vacant;
+}
+
+std::string classText(const ProgramState& state, const AppliedDetails& details) {
+  return classText(static_cast<std::size_t>(studentsIn(state)), vacantIn(state, details));
+}
+
 std::vector<TableRow> rowsOf(const ProgramState& state, const AppliedDetails& details) {
   std::vector<TableRow> rows;
   for (int k = 1; k <= studentsIn(state); ++k) {
@@ -254,6 +279,18 @@ int writeImportedClass(const ClassImport& imported, const RosterImportRequest& r
                             kRosterFileName, kRosterBackupName));
     return kCommandFailed;
   }
+  // A details file the import replaces is kept first, as SEITO.CSV.BAK, so that a
+  // failure to keep it leaves every file as it was.
+  const bool replacingDetails = imported.hasDetails() && exists(kDetailsFileName);
+  if (replacingDetails) {
+    std::string old;
+    if (!readWholeFile(kDetailsFileName, old, reason, kMaxReadFileSize) ||
+        !replaceFile(kDetailsBackupName, old, reason)) {
+      fail(err, formatMessage(tr("cannot keep the old %s as %s: %s; nothing was written"),
+                              kDetailsFileName, kDetailsBackupName, reason.c_str()));
+      return kCommandFailed;
+    }
+  }
   if (replacing) {
     std::string old;
     if (!readWholeFile(kRosterFileName, old, reason, kMaxReadFileSize) ||
@@ -283,21 +320,24 @@ int writeImportedClass(const ClassImport& imported, const RosterImportRequest& r
       return kCommandFailed;
     }
     std::fprintf(out, "%s\n",
-                 formatMessage(tr("%s written with the readings, sexes and vacant numbers."),
-                               kDetailsFileName)
+                 (replacingDetails
+                      ? formatMessage(tr("%s written with the readings, sexes and vacant "
+                                         "numbers; the old one is kept as %s."),
+                                      kDetailsFileName, kDetailsBackupName)
+                      : formatMessage(tr("%s written with the readings, sexes and vacant numbers."),
+                                      kDetailsFileName))
                      .c_str());
   }
   if (replacing) {
+    std::fprintf(out, "%s\n",
+                 formatMessage(tr("%s written with %s; the old one is kept as %s."),
+                               kRosterFileName, classText(imported).c_str(), kRosterBackupName)
+                     .c_str());
+  } else {
     std::fprintf(
         out, "%s\n",
-        formatMessage(tr("%s written with %s; the old one is kept as %s."), kRosterFileName,
-                      studentsText(imported.students.size()).c_str(), kRosterBackupName)
+        formatMessage(tr("%s written with %s."), kRosterFileName, classText(imported).c_str())
             .c_str());
-  } else {
-    std::fprintf(out, "%s\n",
-                 formatMessage(tr("%s written with %s."), kRosterFileName,
-                               studentsText(imported.students.size()).c_str())
-                     .c_str());
   }
   return kCommandOk;
 }
@@ -333,11 +373,10 @@ int runRosterImport(const RosterImportRequest& request, std::FILE* out, std::FIL
     printProblems(err, imported.errors);
     return kCommandFailed;
   }
-  std::fprintf(
-      out, "%s\n",
-      formatMessage(tr("%s (%s): %s"), request.file.c_str(), describeSource(imported).c_str(),
-                    studentsText(imported.students.size()).c_str())
-          .c_str());
+  std::fprintf(out, "%s\n",
+               formatMessage(tr("%s (%s): %s"), request.file.c_str(),
+                             describeSource(imported).c_str(), classText(imported).c_str())
+                   .c_str());
   std::vector<TableRow> rows;
   for (std::size_t k = 0; k < imported.students.size(); ++k) {
     const ImportedStudent& student = imported.students[k];
@@ -396,9 +435,12 @@ int runRosterExport(const std::string& file, Encoding encoding, std::FILE* out, 
   }
   std::fprintf(
       out, "%s\n",
-      formatMessage(tr("%s written with %s (%s)."), file.c_str(),
-                    studentsText(studentsIn(*state)).c_str(),
-                    encoding == Encoding::Utf8 ? tr("UTF-8 with a byte order mark") : "CP932")
+      formatMessage(
+          tr("%s written with %s (%s)."), file.c_str(),
+          // The export leaves the vacant numbers out: its students only.
+          studentsText(static_cast<std::size_t>(studentsIn(*state)) - vacantIn(*state, details))
+              .c_str(),
+          encoding == Encoding::Utf8 ? tr("UTF-8 with a byte order mark") : "CP932")
           .c_str());
   return kCommandOk;
 }
@@ -406,12 +448,11 @@ int runRosterExport(const std::string& file, Encoding encoding, std::FILE* out, 
 int runRosterShow(std::FILE* out, std::FILE* err) {
   auto state = std::make_unique<ProgramState>();
   if (!readRoster(*state, err)) return kCommandFailed;
-  std::fprintf(
-      out, "%s\n",
-      formatMessage(tr("%s: %s"), kRosterFileName, studentsText(studentsIn(*state)).c_str())
-          .c_str());
   AppliedDetails details;
   if (!readDetails(*state, details, err)) return kCommandFailed;
+  std::fprintf(
+      out, "%s\n",
+      formatMessage(tr("%s: %s"), kRosterFileName, classText(*state, details).c_str()).c_str());
   printTable(out, rowsOf(*state, details));
   printDetailNotes(out, details);
   return kCommandOk;

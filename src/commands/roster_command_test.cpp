@@ -137,6 +137,49 @@ TEST_F(RosterCommandTest, ReplaceKeepsTheOldRosterAsBackup) {
   EXPECT_NE(out.text().find("kept as SEITO.BAK"), std::string::npos) << out.text();
 }
 
+// --replace keeps the details file it replaces as SEITO.CSV.BAK (before anything is
+// written, so that a failure to keep it leaves every file as it was); a list without
+// details leaves SEITO.CSV alone and keeps no copy of it.
+TEST_F(RosterCommandTest, ReplaceKeepsTheOldDetailsAsBackup) {
+  const std::string oldRoster = "1\r\n\"OLD\",\"O\"\r\n";
+  const std::string oldDetails = "番号,氏名,よみ,性別,欠番\r\n1,OLD,おーるど,男,\r\n";
+  const auto folder = [] {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(".")) {
+      const std::string name = entry.path().filename().string();
+      if (name == "list.csv") continue;
+      files[name] = entry.is_directory() ? "<directory>" : readBytes(entry.path());
+    }
+    return files;
+  };
+  const std::string withSexes = "氏名,性別\n青木,女\n";
+
+  writeBytes(kRosterFileName, oldRoster);
+  writeBytes(kDetailsFileName, oldDetails);
+  fs::create_directory(kDetailsBackupName);
+  const auto before = folder();
+  EXPECT_EQ(import(withSexes, true), kCommandFailed);
+  EXPECT_NE(err.text().find("cannot keep the old SEITO.CSV as SEITO.CSV.BAK"), std::string::npos)
+      << err.text();
+  EXPECT_EQ(folder(), before);
+  fs::remove(kDetailsBackupName);
+
+  ASSERT_EQ(import("氏名\n伊藤\n", true), kCommandOk) << err.text();
+  EXPECT_EQ(readBytes(kDetailsFileName), oldDetails);
+  EXPECT_FALSE(fs::exists(kDetailsBackupName));
+
+  ASSERT_EQ(import(withSexes, true), kCommandOk) << err.text();
+  EXPECT_EQ(readBytes(kDetailsBackupName), oldDetails);
+  EXPECT_EQ(readBytes(kDetailsFileName), "番号,氏名,よみ,性別,欠番\r\n1,青木,,女,\r\n");
+  EXPECT_NE(out.text().find("the old one is kept as SEITO.CSV.BAK"), std::string::npos)
+      << out.text();
+  // A first import into a folder holding only a stray SEITO.CSV keeps it too.
+  fs::remove(kRosterFileName);
+  writeBytes(kDetailsFileName, oldDetails);
+  ASSERT_EQ(import("氏名,性別\n上田,男\n"), kCommandOk) << err.text();
+  EXPECT_EQ(readBytes(kDetailsBackupName), oldDetails);
+}
+
 // A refused import, a dry run and a failed write leave every file of the folder as it
 // was, and nothing beside them.
 TEST_F(RosterCommandTest, RefusedImportLeavesEveryFileAsItWas) {
@@ -339,6 +382,13 @@ TEST_F(RosterCommandTest, AClassListWithReadingsSexesAndAVacantNumber) {
   EXPECT_EQ(readBytes(kDetailsFileName), details);
   EXPECT_NE(out.text().find("the list has no student at number 17"), std::string::npos)
       << out.text();
+  // The placeholder at 17 is no student: 17 students and a vacant number.
+  EXPECT_NE(out.text().find("header row on line 1): 17 students and 1 vacant number\n"),
+            std::string::npos)
+      << out.text();
+  EXPECT_NE(out.text().find("SEITO.DAT written with 17 students and 1 vacant number.\n"),
+            std::string::npos)
+      << out.text();
 
   Capture shown;
   ASSERT_EQ(runRosterShow(shown.file(), err.file()), kCommandOk);
@@ -348,8 +398,13 @@ TEST_F(RosterCommandTest, AClassListWithReadingsSexesAndAVacantNumber) {
             std::string::npos)
       << shown.text();
   EXPECT_NE(shown.text().find("18  西田 花子  にしだ はなこ    女   西田\n"), std::string::npos);
+  EXPECT_EQ(shown.text().rfind("SEITO.DAT: 17 students and 1 vacant number\n", 0), 0u)
+      << shown.text();
 
-  ASSERT_EQ(runRosterExport("class.csv", Encoding::Cp932, out.file(), err.file()), kCommandOk);
+  Capture exportOut;
+  ASSERT_EQ(runRosterExport("class.csv", Encoding::Cp932, exportOut.file(), err.file()),
+            kCommandOk);
+  EXPECT_EQ(exportOut.text(), "class.csv written with 17 students (CP932).\n");
   const std::string exported = readBytes("class.csv");
   EXPECT_EQ(exported.substr(0, exported.find("\r\n") + 2),
             sjis("出席番号,氏名,表示名,ふりがな,性別\r\n"));

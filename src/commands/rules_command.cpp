@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/i18n.h"
@@ -11,6 +12,7 @@
 #include "flow/program_state.h"
 #include "layout/layout_file.h"
 #include "layout/seat_grid.h"
+#include "roster/class_details.h"
 #include "roster/roster_file.h"
 #include "rules/folder_rules.h"
 #include "rules/rules_feasibility.h"
@@ -67,6 +69,19 @@ int runCheck() {
   }
   printProblems(stdout, rules.problems);
   printProblems(stdout, rules.notes);
+  // A detail set aside (the roster retyped since) leaves its student without a sex or a
+  // vacancy for the rules: the teacher sees why the counts are what they are.
+  try {
+    const AppliedDetails details = loadDetails(*state);
+    if (!details.notes.empty()) {
+      std::printf("%s\n", formatMessage(tr("Notes on %s:"), kDetailsFileName).c_str());
+      for (const std::string& note : details.notes) {
+        std::printf("  %s\n", terminalSafe(note).c_str());
+      }
+    }
+  } catch (const std::system_error&) {
+    // An unreadable details file gives no sexes; the rules' own problems tell of it.
+  }
   if (!rules.problems.empty()) return kCommandFailed;
   if (const std::optional<RuleProblem> tight = tooTight(rules.rules, rules.folder)) {
     printProblems(stdout, {*tight});

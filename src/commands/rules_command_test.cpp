@@ -69,6 +69,25 @@ TEST_F(RulesCommandTest, NamesInSentencesCannotActOnTheTerminal) {
   EXPECT_EQ(shown.out, "・1番（^[]2;x^G）は、後ろから2番目までの席に座ります。\n");
 }
 
+// A detail of a name no longer at its number counts for nothing in the check (student 1
+// has no sex, the class one boy): the check says why, with the details file's note.
+TEST_F(RulesCommandTest, CheckTellsOfADetailSetAside) {
+  // 番号,氏名,よみ,性別,欠番 / 1,田中,,男, / 2,佐藤,,男, (山田 is at 1 now).
+  writeBytes("SEITO.CSV",
+             "\xE7\x95\xAA\xE5\x8F\xB7,\xE6\xB0\x8F\xE5\x90\x8D,\xE3\x82\x88\xE3\x81\xBF,"
+             "\xE6\x80\xA7\xE5\x88\xA5,\xE6\xAC\xA0\xE7\x95\xAA\r\n"
+             "1,\xE7\x94\xB0\xE4\xB8\xAD,,\xE7\x94\xB7,\r\n"
+             "2,\xE4\xBD\x90\xE8\x97\xA4,,\xE7\x94\xB7,\r\n");
+  writeBytes("MIXDESK.RULES", "[seating]\nboys_and_girls = \"pairs\"\n");
+  const auto check = runMixdesk("rules check");
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+  EXPECT_NE(check.out.find("Notes on SEITO.CSV:\n  2"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("\xE7\x94\xB0\xE4\xB8\xAD"), std::string::npos) << check.out;  // 田中
+  EXPECT_NE(check.out.find("MIXDESK.RULES: no problems; the rules are in force\n"),
+            std::string::npos)
+      << check.out;
+}
+
 TEST_F(RulesCommandTest, WithoutARulesFile) {
   const auto check = runMixdesk("rules check");
   EXPECT_EQ(check.status, 1);

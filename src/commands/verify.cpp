@@ -177,7 +177,7 @@ std::string unreplayableRules(const JournalRecord& record, const JournalRecord* 
     return formatMessage(tr("its seating rules hold the key \"%s\", which no rule has"),
                          shownKey(key).c_str());
   }
-  if (!record.draw.empty() && record.draw != kUniformDrawName) {
+  if (!record.draw.empty() && record.draw != kUniformDrawName && record.draw != kUniformDraw2Name) {
     return formatMessage(tr("its draw \"%s\" is not one this mixdesk knows"), record.draw.c_str());
   }
   std::string error;
@@ -577,6 +577,7 @@ Verification verifySeatChange(const JournalRecord& record,
     // The replay draws no more often than the seat change did: a record that claims a
     // seating its rules rarely keep costs the replay no more than that claim.
     state->mostWholeDraws = record.wholeDraws;
+    state->phasesAsUniform1 = record.draw == kUniformDrawName;
     std::size_t linesBefore = 0;
     try {
       try {

@@ -19,8 +19,13 @@ constexpr int kFrontSlotSize = 16;  // indexes 0..15
 // rules allow, or the redraws of the general lottery that seat changes made before it
 // (replayed for journal records that name no draw).
 enum class RulesDraw { Uniform1, Redraws };
-// The name the journal gives the uniform draw.
+// The name the journal gives the uniform draw (also part of its seed).
 inline constexpr const char* kUniformDrawName = "uniform-1";
+// The name of a uniform draw that drew the phases of a boy/girl pattern's parts (too many
+// to list) and kept a seating leaving parts without a boy or girl with the chance that
+// makes it uniform; "uniform-1" kept such a seating only when those parts had phase 0,
+// which the same seed still replays.
+inline constexpr const char* kUniformDraw2Name = "uniform-2";
 
 struct ProgramState {
   std::array<float, kArraySize> layoutMap{};   // s when seat s is closed, -1 when open
@@ -56,7 +61,9 @@ struct ProgramState {
   // most). A replay of a recorded seat change needs no more than the record made.
   int mostWholeDraws = 0;
   RulesDraw rulesDraw = RulesDraw::Uniform1;
-  std::uint64_t drawSeed = 0;  // the uniform draw's seed (0 before one)
+  std::uint64_t drawSeed = 0;     // the uniform draw's seed (0 before one)
+  bool phasesAsUniform1 = false;  // replaying a "uniform-1" record: its way with drawn phases
+  bool drewPhases = false;        // the draw drew phases and kept a seating "uniform-2"'s way
 
   // What the class's details beside the roster file say of each student (all false and
   // 0 without them): a vacant number gets no seat and is refused at the prompts; sex is

@@ -22,7 +22,8 @@ namespace mixdesk {
 //     "seat", "row", "column", "front"}], by attendance number;
 //   "labels": [56 texts], "labelsSjis": [56 hex texts];
 //   "rules": the rules in force as a JSON value, or null; "wholeDraws";
-//   with rules under the uniform draw, "draw": "uniform-1" and "drawSeed": 16 hex digits
+//   with rules under the uniform draw, "draw": "uniform-1" (or "uniform-2" when it drew
+//   the phases of a boy/girl pattern's parts) and "drawSeed": 16 hex digits
 //   (a record without them was drawn by the general lottery's redraws).
 // Reading takes the names from their "...Sjis" hex; unknown keys are left alone.
 //

@@ -25,6 +25,8 @@
 namespace mixdesk {
 
 inline constexpr const char* kDetailsFileName = "SEITO.CSV";
+// Where `roster import` keeps the details file it replaces (as SEITO.BAK keeps SEITO.DAT).
+inline constexpr const char* kDetailsBackupName = "SEITO.CSV.BAK";
 
 // The roster file's name for a vacant number: 「（欠番）」 in Shift-JIS (written as bytes,
 // for this header is also compiled where literals are UTF-8), a name the roster entry

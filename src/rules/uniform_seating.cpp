@@ -372,16 +372,25 @@ DrawResult UniformSeating::draw(FairRandom& random, long long maxDraws,
     for (std::size_t q = 0; q < chosen && !earlier; ++q) {
       earlier = plans_[q].possible && fits(draw_.alternatives[q], seating);
     }
-    // A part no boy or girl sits in fits both phases: it is kept from phase 0 only, so
-    // that its seatings are not drawn twice as often.
+    // A part no boy or girl sits in fits both phases, so its seatings come twice as
+    // often: see SeatingDraw::firstPhaseOnly.
+    int unsettled = 0;
     for (std::size_t i = 0; i < phases.size() && !earlier; ++i) {
-      if (phases[i] == 0) continue;
       bool settled = false;
       for (int k : draw_.students) {
         const SeatMask part = draw_.phaseParts[i].colour[0] | draw_.phaseParts[i].colour[1];
         settled = settled || (draw_.sexes.sex[k] != Sex::None && (part & seatBit(seating[k])) != 0);
       }
-      earlier = !settled;
+      if (settled) continue;
+      ++unsettled;
+      if (draw_.firstPhaseOnly) earlier = phases[i] != 0;
+    }
+    if (!phases.empty() && !draw_.firstPhaseOnly && !earlier) {
+      int boysAndGirls = 0;
+      for (int k : draw_.students) boysAndGirls += draw_.sexes.sex[k] != Sex::None ? 1 : 0;
+      const int least = std::max(0, static_cast<int>(phases.size()) - boysAndGirls);
+      for (int bit = least; bit < unsettled && !earlier; ++bit) earlier = random.below(2) != 0;
+      result.drewPhases = true;
     }
     if (earlier) continue;
     result.outcome = DrawOutcome::Drawn;

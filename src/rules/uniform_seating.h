@@ -61,6 +61,13 @@ struct SeatingDraw {
   // phase for each (alternatives then holds one, the seats without the parts' limits).
   std::vector<PhasePart> phaseParts;
   RuleStudents sexes;  // the students' sexes, for phaseParts
+  // With phaseParts: a seating leaving e parts without a boy or girl comes from 2^e
+  // choices of their phases. It is kept with the chance 2^(least - e), least the fewest
+  // such parts any seating can leave (the parts less the boys and girls to seat), so
+  // that every seating is as likely; firstPhaseOnly keeps it only when all those parts
+  // were drawn in phase 0 (2^-e: as uniform, but hopeless when few parts hold a boy or
+  // girl), as the first uniform draw did.
+  bool firstPhaseOnly = false;
   SeatingDraw() { seated.fill(-1); }
 };
 
@@ -74,6 +81,7 @@ struct DrawResult {
   DrawOutcome outcome = DrawOutcome::OutOfDraws;
   Seating seating{};  // the seats of every student, those held before too
   long long wholeDraws = 0;
+  bool drewPhases = false;  // phases were drawn and the seating kept by the chance 2^(least - e)
   std::vector<long long> brokenCount;  // per rule: the whole draws it ended
 };
 

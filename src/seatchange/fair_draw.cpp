@@ -121,6 +121,7 @@ bool FairDraw::drawGeneral(ProgramState& state) {
   }
   applyPattern(draw, only, patternParts(rules_.folder().rules, rules_.folder().folder.room),
                rules_.folder().folder.students);
+  draw.firstPhaseOnly = state.phasesAsUniform1;
   const UniformSeating seating(draw, judge);
   // An end signal that waits is heard between whole draws, not only at the next key.
   const long long most = state.mostWholeDraws > 0
@@ -131,6 +132,7 @@ bool FairDraw::drawGeneral(ProgramState& state) {
   });
   rules_.countBroken(result.brokenCount);
   state.wholeDraws = static_cast<int>(result.wholeDraws);
+  state.drewPhases = result.drewPhases;
   if (result.outcome != DrawOutcome::Drawn) return false;
   for (int k : draw.students) state.seatOf[k] = static_cast<float>(result.seating[k]);
   return true;

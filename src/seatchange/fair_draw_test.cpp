@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "commands/verify.h"
 #include "frontends/scripted_front_end.h"
+#include "journal/journal_reader.h"
 #include "layout/layout_file.h"
 #include "roster/roster_file.h"
 #include "rules/rules_file.h"
 #include "seatchange/board.h"
 #include "seatchange/seat_change.h"
+#include "services/clock.h"
 #include "support/seat_change_state.h"
 #include "support/work_directory.h"
 
@@ -284,6 +287,100 @@ TEST(FairDraw, PatternsGroupsAndVacantNumbersAreKept) {
     EXPECT_EQ(
         (std::set<int>{group(seats[0]), group(seats[3]), group(seats[6]), group(seats[9])}.size()),
         4u);
+  }
+}
+
+}  // namespace
+}  // namespace mixdesk
+
+namespace mixdesk {
+namespace {
+
+// Desk pairs in the first four rows' six left columns: 12 desks, too many to list their
+// phases, and one boy and one girl. The rule allows all 24 x 23 = 552 seatings (a boy and
+// a girl may share a desk). A seating leaves 10 desks without a boy or girl, or 11 when
+// the two share one, so it comes from 2^10 or 2^11 choices of phases: kept with the chance
+// that evens that out, every seating occurs about as often. Over every counter 1..32766
+// the counts pass a chi-squared test against equal shares (551 degrees of freedom, the
+// 0.999 quantile 659.3); keeping each once as often as the phases give it would count the
+// 24 shared desks double (about 1,400 more). And the draw needs hardly a second whole
+// draw, where keeping a seating only when all its empty desks had phase 0 needs about
+// 1,000 for one.
+TEST(FairDraw, DrawnPhasesOfEmptyDesksAreEvenedOut) {
+  WorkDirectory directory;
+  writeBytes(kRulesFileName, "[seating]\nboys_and_girls = \"pairs\"\n");
+  std::set<int> open;
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 6; ++column) open.insert(row * 7 + column);
+  SmallDraws draws;
+  testing::loadState(draws.loaded, 1, allClosedBut(open), numberedClass(2));
+  for (int k = 1; k <= 2; ++k) {
+    draws.loaded.seatOf[k] = -1;
+    draws.loaded.sex[k] = static_cast<unsigned char>(k);
+  }
+  SeatChangeRules rules(draws.loaded);
+  ASSERT_TRUE(rules.inForce());
+  std::map<std::vector<int>, int> counts;
+  long long wholeDraws = 0;
+  for (int counter = 1; counter <= 32766; ++counter) {
+    ProgramState state = draws.loaded;
+    state.runCounter = static_cast<float>(counter);
+    ScriptedConsole sc;
+    startRules(sc.console, state, rules);
+    FairDraw draw(state, rules);
+    ASSERT_TRUE(draw.drawGeneral(state)) << "counter " << counter;
+    EXPECT_TRUE(state.drewPhases);
+    wholeDraws += state.wholeDraws;
+    ++counts[{static_cast<int>(state.seatOf[1]), static_cast<int>(state.seatOf[2])}];
+  }
+  EXPECT_LT(wholeDraws, 2 * 32766);
+  ASSERT_EQ(counts.size(), 552u);
+  const double expected = 32766.0 / 552;
+  double chiSquared = 0;
+  for (const auto& [seating, count] : counts) {
+    EXPECT_TRUE(open.count(seating[0]) && open.count(seating[1]) && seating[0] != seating[1]);
+    chiSquared += (count - expected) * (count - expected) / expected;
+  }
+  EXPECT_LT(chiSquared, 659.3);
+  RecordProperty("chiSquared", std::to_string(chiSquared));
+}
+
+// A seat change whose draw drew the phases is journalled as "uniform-2" and verify
+// replays it; one made the first uniform draw's way ("uniform-1": kept only when the
+// empty desks had phase 0) is replayed that way, so records made before still verify.
+TEST(FairDraw, BothWaysWithDrawnPhasesAreJournalledAndReplayed) {
+  for (const bool first : {false, true}) {
+    WorkDirectory directory;
+    setClockForTesting([] { return ClockReading{2026, 4, 1, 9, 0, 0, 0}; });
+    std::set<int> open;
+    for (int row = 0; row < 4; ++row)
+      for (int column = 0; column < 6; ++column) open.insert(row * 7 + column);
+    writeBytes(kLayoutFileName, testing::layoutFileBytes(9, allClosedBut(open)));
+    writeBytes(kRosterFileName, testing::rosterFileBytes(numberedClass(10)));
+    // 番号,氏名,よみ,性別,欠番, then k,生徒k,,男 or 女, (odd numbers boys).
+    std::string details =
+        "\xE7\x95\xAA\xE5\x8F\xB7,\xE6\xB0\x8F\xE5\x90\x8D,\xE3\x82\x88\xE3\x81\xBF,"
+        "\xE6\x80\xA7\xE5\x88\xA5,\xE6\xAC\xA0\xE7\x95\xAA\r\n";
+    for (int k = 1; k <= 10; ++k) {
+      details += std::to_string(k) + ",\xE7\x94\x9F\xE5\xBE\x92" + std::to_string(k) + ",," +
+                 (k % 2 == 1 ? "\xE7\x94\xB7" : "\xE5\xA5\xB3") + ",\r\n";
+    }
+    writeBytes("SEITO.CSV", details);
+    writeBytes(kRulesFileName, "[seating]\nboys_and_girls = \"pairs\"\n");
+    ScriptedConsole sc;
+    ProgramState state;
+    state.phasesAsUniform1 = first;
+    sc.frontEnd.type("\r999\r ");
+    ASSERT_EQ(seatChange(sc.console, state), Screen::End);
+    const std::vector<JournalLine> lines = readJournal(kJournalFileName);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_TRUE(lines[0].record);
+    EXPECT_EQ(lines[0].record->draw, first ? "uniform-1" : "uniform-2");
+    const Verification verification =
+        verifySeatChange(*lines[0].record, testing::readBytes(kReportFileName));
+    EXPECT_TRUE(verification.differences.empty())
+        << (verification.differences.empty() ? "" : verification.differences.front());
+    setClockForTesting({});
   }
 }
 
