@@ -187,6 +187,9 @@ TEST_P(EndSignalDuringCommand, EndsByTheSignalWithFilesOldOrWholeAndNothingLeft)
   std::printf("%s: %ld stops, a signal at %zu of them\n", c.what, stops, points.size());
   for (const long at : points) {
     putFiles(before);
+    // Each run starts as the first did: no journal count kept in the cache from before,
+    // which would spare the run some of its stops.
+    std::filesystem::remove_all(work.path() / "cache");
     long seen = 0;
     counting = false;
     const TracedEnd end = runTraced(request, [&](const SyscallStop& stop) {

@@ -556,7 +556,8 @@ void releaseFontCaches() {
   pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &count);
   g_free(families);
   pango_cairo_font_map_set_default(nullptr);
-  cairo_debug_reset_static_data();
+  // cairo's own caches stay: its static tables hold them (no leak), and giving them back
+  // asserts when a font of pango's is still alive at the end, as one may be under load.
   FcFini();
 }
 
