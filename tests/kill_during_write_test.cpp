@@ -254,7 +254,10 @@ class TracedMixdesk {
     while (output_.find(kTitlePrompt) == std::string::npos) {
       pollfd output{master_, POLLIN, 0};
       if (poll(&output, 1, kTitleWaitMillis) <= 0) return;
+      const std::size_t before = output_.size();
       drainOutput();
+      // Ready with nothing to read: the program has ended (the terminal hung up).
+      if (output_.size() == before) return;
     }
   }
   void killNow() {

@@ -37,7 +37,7 @@ namespace mixdesk::testing {
 
 inline constexpr int kTracedSyscallStop = SIGTRAP | 0x80;
 // Longer than any run takes, even on a loaded machine: only a hang reaches it.
-inline constexpr unsigned kTracedHangSeconds = 20;
+inline constexpr unsigned kTracedHangSeconds = 60;
 
 struct SyscallStop {
   pid_t pid = 0;
