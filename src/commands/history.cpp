@@ -263,9 +263,9 @@ JournalText textOf(int lineNumber, std::string_view text, bool tooLong) {
 // The summary of a seat change line, or nothing for a damaged one (then the line parsed,
 // which says why).
 std::optional<RecordSummary> seatChangeSummary(int lineNumber, std::string_view text, bool tooLong,
-                                               JournalLine* damaged) {
+                                               JournalLine* damaged, bool countStudents = true) {
   if (!tooLong) {
-    if (std::optional<RecordSummary> quick = quickSummaryOf(text)) return quick;
+    if (std::optional<RecordSummary> quick = quickSummaryOf(text, countStudents)) return quick;
   }
   int before = 0;
   JournalLine line = readJournalLine(textOf(lineNumber, text, tooLong), before);
@@ -305,8 +305,11 @@ void printHistory(JournalFile& journal, std::FILE* out, bool struck) {
     }
     ++seatChanges;
     JournalLine damaged;
+    // The class size widens its column only when its digits can outnumber the heading's.
+    const bool countStudents =
+        static_cast<int>(std::to_string(mostStudentsIn(text.size())).size()) > widths[4];
     if (const std::optional<RecordSummary> summary =
-            seatChangeSummary(lineNumber, text, tooLong, &damaged)) {
+            seatChangeSummary(lineNumber, text, tooLong, &damaged, countStudents)) {
       widen(widths, tableRow(seatChanges, false, *summary, false));
     } else {
       reportDamagedLine(kName, damaged);

@@ -513,7 +513,11 @@ std::size_t findIn(std::string_view text, std::string_view needle, std::size_t r
 
 }  // namespace
 
-std::optional<RecordSummary> quickSummaryOf(std::string_view text) {
+std::size_t mostStudentsIn(std::size_t lineLength) {
+  return lineLength / std::string_view(R"({"number":0},)").size();
+}
+
+std::optional<RecordSummary> quickSummaryOf(std::string_view text, bool countStudents) {
   RecordSummary summary;
   QuickReader reader(text);
   int unused = 0;
@@ -548,8 +552,8 @@ std::optional<RecordSummary> quickSummaryOf(std::string_view text) {
   if (labels == std::string_view::npos) return std::nullopt;
   const std::string_view students = rest.substr(0, labels);
   if (!students.empty() && !students.starts_with(kStudent)) return std::nullopt;
-  for (std::size_t at = findIn(students, kStudent, 0); at != std::string_view::npos;
-       at = findIn(students, kStudent, 0, at + kStudent.size())) {
+  for (std::size_t at = countStudents ? findIn(students, kStudent, 0) : std::string_view::npos;
+       at != std::string_view::npos; at = findIn(students, kStudent, 0, at + kStudent.size())) {
     ++summary.students;
   }
   const std::string_view tail = rest.substr(labels + kLabels.size());

@@ -53,7 +53,10 @@ RecordSummary summaryOf(const JournalRecord& record);
 // nothing for any other line, which only parsing it tells a record or a damaged line.
 // A line so laid out whose students or labels were damaged by hand is summed up all
 // the same: only its parsing finds that.
-std::optional<RecordSummary> quickSummaryOf(std::string_view text);
+// Without countStudents, the students are not counted (students is 0).
+std::optional<RecordSummary> quickSummaryOf(std::string_view text, bool countStudents = true);
+// The most students a line of that length can hold (each takes {"number":N} and a comma).
+std::size_t mostStudentsIn(std::size_t lineLength);
 
 // Reading the journal file: journal/journal_reader.h.
 
