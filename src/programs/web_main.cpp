@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "app/front_end_run.h"
+#include "commands/page_tools.h"
 #include "frontends/canvas_front_end.h"
 #include "frontends/frame.h"
 
@@ -26,6 +29,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mixdesk_place_frame(int width, int height, 
   placement[2] = place.width;
   placement[3] = place.height;
 }
+
+// ---- The companion commands in the page (tools/web/tools.js): one JSON request, one
+// JSON answer, called while the console program is not running. The answer stays
+// valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mixdesk_tools(const char* request) {
+  static std::string answer;
+  static bool japanese = false;
+  if (!japanese) {
+    // The page speaks to Japanese teachers: the commands' messages in Japanese, from
+    // the catalogue inside the page, whatever language the browser names.
+    setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    japanese = true;
+  }
+  answer = mixdesk::pageToolsCall(request);
+  return answer.c_str();
+}
+// ---- end of the companion commands in the page
 
 int main() {
   using namespace mixdesk;

@@ -70,8 +70,11 @@ RuleStudents readRuleStudents(const LoadedClass& loaded) {
 }
 
 FolderRules loadFolderRules(const LoadedClass& loaded) {
+  return checkFolderRules(loaded, readRulesFile());
+}
+
+FolderRules checkFolderRules(const LoadedClass& loaded, std::optional<RulesFile> file) {
   FolderRules out;
-  std::optional<RulesFile> file = readRulesFile();
   if (!file) return out;
   out.present = true;
   out.rules = std::move(file->rules);

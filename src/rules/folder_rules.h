@@ -9,6 +9,7 @@
 
 #include "rules/rule_problem.h"
 #include "rules/rules_check.h"
+#include "rules/rules_file.h"
 #include "rules/seat_rules.h"
 
 namespace mixdesk {
@@ -43,5 +44,10 @@ RuleStudents readRuleStudents(const LoadedClass& loaded);
 
 // Reads and checks the rules file of the current directory against the class.
 FolderRules loadFolderRules(const LoadedClass& loaded);
+
+// Checks rules read from a rules file's text (none: the folder has no rules file) as
+// loadFolderRules checks the folder's own, against the class and the current directory's
+// journal: a text being edited is checked before it is saved.
+FolderRules checkFolderRules(const LoadedClass& loaded, std::optional<RulesFile> file);
 
 }  // namespace mixdesk

@@ -392,4 +392,66 @@ bool entryExists(const std::string& name) {
   return lstat(name.c_str(), &info) == 0;
 }
 
+CapturedOutput::CapturedOutput() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  for (int k = 0; k < 2; ++k) {
+    files_[k] = std::tmpfile();
+    saved_[k] = dup(k + 1);
+    if (files_[k] == nullptr || saved_[k] < 0 || dup2(fileno(files_[k]), k + 1) < 0) {
+      const int error = errno;
+      restore();
+      throwSystemError(error, "tmpfile");
+    }
+  }
+}
+
+CapturedOutput::~CapturedOutput() {
+  restore();
+}
+
+void CapturedOutput::restore() noexcept {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  for (int k = 0; k < 2; ++k) {
+    if (saved_[k] >= 0) {
+      dup2(saved_[k], k + 1);
+      close(saved_[k]);
+      saved_[k] = -1;
+    }
+    if (files_[k] != nullptr) {
+      std::fclose(files_[k]);
+      files_[k] = nullptr;
+    }
+  }
+}
+
+namespace {
+
+std::string capturedText(std::FILE* file) {
+  std::string text;
+  const int fd = fileno(file);
+  char piece[4096];
+  for (off_t at = 0;;) {
+    const ssize_t n = pread(fd, piece, sizeof piece, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(piece, static_cast<std::size_t>(n));
+    at += n;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string CapturedOutput::out() {
+  std::fflush(stdout);
+  return capturedText(files_[0]);
+}
+
+std::string CapturedOutput::err() {
+  std::fflush(stderr);
+  return capturedText(files_[1]);
+}
+
 }  // namespace mixdesk
