@@ -133,6 +133,7 @@ add_library(web_tools STATIC
 target_include_directories(web_tools PRIVATE ${web_include})
 target_link_libraries(web_tools PUBLIC web_utf8 web_csv)
 target_link_libraries(mixdesk_web PRIVATE web_tools)
+target_sources(mixdesk_web PRIVATE ${CMAKE_SOURCE_DIR}/tools/web/gettext_shim.cpp)
 # The commands' messages in Japanese: the catalogue inside the page, where tr() looks.
 set(web_catalogue ${CMAKE_BINARY_DIR}/locale/ja/LC_MESSAGES/mixdesk.mo)
 find_program(MSGFMT msgfmt REQUIRED)

@@ -1,6 +1,7 @@
 // mixdesk.html's program: the console program on the page's canvas, in the class folder
 // the page has mounted from the browser's storage (/class) before it starts.
 #include <emscripten.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -40,6 +41,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mixdesk_tools(const char* request) {
     // The page speaks to Japanese teachers: the commands' messages in Japanese, from
     // the catalogue inside the page, whatever language the browser names.
     setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    // emscripten starts with the file creation mask 0777: files the commands make would
+    // be made unreadable (mode 0). The mask Linux users have instead.
+    umask(022);
     japanese = true;
   }
   answer = mixdesk::pageToolsCall(request);

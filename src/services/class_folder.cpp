@@ -395,13 +395,20 @@ bool entryExists(const std::string& name) {
 CapturedOutput::CapturedOutput() {
   std::fflush(stdout);
   std::fflush(stderr);
+  const char* folder = std::getenv("TMPDIR");
+  const std::string base =
+      std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/mixdesk-output-";
   for (int k = 0; k < 2; ++k) {
-    files_[k] = std::tmpfile();
+    // A named file, removed at the end: the browser's file system loses what is written
+    // through a second descriptor of a file already removed.
+    paths_[k] = base + "XXXXXX";
+    files_[k] = mkstemp(paths_[k].data());
+    if (files_[k] < 0) paths_[k].clear();
     saved_[k] = dup(k + 1);
-    if (files_[k] == nullptr || saved_[k] < 0 || dup2(fileno(files_[k]), k + 1) < 0) {
+    if (files_[k] < 0 || saved_[k] < 0 || dup2(files_[k], k + 1) < 0) {
       const int error = errno;
       restore();
-      throwSystemError(error, "tmpfile");
+      throwSystemError(error, base);
     }
   }
 }
@@ -419,18 +426,21 @@ void CapturedOutput::restore() noexcept {
       close(saved_[k]);
       saved_[k] = -1;
     }
-    if (files_[k] != nullptr) {
-      std::fclose(files_[k]);
-      files_[k] = nullptr;
+    if (files_[k] >= 0) {
+      close(files_[k]);
+      files_[k] = -1;
+    }
+    if (!paths_[k].empty()) {
+      unlink(paths_[k].c_str());
+      paths_[k].clear();
     }
   }
 }
 
 namespace {
 
-std::string capturedText(std::FILE* file) {
+std::string capturedText(int fd) {
   std::string text;
-  const int fd = fileno(file);
   char piece[4096];
   for (off_t at = 0;;) {
     const ssize_t n = pread(fd, piece, sizeof piece, at);

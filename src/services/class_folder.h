@@ -150,7 +150,7 @@ class UnsyncedFolder {
 };
 
 // The standard output and standard error of this process caught while the object lives,
-// each in an unnamed temporary file: what a companion command says, for a caller that
+// each in a temporary file of TMPDIR (or /tmp), removed at the end: what a companion command says, for a caller that
 // shows it elsewhere (the page's tools). Both are put back as they were at the end.
 class CapturedOutput {
  public:
@@ -164,8 +164,9 @@ class CapturedOutput {
 
  private:
   void restore() noexcept;
-  std::FILE* files_[2] = {nullptr, nullptr};
+  int files_[2] = {-1, -1};
   int saved_[2] = {-1, -1};
+  std::string paths_[2];
 };
 
 }  // namespace mixdesk

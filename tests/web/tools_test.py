@@ -24,7 +24,10 @@ CLASS_LIST = ("出席番号,氏名,ふりがな,性別\r\n"
               "1,青木 陽斗,あおき はると,男\r\n2,石井 結衣,いしい ゆい,女\r\n"
               "3,上田 蓮,うえだ れん,男\r\n4,江口 凛,えぐち りん,女\r\n"
               "5,大野 湊,おおの みなと,男\r\n6,加藤 陽菜,かとう ひな,女\r\n")
-FAULTY_RULES = "# 前の席\n[[front]]\nstudents = [2, 12]\n"
+RULES_COMMENT = "# 前の席\n"
+RULES_TYPED = "[[fixed]]\rstudent = 12\rrow = 1\rcolumn = 4\r"
+FAULTY_RULES = RULES_COMMENT + RULES_TYPED.replace("\r", "\n")
+LAYOUT = "1\r\n" + "-1\r\n" * 56  # a layout saved once: the seat change may start
 
 
 def js(value):
@@ -48,7 +51,7 @@ class Tools:
 
     def fill(self, data_id, text):
         self.evaluate(f"(() => {{ const e = {self.query(data_id)}; e.value = {js(text)};"
-                      " e.dispatchEvent(new Event('input')); }})()")
+                      " e.dispatchEvent(new Event('input')); })()")
 
     def text(self, data_id):
         return self.evaluate(f"{self.query(data_id)} ? {self.query(data_id)}.innerText : ''")
@@ -65,6 +68,7 @@ class Tools:
         self.evaluate(f"document.querySelector('.mt-tabs [data-view={js(name)}]').click()")
 
     def file(self, path):
+        """The file's bytes, one character each."""
         return self.evaluate(
             f"Array.from(Module.FS.readFile({js(path)})).map(b => String.fromCharCode(b)).join('')")
 
@@ -89,7 +93,7 @@ def run_test(browser, url, shots, downloads):
     # A class folder in the page's storage with its first layout, and the tools over it.
     tools.evaluate(f"""(() => {{
       Module.FS.mkdirTree({js(FOLDER)});
-      Module.FS.writeFile({js(FOLDER + '/MIXDESK.CFG')}, Module.FS.readFile('/class/MIXDESK.CFG'));
+      Module.FS.writeFile({js(FOLDER + '/MIXDESK.CFG')}, {js(LAYOUT)});
       const area = document.createElement('div');
       area.id = 'tools-area';
       area.style.cssText = 'position: fixed; inset: 0; z-index: 10';
@@ -114,7 +118,7 @@ def run_test(browser, url, shots, downloads):
     # A seat change on the canvas with the class: the files moved to the program's folder
     # and back (the class list page runs it in the class folder itself).
     tools.evaluate("document.getElementById('tools-area').style.display = 'none'")
-    for name in ("SEITO.DAT", "SEITO.CSV"):
+    for name in ("SEITO.DAT", "SEITO.CSV", "MIXDESK.CFG"):
         tools.evaluate(f"Module.FS.writeFile('/class/{name}', "
                        f"Module.FS.readFile({js(FOLDER + '/' + name)}))")
     browser.type(" ")
@@ -131,13 +135,26 @@ def run_test(browser, url, shots, downloads):
 
     # The rules: a student not in the class is a problem on its line; saved, `rules check`
     # says it too.
+    # Typed as a teacher types: the keys reach the text box, not the console program.
     tools.view("rules")
-    tools.fill("rules-text", FAULTY_RULES)
+    tools.evaluate(f"{tools.query('rules-text')}.focus()")
+    browser.send("Input.insertText", {"text": RULES_COMMENT})
+    for character in RULES_TYPED:
+        if character == "\r":
+            # Enter as a keyboard gives it to a text box: the key with its "\r".
+            browser.send("Input.dispatchKeyEvent", {"type": "keyDown", "key": "Enter",
+                         "code": "Enter", "windowsVirtualKeyCode": 13, "text": "\r"})
+            browser.send("Input.dispatchKeyEvent", {"type": "keyUp", "key": "Enter"})
+        else:
+            browser.key(character)
+    check(tools.evaluate(f"{tools.query('rules-text')}.value") == FAULTY_RULES,
+          "the rules typed: " + repr(tools.evaluate(f"{tools.query('rules-text')}.value")))
     browser.wait_until("!!document.querySelector('[data-id=rules-problems] [data-line=\"3\"]')",
                        "no problem on line 3 of the rules:\n" + tools.text("rules-problems"))
     tools.shot("tools-rules")
     tools.click("rules-save")
-    check(tools.file(FOLDER + "/MIXDESK.RULES") == FAULTY_RULES, "the rules file saved")
+    check(tools.file(FOLDER + "/MIXDESK.RULES") == FAULTY_RULES.encode().decode("latin-1"),
+          "the rules file saved: " + repr(tools.file(FOLDER + "/MIXDESK.RULES")))
     check("MIXDESK.RULES:3:" in tools.text("tools"), "rules check's answer")
     tools.fill("rules-text", "")
     tools.click("rules-save")

@@ -15,7 +15,7 @@ window.mixdeskTools = (function () {
   ];
 
   function call(request) {
-    request.folder = folder;
+    if (request.folder === undefined) request.folder = folder;
     const bytes = new TextEncoder().encode(JSON.stringify(request));
     const at = Module._malloc(bytes.length + 1);
     Module.HEAPU8.set(bytes, at);
@@ -459,6 +459,11 @@ window.mixdeskTools = (function () {
         document.head.append(el("style", {id: "mt-style"}, style));
       }
       root = el("div", {class: "mt-root", "data-id": "tools"});
+      // Keys typed in the tools are the tools': the console program's key handler (on
+      // the document) never sees them.
+      for (const kind of ["keydown", "keyup", "keypress"]) {
+        root.addEventListener(kind, event => event.stopPropagation());
+      }
       container.replaceChildren(root);
       show(current);
     },
