@@ -206,6 +206,17 @@ def run_test(browser, url, shots, downloads):
     pngs = [n for n in os.listdir(downloads) if n.endswith(".png")]
     check(pngs, "no PNG was saved")
 
+    # Printing: both views, each on an A4 landscape page of its own.
+    tools.evaluate("window.print = () => {}")
+    tools.click("chart-print")
+    pdf = base64.b64decode(browser.send("Page.printToPDF", {"preferCSSPageSize": True})["data"])
+    pages = pdf.count(b"/Type /Page") - pdf.count(b"/Type /Pages")
+    check(pages == 2, f"the printed chart has {pages} pages")
+    check(b"/MediaBox [0 0 841.91998 594.95996]" in pdf or b"841.92" in pdf or b"841.91" in pdf,
+          "the printed page is not A4 landscape")
+    check(not tools.evaluate("!!document.querySelector('.mt-print')"),
+          "the printed sheet stayed after printing")
+
     tools.evaluate("mixdeskTools.close()")
     check(not tools.evaluate("!!document.querySelector('.mt-root')"), "the tools stayed open")
 

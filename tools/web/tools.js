@@ -96,9 +96,12 @@ window.mixdeskTools = (function () {
     .mt-print { display: none; }
     @media print {
       @page { size: A4 landscape; margin: 8mm; }
+      html, body { height: auto !important; overflow: visible !important; }
       body > *:not(.mt-print) { display: none !important; }
       .mt-print { display: block !important; position: static; }
-      .mt-print svg { width: 100%; height: auto; page-break-after: always; }
+      .mt-print svg { display: block; height: 188mm; width: auto; max-width: 100%;
+        margin: 0 auto; border: 0; break-after: page; }
+      .mt-print svg:last-child { break-after: auto; }
     }`;
 
   function tabs() {
@@ -305,7 +308,7 @@ window.mixdeskTools = (function () {
     row.dataset.id = "move-row"; column.dataset.id = "move-column";
     const voidReason = el("input", {type: "text", size: 30, "data-id": "void-reason", placeholder: "取り消す理由（必ず書きます）"});
     body.append(
-      el("div", {class: "mt-row"}, "どの席替えを：", which, reason,
+      el("div", {class: "mt-row"}, "どの席替えを：", which, "理由：", reason,
          el("label", {}, force, " 決まりを破っても行う")),
       el("div", {class: "mt-row"}, "入れ替え：出席番号", a, "と", b,
          el("button", {type: "button", "data-id": "swap", onclick: () => run(["seat", "swap", a.value, b.value])}, "席を入れ替える")),
@@ -343,7 +346,7 @@ window.mixdeskTools = (function () {
     const cellWidth = (width - 2 * margin) / places, cellHeight = (gridBottom - gridTop) / lines;
     const gap = Math.min(cellWidth, cellHeight) * 0.06;
     const longest = Math.max(1, ...chart.seats.filter(s => s.kind === "taken").map(s => [...s.fullName].length));
-    const nameSize = Math.min(cellHeight * 0.3, (cellWidth - 2 * gap) * 0.9 / Math.min(longest, 8));
+    const nameSize = Math.min(cellHeight * 0.34, (cellWidth - 2 * gap) * 0.92 / Math.min(longest, 8));
     for (let line = 0; line < lines; ++line) {
       for (let place = 0; place < places; ++place) {
         const seat = chart.seats[view.seats[line][place]];
@@ -355,6 +358,7 @@ window.mixdeskTools = (function () {
         if (seat.number > 0) shapes.push({text: String(seat.number) + (seat.movedByHand ? " *" : ""), x: x + w * 0.05, y: y + h * 0.2, size: h * 0.16, anchor: "start"});
         if (seat.reading) shapes.push({text: seat.reading, x: x + w / 2, y: y + h * 0.42, size: h * 0.13, anchor: "middle"});
         const name = seat.fullName || seat.displayName;
+        // One size for every name of the page; a name too long for it alone is set smaller.
         const size = Math.min(nameSize, (w * 0.94) / Math.max(1, [...name].length));
         shapes.push({text: name, x: x + w / 2, y: y + h * 0.72, size, anchor: "middle"});
       }
