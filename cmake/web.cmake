@@ -117,7 +117,7 @@ add_library(web_tools STATIC
   src/classlist/csv_table.cpp
   src/classlist/file_output.cpp
   src/classlist/text_decoding.cpp
-  tools/web/workbook_absent.cpp
+  ${CMAKE_SOURCE_DIR}/tools/web/workbook_absent.cpp
   src/chart/chart_model.cpp
   src/chart/chart_source.cpp
   src/chart/chart_text.cpp

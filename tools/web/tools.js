@@ -239,8 +239,10 @@ window.mixdeskTools = (function () {
               saved();
               showProblems(answer);
               output.replaceChildren(el("p", {}, "保存しました。確認の結果："), said(answer.check || answer));
+              const none = body.querySelector("[data-id=rules-none]");
+              if (none && answer.saved) none.remove();
             }}, "保存する"),
-            first.exists ? null : el("span", {}, "（まだ決まりのファイルはありません）"))),
+            first.exists ? null : el("span", {"data-id": "rules-none"}, "（まだ決まりのファイルはありません）"))),
         el("div", {}, el("h2", {}, "確認の結果"), problems, output)));
   }
 
