@@ -110,6 +110,17 @@ def run_test(browser, url, shots, downloads):
     check(not tools.evaluate(f"Module.FS.analyzePath({js(FOLDER + '/SEITO.DAT')}).exists"),
           "the preview wrote the roster")
     tools.shot("tools-import")
+    # The same list as a Shift-JIS file opened with the file button: the same preview.
+    listing = os.path.join(downloads, "名簿.csv")
+    with open(listing, "wb") as f:
+        f.write(CLASS_LIST.encode("cp932"))
+    document = browser.send("DOM.getDocument")["root"]["nodeId"]
+    node = browser.send("DOM.querySelector", {"nodeId": document,
+                                              "selector": "[data-id=list-file]"})["nodeId"]
+    browser.send("DOM.setFileInputFiles", {"nodeId": node, "files": [listing]})
+    tools.wait_text("tools", "名簿.csv (CP932", "the opened file's preview")
+    check("かとう ひな" in tools.text("list-preview"), "the opened file's readings")
+    os.remove(listing)
     tools.click("list-apply")
     check(tools.evaluate(f"Module.FS.analyzePath({js(FOLDER + '/SEITO.DAT')}).exists"),
           "the import wrote no roster")
@@ -216,6 +227,22 @@ def run_test(browser, url, shots, downloads):
           "the printed page is not A4 landscape")
     check(not tools.evaluate("!!document.querySelector('.mt-print')"),
           "the printed sheet stayed after printing")
+
+    # Cancelling the seat change, once the teacher has said yes to the question.
+    tools.view("hand")
+    tools.fill("void-reason", "やり直すため")
+    tools.evaluate(f"setTimeout(() => {tools.query('void')}.click(), 0)")
+    end = time.time() + TIMEOUT
+    while not any(e["method"] == "Page.javascriptDialogOpening" for e in browser.events):
+        check(time.time() < end, "the cancel's question never came")
+        browser.read()
+    browser.send("Page.handleJavaScriptDialog", {"accept": True})
+    tools.wait_text("hand-output", "取り消", "the cancel's summary")
+    journal = tools.file(FOLDER + "/ZASEKI.JSONL")
+    check(len(journal.strip().split("\n")) == 3 and '"void"' in journal,
+          "the journal after the cancel:\n" + journal)
+    tools.view("history")
+    tools.wait_text("history-table", "取り消し", "the cancelled seat change in the table")
 
     tools.evaluate("mixdeskTools.close()")
     check(not tools.evaluate("!!document.querySelector('.mt-root')"), "the tools stayed open")
