@@ -348,7 +348,7 @@ window.mixdeskTools = (function () {
     const cellWidth = (width - 2 * margin) / places, cellHeight = (gridBottom - gridTop) / lines;
     const gap = Math.min(cellWidth, cellHeight) * 0.06;
     const longest = Math.max(1, ...chart.seats.filter(s => s.kind === "taken").map(s => [...s.fullName].length));
-    const nameSize = Math.min(cellHeight * 0.34, (cellWidth - 2 * gap) * 0.92 / Math.min(longest, 8));
+    const nameSize = Math.min(cellHeight * 0.32, (cellWidth - 2 * gap) * 0.92 / Math.min(longest, 8));
     for (let line = 0; line < lines; ++line) {
       for (let place = 0; place < places; ++place) {
         const seat = chart.seats[view.seats[line][place]];
@@ -357,12 +357,12 @@ window.mixdeskTools = (function () {
         const w = cellWidth - 2 * gap, h = cellHeight - 2 * gap;
         shapes.push({box: [x, y, w, h], line: 1.5, fill: seat.front ? "#fdf3d8" : "#fff"});
         if (seat.kind !== "taken") continue;
-        if (seat.number > 0) shapes.push({text: String(seat.number) + (seat.movedByHand ? " *" : ""), x: x + w * 0.05, y: y + h * 0.2, size: h * 0.16, anchor: "start"});
-        if (seat.reading) shapes.push({text: seat.reading, x: x + w / 2, y: y + h * 0.42, size: h * 0.13, anchor: "middle"});
+        if (seat.number > 0) shapes.push({text: String(seat.number) + (seat.movedByHand ? " *" : ""), x: x + w * 0.05, y: y + h * 0.22, size: h * 0.18, anchor: "start"});
+        if (seat.reading) shapes.push({text: seat.reading, x: x + w / 2, y: y + h * 0.4, size: h * 0.13, anchor: "middle"});
         const name = seat.fullName || seat.displayName;
         // One size for every name of the page; a name too long for it alone is set smaller.
         const size = Math.min(nameSize, (w * 0.94) / Math.max(1, [...name].length));
-        shapes.push({text: name, x: x + w / 2, y: y + h * 0.72, size, anchor: "middle"});
+        shapes.push({text: name, x: x + w / 2, y: y + h * 0.8, size, anchor: "middle"});
       }
     }
     return shapes;
