@@ -150,8 +150,9 @@ class UnsyncedFolder {
 };
 
 // The standard output and standard error of this process caught while the object lives,
-// each in a temporary file of TMPDIR (or /tmp), removed at the end: what a companion command says, for a caller that
-// shows it elsewhere (the page's tools). Both are put back as they were at the end.
+// each in a temporary file of TMPDIR (or /tmp), removed at the end: what a companion
+// command says, for a caller that shows it elsewhere (the page's tools). Both are put
+// back as they were at the end.
 class CapturedOutput {
  public:
   CapturedOutput();
