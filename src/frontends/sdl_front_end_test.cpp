@@ -208,9 +208,20 @@ TEST_F(SdlFrontEndTest, ClosingDuringASeatChangeAsksFirst) {
             std::string::npos)
       << frontEnd.title();
   EXPECT_EQ(frontEnd.beeps(), 1);
+  // The question shows in the picture too (a full screen has no title bar): the next
+  // draw sends the picture with it, and the one after the question is taken back sends
+  // the screen without it.
+  int frames = frontEnd.framesDrawn();
+  frontEnd.render(model);
+  EXPECT_EQ(frontEnd.framesDrawn(), frames + 1);
   pushText("a");
   EXPECT_EQ(takeKeys(), std::vector<std::string>{"a"});
   EXPECT_EQ(frontEnd.title(), title) << "going on takes the question back";
+  frames = frontEnd.framesDrawn();
+  frontEnd.render(model);
+  EXPECT_EQ(frontEnd.framesDrawn(), frames + 1);
+  frontEnd.render(model);
+  EXPECT_EQ(frontEnd.framesDrawn(), frames + 1) << "nothing more to draw";
   SDL_PushEvent(&quit);
   EXPECT_NO_THROW(frontEnd.waitForKeys(model, 0)) << "asked again";
   SDL_PushEvent(&quit);
