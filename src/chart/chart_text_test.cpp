@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 
-#include "support/chart_testing.h"
 #include "chart/report_reader.h"
 #include "flow/program_state.h"
 #include "seatchange/report.h"
 #include "services/sjis.h"
+#include "support/chart_testing.h"
 #include "support/work_directory.h"
 
 namespace mixdesk {

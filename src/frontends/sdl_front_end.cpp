@@ -296,6 +296,8 @@ void SdlFrontEnd::render(ScreenModel& model) {
   if (relaid) lay(surface);
   // While a close asks, the question shows over row 24: the picture is drawn whole from
   // a copy with it (the model's own changes are drawn whole again once it is gone).
+  // A question left when the seat change no longer asks (its report is written) goes.
+  if (closeAsked_ && !model.closeAsks()) withdrawCloseQuestion();
   std::optional<ScreenModel> asking;
   if (closeAsked_) {
     asking = withCloseQuestion(model);

@@ -233,6 +233,23 @@ TEST_F(SdlFrontEndTest, ClosingDuringASeatChangeAsksFirst) {
   }
 }
 
+// A question still up when the seat change stops asking (the report is written) goes
+// with the next draw, and a close after that ends at once.
+TEST_F(SdlFrontEndTest, TheCloseQuestionGoesWhenTheSeatChangeNoLongerAsks) {
+  const std::string title = frontEnd.title();
+  model.setCloseAsks(true);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_NO_THROW(frontEnd.waitForKeys(model, 0));
+  EXPECT_NE(frontEnd.title(), title);
+  model.setCloseAsks(false);
+  frontEnd.render(model);
+  EXPECT_EQ(frontEnd.title(), title);
+  SDL_PushEvent(&quit);
+  EXPECT_THROW(frontEnd.waitForKeys(model, 0), Terminated);
+}
+
 TEST_F(SdlFrontEndTest, SignalToEndStopsTheWait) {
   std::raise(SIGHUP);
   try {
