@@ -53,8 +53,13 @@ wait_for_title() {
 # The close box: the rightmost small square window in the top strip of the frame the
 # window manager put around the window (openbox makes each title bar button a window).
 click_close_box() {
-  local frame box
-  frame=$(xwininfo -id "$window" -tree | awk '/Parent window id/ {print $4}')
+  local frame box i
+  # The window manager frames the window soon after it shows; wait for the frame.
+  for ((i = 0; i < 100; i++)); do
+    frame=$(xwininfo -id "$window" -tree | awk '/Parent window id/ {print $4}')
+    [ "$frame" != "$(xwininfo -root | awk '/Window id/ {print $4}')" ] && break
+    sleep 0.1
+  done
   box=$(xwininfo -id "$frame" -tree | python3 -c '
 import re, sys
 frame_y = None
