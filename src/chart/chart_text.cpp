@@ -80,14 +80,14 @@ std::string chartAsText(const Chart& chart, const std::vector<View>& views) {
 }
 
 const char* seatIndexHeading() {
-  return "座席番号(前の左端を0として横に数える)";
+  return "座席番号（前の左端を 0 として横に数える）";
 }
 
 std::string chartAsCsv(const Chart& chart) {
   const bool readings = hasReadings(chart), groups = hasGroups(chart);
   std::string csv = kByteOrderMark;
   csv += "前から何番目,左から何列目,出席番号,氏名,表示名,";
-  if (readings) csv += "読み,";
+  if (readings) csv += "ふりがな,";
   if (groups) csv += "班,";
   // A column for the students moved by hand after the draw, when there are any.
   const bool moved = anyMovedByHand(chart);

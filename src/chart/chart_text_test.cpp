@@ -68,7 +68,7 @@ TEST(ChartText, CsvOfAReportLeavesWhatItDoesNotTellEmpty) {
   EXPECT_EQ(chartAsCsv(readReportFile(kReportFileName).at(0)),
             "\xEF\xBB\xBF"
             "前から何番目,左から何列目,出席番号,氏名,表示名,前の席の抽選,"
-            "座席番号(前の左端を0として横に数える)\r\n"
+            "座席番号（前の左端を 0 として横に数える）\r\n"
             "2,2,,\"\",\"山田\",,8\r\n"
             "8,3,,\"\",\"\"\"A,B\"\"\",,51\r\n");
 }
@@ -79,14 +79,14 @@ TEST(ChartText, CsvHasReadingAndGroupColumnsOnlyWhenAnyStudentHasThem) {
   Chart chart = chartFromRecord(testing::fixtureRecord());
   chart.students.resize(2);
   const std::string plain = chartAsCsv(chart);
-  EXPECT_EQ(plain.find("読み"), std::string::npos);
+  EXPECT_EQ(plain.find("ふりがな"), std::string::npos);
   EXPECT_EQ(plain.find("班"), std::string::npos);
   chart.students[0].reading = "あおき いちろう";
   chart.students[1].group = 3;
   EXPECT_EQ(chartAsCsv(chart),
             "\xEF\xBB\xBF"
-            "前から何番目,左から何列目,出席番号,氏名,表示名,読み,班,前の席の抽選,"
-            "座席番号(前の左端を0として横に数える)\r\n"
+            "前から何番目,左から何列目,出席番号,氏名,表示名,ふりがな,班,前の席の抽選,"
+            "座席番号（前の左端を 0 として横に数える）\r\n"
             "2,6,1,\"青木一郎\",\"青木\",\"あおき いちろう\",,いいえ,12\r\n"
             "2,3,2,\"石田花子\",\"石田\",\"\",3,いいえ,9\r\n");
 }

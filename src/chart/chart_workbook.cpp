@@ -104,7 +104,7 @@ void addListSheet(lxw_workbook* book, const Formats& formats, const Chart& chart
   lxw_worksheet* sheet = workbook_add_worksheet(book, "名簿");
   const bool readings = hasReadings(chart), groups = hasGroups(chart);
   std::vector<std::string> headings{"前から何番目", "左から何列目", "出席番号", "氏名", "表示名"};
-  if (readings) headings.emplace_back("読み");
+  if (readings) headings.emplace_back("ふりがな");
   if (groups) headings.emplace_back("班");
   headings.emplace_back("前の席の抽選");
   headings.emplace_back(seatIndexHeading());

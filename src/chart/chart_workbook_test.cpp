@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "support/chart_testing.h"
 #include "chart/chart_text.h"
+#include "support/chart_testing.h"
 #include "support/work_directory.h"
 
 namespace mixdesk {
@@ -124,7 +124,7 @@ TEST(ChartWorkbook, ReadingsAndGroupsShow) {
   // Seat 2 (line 0, the first open place) holds student 1, seat 4 student 3, read よみがな.
   EXPECT_EQ(at(sheets[0], 5, 1), "1　1班\n" + chart.seats[2].fullName);
   EXPECT_EQ(at(sheets[0], 5, 3), "3　1班\nよみがな\n" + chart.seats[4].fullName);
-  EXPECT_EQ(at(sheets[1], 1, 6), "読み");
+  EXPECT_EQ(at(sheets[1], 1, 6), "ふりがな");
   EXPECT_EQ(at(sheets[1], 1, 7), "班");
   EXPECT_EQ(at(sheets[1], 4, 6), "よみがな");
   EXPECT_EQ(at(sheets[1], 13, 7), "2");

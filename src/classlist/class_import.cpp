@@ -685,16 +685,17 @@ void fillRoster(const ClassImport& imported, ProgramState& state) {
 }
 
 std::string describeSource(const ClassImport& imported) {
+  // The items are joined as the reader writes a list: ", " in English, 、 in Japanese.
   if (imported.workbook) {
     std::string text = formatMessage(tr("Excel workbook, sheet %s"), imported.sheet.c_str());
-    text += ", ";
+    text += tr(", ");
     text += imported.headerLine > 0 ? formatMessage(tr("header row on row %d"), imported.headerLine)
                                     : std::string(tr("no header row"));
     return text;
   }
   std::string text = encodingName(imported.encoding);
   if (imported.byteOrderMark) text += tr(" with a byte order mark");
-  text += ", ";
+  text += tr(", ");
   switch (imported.separator) {
     case ',':
       text += tr("comma-separated");
@@ -709,7 +710,7 @@ std::string describeSource(const ClassImport& imported) {
       text += tr("one name a line");
       break;
   }
-  text += ", ";
+  text += tr(", ");
   text += imported.headerLine > 0 ? formatMessage(tr("header row on line %d"), imported.headerLine)
                                   : std::string(tr("no header row"));
   return text;

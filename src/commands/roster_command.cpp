@@ -366,8 +366,9 @@ int runRosterImport(const RosterImportRequest& request, std::FILE* out, std::FIL
     const std::string problems = imported.errors.size() == 1
                                      ? std::string(tr("1 problem"))
                                      : formatMessage(tr("%zu problems"), imported.errors.size());
-    const std::string source =
-        imported.understood ? " (" + describeSource(imported) + ")" : std::string();
+    const std::string source = imported.understood
+                                   ? formatMessage(tr(" (%s)"), describeSource(imported).c_str())
+                                   : std::string();
     fail(err, formatMessage(tr("%s%s: %s; nothing was written"), request.file.c_str(),
                             source.c_str(), problems.c_str()));
     printProblems(err, imported.errors);

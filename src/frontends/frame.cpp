@@ -125,6 +125,21 @@ ScreenModel withComposition(const ScreenModel& model, std::string_view compositi
   return shown;
 }
 
+ScreenModel withCloseQuestion(const ScreenModel& model) {
+  constexpr int kQuestionRow = 24;
+  constexpr int kQuestionColour = 7;
+  ScreenModel shown = model;
+  shown.locate(kQuestionRow, 1);
+  shown.setColour(kQuestionColour);
+  // Over the whole row, so that no refusal's end is left beside it.
+  std::string question = "席替えの途中です。終わりにしますか？（もう一度閉じると終わります）";
+  question.resize(kTextColumns, ' ');
+  shown.print(question);
+  shown.locate(model.cursorRow(), model.cursorColumn());
+  shown.setColour(model.colour());
+  return shown;
+}
+
 bool hasBlinkingParts(const ScreenModel& model) {
   if (cursorShows(model)) return true;
   for (int row = 1; row <= kTextRows; ++row) {

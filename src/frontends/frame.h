@@ -42,6 +42,11 @@ bool cursorShows(const ScreenModel& model);
 // reversed white, cut at the end of the cursor's row; the model itself is not changed.
 ScreenModel withComposition(const ScreenModel& model, std::string_view composition);
 
+// The screen with the question of a close during a seat change (ended by a second
+// close) over row 24 from column 1, where the seat change tells why it refuses an
+// answer, in white; the cursor stays where it was, and the model itself is not changed.
+ScreenModel withCloseQuestion(const ScreenModel& model);
+
 // Whether the picture differs between the two blink phases.
 bool hasBlinkingParts(const ScreenModel& model);
 

@@ -210,6 +210,29 @@ TEST(Frame, CompositionShowsReversedAtTheCursorAndIsCutAtTheRowEnd) {
   EXPECT_EQ(shown.rowText(1), model.rowText(1));
 }
 
+// The close question covers the whole of row 24 (a refusal there included) in white,
+// and leaves the cursor at the prompt and the model as it was.
+TEST(Frame, CloseQuestionCoversRow24AndLeavesTheCursorAtThePrompt) {
+  ScreenModel model;
+  printAt(model, 23, 30, kWhite, "出席番号は？　");
+  printAt(model, 24, 1, 6, "1 から 35 までの番号を入力してください。あとに続く説明");
+  model.locate(23, 44);
+  model.setColour(3);
+  const ScreenModel shown = withCloseQuestion(model);
+  EXPECT_EQ(shown.rowText(24),
+            utf8(u8"席替えの途中です。終わりにしますか？（もう一度閉じると終わります）"));
+  for (int column = 1; column <= 80; ++column) {
+    EXPECT_EQ(shown.cell(24, column).colour, kWhite) << column;
+  }
+  EXPECT_EQ(shown.rowText(23), model.rowText(23));
+  EXPECT_EQ(shown.rowText(25), "");
+  EXPECT_EQ(shown.scrollCount(), 0u);
+  EXPECT_EQ(shown.cursorRow(), 23);
+  EXPECT_EQ(shown.cursorColumn(), 44);
+  EXPECT_EQ(shown.colour(), 3);
+  EXPECT_EQ(model.rowText(24), utf8(u8"1 から 35 までの番号を入力してください。あとに続く説明"));
+}
+
 TEST(Frame, EveryCharacterTheProgramShowsHasAGlyph) {
   for (const char* code : {"\x86\xA3", "\x86\xA5", "\x86\xB1", "\x86\xB5", "\x86\xB9", "\x86\xBD",
                            "教", "卓", "　", "１", "＊", "ー", "Ｅ"}) {

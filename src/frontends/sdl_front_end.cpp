@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -207,6 +208,7 @@ void SdlFrontEnd::close(const ScreenModel& model) {
 void SdlFrontEnd::withdrawCloseQuestion() {
   if (!closeAsked_) return;
   closeAsked_ = false;
+  shown_.invalidate();
   std::string folder;
   if (char* here = getcwd(nullptr, 0); here != nullptr) {
     folder = here;
@@ -232,9 +234,9 @@ void SdlFrontEnd::openWindow() {
   const std::string title = practiceRun()
                                 ? std::string(kPracticeWordsUtf8) + " \xE2\x80\x94 mixdesk"
                                 : windowTitleFor(folder);
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
-                             SDL_WINDOWPOS_CENTERED, kGraphicsWidth * kDefaultScale,
-                             kGraphicsHeight * kDefaultScale, SDL_WINDOW_RESIZABLE);
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kGraphicsWidth * kDefaultScale, kGraphicsHeight * kDefaultScale,
+                             SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) throw sdlError("cannot open the window");
   SDL_SetWindowMinimumSize(window_, kGraphicsWidth, kGraphicsHeight);
 }
@@ -292,7 +294,16 @@ void SdlFrontEnd::render(ScreenModel& model) {
                 shownHeight_ != layHeight_;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   if (relaid) lay(surface);
-  std::vector<FrameRect> rects = shown_.update(model, blinkShown, composition_);
+  // While a close asks, the question shows over row 24: the picture is drawn whole from
+  // a copy with it (the model's own changes are drawn whole again once it is gone).
+  // A question left when the seat change no longer asks (its report is written) goes.
+  if (closeAsked_ && !model.closeAsks()) withdrawCloseQuestion();
+  std::optional<ScreenModel> asking;
+  if (closeAsked_) {
+    asking = withCloseQuestion(model);
+    shown_.invalidate();
+  }
+  std::vector<FrameRect> rects = shown_.update(asking ? *asking : model, blinkShown, composition_);
   lastSent_.clear();
   for (const FrameRect& rect : rects) lastSent_.push_back(drawScaled(surface, rect));
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);

@@ -208,9 +208,20 @@ TEST_F(SdlFrontEndTest, ClosingDuringASeatChangeAsksFirst) {
             std::string::npos)
       << frontEnd.title();
   EXPECT_EQ(frontEnd.beeps(), 1);
+  // The question shows in the picture too (a full screen has no title bar): the next
+  // draw sends the picture with it, and the one after the question is taken back sends
+  // the screen without it.
+  int frames = frontEnd.framesDrawn();
+  frontEnd.render(model);
+  EXPECT_EQ(frontEnd.framesDrawn(), frames + 1);
   pushText("a");
   EXPECT_EQ(takeKeys(), std::vector<std::string>{"a"});
   EXPECT_EQ(frontEnd.title(), title) << "going on takes the question back";
+  frames = frontEnd.framesDrawn();
+  frontEnd.render(model);
+  EXPECT_EQ(frontEnd.framesDrawn(), frames + 1);
+  frontEnd.render(model);
+  EXPECT_EQ(frontEnd.framesDrawn(), frames + 1) << "nothing more to draw";
   SDL_PushEvent(&quit);
   EXPECT_NO_THROW(frontEnd.waitForKeys(model, 0)) << "asked again";
   SDL_PushEvent(&quit);
@@ -220,6 +231,23 @@ TEST_F(SdlFrontEndTest, ClosingDuringASeatChangeAsksFirst) {
   } catch (const Terminated& terminated) {
     EXPECT_EQ(terminated.signal(), SIGTERM);
   }
+}
+
+// A question still up when the seat change stops asking (the report is written) goes
+// with the next draw, and a close after that ends at once.
+TEST_F(SdlFrontEndTest, TheCloseQuestionGoesWhenTheSeatChangeNoLongerAsks) {
+  const std::string title = frontEnd.title();
+  model.setCloseAsks(true);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_NO_THROW(frontEnd.waitForKeys(model, 0));
+  EXPECT_NE(frontEnd.title(), title);
+  model.setCloseAsks(false);
+  frontEnd.render(model);
+  EXPECT_EQ(frontEnd.title(), title);
+  SDL_PushEvent(&quit);
+  EXPECT_THROW(frontEnd.waitForKeys(model, 0), Terminated);
 }
 
 TEST_F(SdlFrontEndTest, SignalToEndStopsTheWait) {

@@ -82,7 +82,7 @@ bool editSeats(Console& console, ProgramState& state) {
     if (n == kEndInput) return true;
     if (n == kLeaveEditor) return false;
     if (isInFixedSeatBand(n)) {
-      console.showRefusal("その席は閉じられません（前の 21 席）");
+      console.showRefusal("その席は閉じられません（番号の出ていない 21 席は、いつも使う席です）");
       continue;
     }
     if (isInRefusedBand(n) || !isClosableSeatIndex(n)) {

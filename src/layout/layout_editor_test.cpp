@@ -156,7 +156,8 @@ TEST_F(LayoutEditor, SeatPromptAnswers) {
 TEST_F(LayoutEditor, RefusedNumberClearsThePromptLineAndSaysWhyOnRow24) {
   ASSERT_FALSE(run(""));
   const ScreenModel before = sc.console.model();
-  const std::string fixedSeat = utf8(u8"その席は閉じられません（前の 21 席）");
+  const std::string fixedSeat =
+      utf8(u8"その席は閉じられません（番号の出ていない 21 席は、いつも使う席です）");
   const std::string outOfRange = utf8(u8"0 から 55 までの番号を入力してください");
   struct Case {
     const char* typed;

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "roster/roster_file.h"
 #include "cli/common_forms.h"
+#include "roster/roster_file.h"
 #include "services/number_form.h"
 #include "services/sjis.h"
 #include "services/utf8_decoder.h"
@@ -67,8 +67,9 @@ bool isUsableName(const std::string& name) {
 }
 
 // Why a line with a character Shift-JIS cannot hold (𠮷, typed through the input
-// method) is asked again, since the name would otherwise lose it unseen: the character
-// by its code (the screen cannot show it) and its common form when it has one.
+// method) is asked again, since the name would otherwise lose it unseen. The screen
+// cannot show the character itself: one with a common form is named by that form, as
+// the teacher knows it ("the other shape of 吉"); another by its code.
 std::string unsavableMessage(std::string_view utf8) {
   const Utf8Char decoded = decodeUtf8(utf8);
   char code[16];
@@ -78,9 +79,10 @@ std::string unsavableMessage(std::string_view utf8) {
       !common || common->empty() || !utf8ToSjis(*common, form)) {
     form.clear();
   }
-  if (form.empty())
-    return std::string(code) + " の字は使えません。ほかの字かかなで入力してください";
-  return std::string(code) + " の字は使えません。「" + form + "」で入力してください";
+  if (form.empty()) {
+    return "使えない字（" + std::string(code) + "）があります。ほかの字かかなで入力してください";
+  }
+  return "「" + form + "」の別の字体は使えません。「" + form + "」で入力してください";
 }
 
 std::string askName(Console& console, float row, std::string_view prompt) {

@@ -325,7 +325,7 @@ TEST_F(RosterEntryTest, NameWithADoubleQuoteIsAskedAgain) {
 
 // A character Shift-JIS cannot hold, typed through the input method, reaches the line
 // as the front end's unsavable key: the name would lose it, so the line is asked again
-// below with the character's code and, when it has one, its common form.
+// below naming the character by its common form when it has one, else by its code.
 TEST_F(RosterEntryTest, ANameWithACharacterShiftJisCannotHoldIsAskedAgain) {
   const std::string yoshi = std::string(kUnsavableKeyPrefix) + "\xF0\xA0\xAE\xB7";  // 𠮷
   const std::string smile = std::string(kUnsavableKeyPrefix) + "\xF0\x9F\x98\x80";  // 😀
@@ -334,7 +334,7 @@ TEST_F(RosterEntryTest, ANameWithACharacterShiftJisCannotHoldIsAskedAgain) {
   type("田　優奈\r");
   runUntilWaiting();
   EXPECT_EQ(row(13), "");
-  EXPECT_EQ(row(14), at(1, u8"U+20BB7 の字は使えません。「吉」で入力してください"));
+  EXPECT_EQ(row(14), at(1, u8"「吉」の別の字体は使えません。「吉」で入力してください"));
   EXPECT_EQ(row(15), at(1, u8"氏名は？"));
   EXPECT_EQ(state.fullName[1], "") << "nothing taken yet";
   // At the display name, one without a common form; then both are typed again.
@@ -347,7 +347,7 @@ TEST_F(RosterEntryTest, ANameWithACharacterShiftJisCannotHoldIsAskedAgain) {
   ProgramState entered;
   EXPECT_THROW(rosterEntry(full.console, entered), ScriptEnded);
   EXPECT_EQ(full.console.model().rowText(16),
-            at(1, u8"U+1F600 の字は使えません。ほかの字かかなで入力してください"));
+            at(1, u8"使えない字（U+1F600）があります。ほかの字かかなで入力してください"));
   EXPECT_EQ(full.console.model().rowText(17), at(1, u8"表示名は？"));
   ScriptedConsole saved;
   saved.frontEnd.type("1\r");

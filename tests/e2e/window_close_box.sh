@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Closing the mixdesk window during a seat change with a real window manager (openbox)
 # under Xvfb: a click on the close box of its title bar, as a teacher does, asks first
-# (the question in the title, the board as it was); a key takes the question back; the
-# window manager's close (wmctrl -c, which openbox turns into WM_DELETE_WINDOW as it
-# does for its close box) asks again, and a second click ends the program. The class
-# folder is byte for byte as before. Skipped when openbox or wmctrl is missing.
+# (the question in the title and on the screen's row 24, the board as it was); a key
+# takes the question back; the window manager's close (wmctrl -c, which openbox turns
+# into WM_DELETE_WINDOW as it does for its close box) asks again, and a second click
+# ends the program. The class folder is byte for byte as before. Skipped when openbox
+# or wmctrl is missing.
 here=$(cd "$(dirname "$0")" && pwd)
 window_files() {
   {
@@ -52,8 +53,13 @@ wait_for_title() {
 # The close box: the rightmost small square window in the top strip of the frame the
 # window manager put around the window (openbox makes each title bar button a window).
 click_close_box() {
-  local frame box
-  frame=$(xwininfo -id "$window" -tree | awk '/Parent window id/ {print $4}')
+  local frame box i
+  # The window manager frames the window soon after it shows; wait for the frame.
+  for ((i = 0; i < 100; i++)); do
+    frame=$(xwininfo -id "$window" -tree | awk '/Parent window id/ {print $4}')
+    [ "$frame" != "$(xwininfo -root | awk '/Window id/ {print $4}')" ] && break
+    sleep 0.1
+  done
   box=$(xwininfo -id "$frame" -tree | python3 -c '
 import re, sys
 frame_y = None
@@ -83,18 +89,19 @@ wait_for_screen "10:30:ならべ丸 Ver.1.1"
 xdotool key --clearmodifiers space
 wait_for_screen "23:30:前に来たい人の人数は？"
 
-# A click on the close box asks, and the program goes on with its board as it was.
+# A click on the close box asks, in the title and over row 24 (a full screen has no
+# title bar), and the program goes on with its board as it was.
 click_close_box
 wait_for_title "$question"
 sleep 0.5
 kill -0 "$mixdesk_pid" 2>/dev/null || fail "the first close ended the program"
-wait_for_screen "23:30:前に来たい人の人数は？"
+wait_for_screen "23:30:前に来たい人の人数は？" "24:1:$question" "24:67:-"
 [ -n "${MIXDESK_E2E_SHOT:-}" ] && cp "$work/shot.xwd" "$MIXDESK_E2E_SHOT"
 
 # An answer takes the question back: the class's title again, the lottery going on.
 xdotool key --clearmodifiers 0 Return
 wait_for_title "$class_title"
-wait_for_screen "23:30:出席番号は？"
+wait_for_screen "23:30:出席番号は？" "24:1:-"
 
 # The window manager's own close asks again, and the second close ends the program.
 wmctrl -i -c "$window"
