@@ -27,7 +27,11 @@ EM_JS(void, pagePutFrame, (const std::uint8_t* rgba, int width, int height),
       { Module.mixdeskPutFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
 EM_JS(void, pageSetRows, (const char* rows),
       { Module.mixdeskRows = UTF8ToString(rows).split("\n"); });
-// The next key event queued as "C<key>" (Ctrl held) or "-<key>", or null when none is.
+// Where the cursor is (row and column from 1): the page's text field for the input
+// method sits over that cell, so that its composition and candidates show at the prompt.
+EM_JS(void, pageSetCursor, (int row, int column), { Module.mixdeskSetCursor(row, column); });
+// The next key event queued as "C<key>" (Ctrl held), "-<key>", or "T<text>" (text the
+// page's text field was given, the input method's commits among it), or null when none is.
 EM_JS(char*, pageTakeKey, (), {
   const key = Module.mixdeskTakeKey();
   if (key === null) return 0;
@@ -97,6 +101,11 @@ class CanvasFrontEnd : public FrontEnd {
       pageSetRows(rows.c_str());
       rows_ = std::move(rows);
     }
+    if (model.cursorRow() != cursorRow_ || model.cursorColumn() != cursorColumn_) {
+      cursorRow_ = model.cursorRow();
+      cursorColumn_ = model.cursorColumn();
+      pageSetCursor(cursorRow_, cursorColumn_);
+    }
   }
 
   // Takes every queued key into the model; true when one gave a key.
@@ -106,6 +115,15 @@ class CanvasFrontEnd : public FrontEnd {
       std::string text = event;
       std::free(event);
       if (text.empty()) continue;
+      if (text[0] == 'T') {
+        bool refused = false;
+        for (std::string& key : keysForPageText(std::string_view(text).substr(1), refused)) {
+          model.pushKey(std::move(key));
+          queued = true;
+        }
+        if (refused) beep();
+        continue;
+      }
       const bool control = text[0] == 'C';
       const std::string_view name = std::string_view(text).substr(1);
       std::string key = keyForPageKey(name, control);
@@ -139,6 +157,8 @@ class CanvasFrontEnd : public FrontEnd {
   Frame shown_;
   std::vector<std::uint8_t> rgba_;
   std::string rows_;
+  int cursorRow_ = -1;
+  int cursorColumn_ = -1;
 };
 
 }  // namespace

@@ -122,8 +122,11 @@ class Browser:
     def wait_until(self, expression, what):
         end = time.time() + TIMEOUT
         while time.time() < end:
-            if self.evaluate(expression):
-                return
+            try:
+                if self.evaluate(expression):
+                    return
+            except RuntimeError:
+                pass  # the page is not there yet (loading)
             time.sleep(0.05)
         raise AssertionError(what)
 
@@ -140,6 +143,50 @@ class Browser:
     def type(self, text):
         for character in text:
             self.key("Enter" if character == "\r" else character)
+
+    # The page around the program: its buttons and questions.
+    def click(self, expression, what):
+        """Clicks the element the expression gives (waiting until there is one)."""
+        self.wait_until(f"!!({expression})", what + ": no such button")
+        self.evaluate(f"({expression}).click()")
+
+    def class_button(self, name, label):
+        """Clicks a button of a class's row in the class list."""
+        self.click("Array.from(document.querySelectorAll('#classes tr')).filter(r => "
+                   f"r.dataset.name === {json.dumps(name)}).flatMap(r => Array.from("
+                   f"r.querySelectorAll('button'))).find(b => b.textContent === {json.dumps(label)})",
+                   f"{label} of {name}")
+
+    def answer(self, text=None, expect=None):
+        """Answers the page's question: the text typed into it (None: OK as it is)."""
+        self.wait_until("document.getElementById('ask').open", "the page asked nothing")
+        asked = self.evaluate("document.getElementById('ask-text').textContent")
+        if expect is not None:
+            check(expect in asked, f"the question {asked!r} lacks {expect!r}")
+        if text is not None:
+            self.evaluate(f"document.getElementById('ask-input').value = {json.dumps(text)}")
+        self.evaluate("document.getElementById('ask-ok').click()")
+        return asked
+
+    def problem(self):
+        return self.evaluate("document.getElementById('ask').open ? "
+                             "document.getElementById('ask-problem').textContent : null")
+
+    def home(self):
+        """Waits for the class list; its classes' names."""
+        self.wait_until("!document.getElementById('home').hidden && Module.mixdeskSaved && "
+                        "!document.getElementById('ask').open", "the class list")
+        return self.evaluate("Array.from(document.querySelectorAll('#classes tbody tr'))"
+                             ".map(r => r.dataset.name)")
+
+    def read_file(self, path):
+        """A file of the page's storage, as bytes (None when missing)."""
+        text = self.evaluate(f"(() => {{ try {{ return Array.from(Module.FS.readFile("
+                             f"{json.dumps(path)})).map(b => String.fromCharCode(b)).join(''); }}"
+                             " catch (e) { return 'ERROR' + e; } })()")
+        if text.startswith("ERROR"):
+            return None
+        return None if text is None else text.encode("latin-1")
 
     def close(self):
         try:
@@ -158,18 +205,97 @@ def check(condition, message):
         raise AssertionError(message)
 
 
-def layout_file(browser):
-    return browser.evaluate(
-        "Array.from(Module.FS.readFile('/class/MIXDESK.CFG')).map(b => String.fromCharCode(b)).join('')")
+CLASS = "3年2組"
 
 
-def run_test(browser, url):
+def layout_file(browser, name=CLASS):
+    return browser.read_file(f"/classes/{name}/MIXDESK.CFG").decode("latin-1")
+
+
+def start(browser, name=CLASS):
+    """From the class list into the program for the class, up to its title screen."""
+    browser.home()
+    browser.class_button(name, "席替えを始める")
+    browser.wait_for("PUSH SPACE KEY!!", f"the title screen of {name}")
+
+
+def new_class(browser, name):
+    browser.click("document.getElementById('new-class')", "new class")
+    browser.answer(name, expect="新しいクラスの名前")
+
+
+def check_quiet(browser, url):
+    """No request left the page, and nothing was thrown or logged on the way."""
+    urls = [e["params"]["request"]["url"] for e in browser.events
+            if e["method"] == "Network.requestWillBeSent"]
+    check(urls, "the network log saw no request at all (not even the page)")
+    strays = [u for u in urls if u != url]
+    check(not strays, f"requests beyond the page: {strays}")
+    thrown = [e for e in browser.events if e["method"] in ("Runtime.exceptionThrown",
+                                                          "Log.entryAdded")]
+    check(not thrown, "the page threw or logged:\n" + "\n".join(browser.console()))
+
+
+def test_class_list(browser, url):
+    """The class list: new classes under the desktop launcher's name rules, the class
+    used last chosen, rename, delete after the question; all kept over a reload."""
     browser.send("Page.navigate", {"url": url})
-    browser.wait_for("PUSH SPACE KEY!!", "the title screen")
-    # A new class folder starts with the layout file ./run writes: counter 0, all open.
-    check(layout_file(browser) == "0\r\n" + "-1\r\n" * 56, "the first layout file")
+    check(browser.home() == [], "a new page lists classes")
+    browser.click("document.getElementById('new-class')", "new class")
+    # Names a folder cannot have are told and asked again, as the launcher does.
+    for name, problem in [("", "クラスの名前を入れてください"),
+                          ("　 ", "クラスの名前を入れてください"),
+                          ("a/b", "「/」は使えません：a/b"),
+                          ("..", "「/」は使えません"),
+                          ("組" * 86, "長すぎます")]:
+        browser.evaluate(f"document.getElementById('ask-input').value = {json.dumps(name)}")
+        browser.evaluate("document.getElementById('ask-ok').click()")
+        browser.wait_until("document.getElementById('ask-problem').textContent !== ''",
+                           f"no problem told for {name!r}")
+        told = browser.problem()
+        check(problem in told, f"{name!r}: told {told!r}, not {problem!r}")
+        browser.evaluate("document.getElementById('ask-problem').textContent = ''")
+    browser.answer(" 1年1組 ")  # blanks around the name are dropped
+    check(browser.home() == ["1年1組"], "the new class is listed")
+    check(layout_file(browser, "1年1組") == "0\r\n" + "-1\r\n" * 56,
+          "a new class's first layout file")
+    new_class(browser, "3年2組")
+    browser.click("document.getElementById('new-class')", "new class")
+    browser.evaluate("document.getElementById('ask-input').value = '1年1組'")
+    browser.evaluate("document.getElementById('ask-ok').click()")
+    browser.wait_until("document.getElementById('ask-problem').textContent !== ''",
+                       "a taken name not told")
+    check("同じ名前のクラスがもうあります" in browser.problem(), "a taken name")
+    browser.evaluate("document.getElementById('ask-cancel').click()")
+    check(browser.home() == ["1年1組", "3年2組"], "the classes in order")
+    chosen = "document.querySelector('#classes tr.chosen').dataset.name"
+    check(browser.evaluate(chosen) == "3年2組", "the class made last is chosen")
 
-    # To the settings menu and into the layout editor: seat 7 closed and saved.
+    # Renamed: its files go with it; deleted only after saying yes.
+    browser.class_button("1年1組", "名前を変える")
+    browser.answer("1年2組")
+    check(browser.home() == ["1年2組", "3年2組"], "renamed")
+    check(layout_file(browser, "1年2組").startswith("0\r\n"), "the renamed class's files")
+    browser.class_button("1年2組", "削除")
+    browser.wait_until("document.getElementById('ask').open", "no question before deleting")
+    browser.evaluate("document.getElementById('ask-cancel').click()")
+    check(browser.home() == ["1年2組", "3年2組"], "deleted without a yes")
+    browser.class_button("1年2組", "削除")
+    browser.answer(expect="削除しますか")
+    check(browser.home() == ["3年2組"], "deleted after the yes")
+    browser.wait_until("Module.mixdeskSaved", "the class folders saved to the storage")
+    browser.send("Page.reload")
+    check(browser.home() == ["3年2組"], "the class list after a reload")
+    browser.class_button("3年2組", "席替えを始める")
+    browser.wait_for("PUSH SPACE KEY!!", "the title screen")
+    browser.send("Page.reload")
+    browser.home()
+    check(browser.evaluate(chosen) == "3年2組", "the class used last is chosen after a reload")
+
+
+def test_settings_and_reload(browser, url):
+    """Seat 7 closed in the layout editor; a reload in the settings menu keeps it."""
+    start(browser)
     browser.type("o")
     browser.wait_for("環 境 設 定", "the settings menu")
     browser.type("1")
@@ -185,7 +311,7 @@ def run_test(browser, url):
 
     # A reload in the settings menu loses nothing saved.
     browser.send("Page.reload")
-    browser.wait_for("PUSH SPACE KEY!!", "the title screen after the reload")
+    start(browser)
     check(layout_file(browser) == expected, "the layout file after the reload")
     browser.type("o")
     browser.wait_for("環 境 設 定", "the settings menu after the reload")
@@ -193,32 +319,82 @@ def run_test(browser, url):
     browser.wait_for("PUSH SPACE KEY!!", "the title screen from the menu")
 
     # The title's blinking text blinks on the canvas: the picture changes by itself.
-    picture = "Module.canvas.toDataURL()"
-    first = browser.evaluate(picture)
+    first = browser.evaluate("Module.canvas.toDataURL()")
     browser.wait_until(f"Module.canvas.toDataURL() !== {json.dumps(first)}",
                        "the canvas never blinked")
-
-    # No request left the page: only the page itself (file://) was loaded.
-    urls = [e["params"]["request"]["url"] for e in browser.events
-            if e["method"] == "Network.requestWillBeSent"]
-    check(urls, "the network log saw no request at all (not even the page)")
-    strays = [u for u in urls if u != url]
-    check(not strays, f"requests beyond the page: {strays}")
-    # Nothing went wrong on the way: no exception, nothing refused by the page's policy.
-    thrown = [e for e in browser.events if e["method"] in ("Runtime.exceptionThrown",
-                                                          "Log.entryAdded")]
-    check(not thrown, "the page threw or logged:\n" + "\n".join(browser.console()))
     check(browser.evaluate("Module.mixdeskStatus") is None, "the program ended")
+
+
+def test_input_method(browser, url):
+    """Japanese through the input method: the composition in the text field at the
+    prompt, the committed text in the roster entry."""
+    start(browser)
+    browser.type("o")
+    browser.wait_for("環 境 設 定", "the settings menu")
+    browser.type("2")
+    browser.wait_for("在籍数は？", "the roster entry")
+    browser.type("2\r")
+    browser.wait_for("氏名は？", "the roster entry's name question")
+    check(browser.evaluate("document.activeElement.id") == "ime", "the text field has no focus")
+    field = "document.getElementById('ime')"
+    browser.send("Input.imeSetComposition", {"text": "やまだ", "selectionStart": 3,
+                                             "selectionEnd": 3})
+    browser.wait_until(f"{field}.value === 'やまだ' && {field}.classList.contains('composing')",
+                       "the composition is not in the text field")
+    # The field sits on the cursor's cell, where the prompt waits.
+    cell = browser.evaluate(f"(() => {{ const r = {field}.getBoundingClientRect(), "
+                            "c = Module.canvas.getBoundingClientRect(); return "
+                            "[Math.round((r.left - c.left) / (c.width / 80)) + 1, "
+                            "Math.round((r.top - c.top) / (c.height / 25)) + 1]; })()")
+    rows = browser.rows()
+    row = next(i for i, text in enumerate(rows) if "氏名は？" in text) + 1
+    check(cell[1] == row, f"the text field is on row {cell[1]}, the prompt on {row}")
+    check(not any("やまだ" in r for r in rows), "the composition reached the program")
+    browser.send("Input.imeSetComposition", {"text": "山田", "selectionStart": 2,
+                                             "selectionEnd": 2})
+    browser.send("Input.insertText", {"text": "山田"})
+    browser.wait_for("山田", "the committed name")
+    check(browser.evaluate(f"{field}.value") == "", "the text field kept the commit")
+    # Text with no composition (a phone's keyboard) comes the same way.
+    browser.send("Input.insertText", {"text": "太郎"})
+    browser.wait_for("山田太郎", "text inserted without a composition")
+    browser.type("\r")
+    browser.wait_for("表示名は？", "the display name's question")
+    browser.send("Input.imeSetComposition", {"text": "やまだ", "selectionStart": 3,
+                                             "selectionEnd": 3})
+    browser.send("Input.insertText", {"text": "山田"})
+    browser.type("\r")
+    browser.wait_for("よろしいですか？（Ｙ／Ｎ）", "the roster entry's question")
+    browser.type("y")
+    browser.wait_for("出席番号 2", "the second student")
+    browser.type("ABE KEN\r")
+    browser.wait_for("表示名は？", "the second display name's question")
+    browser.send("Input.insertText", {"text": "ＡＢＥ"})
+    browser.type("\ry")
+    browser.wait_for("入力を終了しました", "the roster entry's end")
+    expected = ('2\r\n"山田太郎","山田"\r\n"ABE KEN","ＡＢＥ"\r\n').encode("cp932")
+    browser.wait_until(f"Module.FS.analyzePath('/classes/{CLASS}/SEITO.DAT').exists",
+                       "no SEITO.DAT")
+    roster = browser.read_file(f"/classes/{CLASS}/SEITO.DAT")
+    check(roster == expected, f"SEITO.DAT: {roster!r}")
+    # Made readable by its owner and the others, as on a desktop (not with no bits at all).
+    mode = browser.evaluate(f"Module.FS.stat('/classes/{CLASS}/SEITO.DAT').mode & 0o777")
+    check(mode == 0o644, f"SEITO.DAT's mode {mode:o}")
 
 
 def screenshot(browser, url, keys, out):
     browser.send("Emulation.setDeviceMetricsOverride",
                  {"width": 1920, "height": 1080, "deviceScaleFactor": 1, "mobile": False})
     browser.send("Page.navigate", {"url": url})
-    browser.wait_for("PUSH SPACE KEY!!", "the title screen")
-    if keys:
+    names = browser.home()
+    if keys is not None:
+        if CLASS not in names:
+            new_class(browser, CLASS)
+        start(browser)
         browser.type(keys)
         time.sleep(1)
+    else:
+        time.sleep(0.5)
     print(browser.evaluate("JSON.stringify([innerWidth, innerHeight, devicePixelRatio, "
                            "Module.canvas.style.cssText])"))
     data = browser.send("Page.captureScreenshot", {"format": "png"})["data"]
@@ -235,10 +411,14 @@ def main():
         browser.attach()
         if "--screenshot" in sys.argv:
             out = sys.argv[sys.argv.index("--screenshot") + 1]
-            keys = sys.argv[sys.argv.index("--keys") + 1] if "--keys" in sys.argv else ""
+            keys = sys.argv[sys.argv.index("--keys") + 1] if "--keys" in sys.argv else None
             screenshot(browser, url, keys, out)
         else:
-            run_test(browser, url)
+            test_class_list(browser, url)
+            test_settings_and_reload(browser, url)
+            browser.send("Page.reload")
+            test_input_method(browser, url)
+            check_quiet(browser, url)
     finally:
         browser.close()
         shutil.rmtree(profile, ignore_errors=True)
