@@ -81,7 +81,7 @@ class Browser:
         self.session = self.send("Target.attachToTarget",
                                  {"targetId": page["targetId"], "flatten": True},
                                  session=False)["sessionId"]
-        for domain in ("Network", "Page", "Runtime", "Log"):
+        for domain in ("Network", "Page", "Runtime", "Log", "DOM"):
             self.send(domain + ".enable")
 
     def evaluate(self, expression):
@@ -382,6 +382,64 @@ def test_input_method(browser, url):
     check(mode == 0o644, f"SEITO.DAT's mode {mode:o}")
 
 
+# The seat change the terminal's case types too (tests/web/seat_change.sh): two front
+# requesters, a refusal of one already seated, two revealed in the general lottery, 999.
+def seat_change(browser):
+    def reveal(number, name):
+        browser.wait_for("出席番号は？", f"the number question before {number}")
+        browser.type(f"{number}\r")
+        browser.wait_for("（Ｙ／Ｎ）", f"the question for {number}")
+        browser.type("y")
+        browser.wait_for("何かＫＥＹを押してください。", f"the reveal of {number}")
+        browser.type(" ")
+        browser.wait_for(name, f"the name of {number}")
+
+    browser.type(" ")
+    browser.wait_for("前に来たい人の人数は？", "the front count question")
+    browser.type("2\r")
+    reveal(3, "上田")
+    browser.wait_for("出席番号は？", "the second front number question")
+    browser.type("3\r")
+    browser.wait_for("3 番の人の席はもう決まっています", "the refusal of a seated student")
+    reveal(1, "青木")
+    reveal(2, "伊藤")
+    reveal(5, "小川")
+    browser.wait_for("出席番号は？", "the number question before 999")
+    browser.type("999\r")
+    browser.wait_for("席替えは終了しました。", "the seat change's end")
+    browser.type(" ")
+    browser.wait_until("Module.mixdeskStatus !== null", "the program did not end")
+    browser.wait_until("Module.mixdeskSaved", "the class folder saved to the storage")
+
+
+def pick_files(browser, selector, paths):
+    """Gives the page's file picker the files, as a user choosing them would."""
+    document = browser.send("DOM.getDocument")["root"]["nodeId"]
+    node = browser.send("DOM.querySelector", {"nodeId": document, "selector": selector})["nodeId"]
+    browser.send("DOM.setFileInputFiles", {"nodeId": node, "files": paths})
+
+
+def test_seat_change(browser, url, zip_in, out_first, out_second):
+    """A desktop class zipped into the page, two seat changes on the page (reloaded
+    between them), the class zipped out after each."""
+    browser.send("Page.navigate", {"url": url})
+    browser.home()
+    pick_files(browser, "#pick-files", [os.path.abspath(zip_in)])
+    asked = browser.answer(expect="読み込んだクラスの名前")
+    check("SEITO.DAT" in asked and "MIXDESK.CFG" in asked, f"the files read: {asked!r}")
+    browser.wait_until(f"document.getElementById('notice').textContent.includes('{CLASS}')",
+                       "the class read in is not told")
+    for out in (out_first, out_second):
+        start(browser)
+        seat_change(browser)
+        zipped = browser.evaluate(f"btoa(Array.from(Module.mixdeskZipClass('{CLASS}'))"
+                                  ".map(b => String.fromCharCode(b)).join(''))")
+        with open(out, "wb") as f:
+            f.write(base64.b64decode(zipped))
+        browser.send("Page.reload")
+    check_quiet(browser, url)
+
+
 def screenshot(browser, url, keys, out):
     browser.send("Emulation.setDeviceMetricsOverride",
                  {"width": 1920, "height": 1080, "deviceScaleFactor": 1, "mobile": False})
@@ -409,7 +467,17 @@ def main():
     browser = Browser(profile)
     try:
         browser.attach()
-        if "--screenshot" in sys.argv:
+        if "--seat-change" in sys.argv:
+            # The program's clock fixed, as faketime fixes the terminal's: 2026-12-21 08:00
+            # UTC. Only the C library's clock_gettime gets it: the page's file system keeps
+            # real times, by which its storage tells a file changed from one saved.
+            browser.send("Page.addScriptToEvaluateOnNewDocument", {
+                "source": "(() => { const now = Date.now; Date.now = () => /_clock_gettime/"
+                          ".test(new Error().stack) ? Date.UTC(2026, 11, 21, 8, 0, 0) : now(); })();"})
+            browser.send("Emulation.setTimezoneOverride", {"timezoneId": "UTC"})
+            at = sys.argv.index("--seat-change")
+            test_seat_change(browser, url, *sys.argv[at + 1:at + 4])
+        elif "--screenshot" in sys.argv:
             out = sys.argv[sys.argv.index("--screenshot") + 1]
             keys = sys.argv[sys.argv.index("--keys") + 1] if "--keys" in sys.argv else None
             screenshot(browser, url, keys, out)
