@@ -440,6 +440,32 @@ def test_seat_change(browser, url, zip_in, out_first, out_second):
     check_quiet(browser, url)
 
 
+def test_school(browser, folder):
+    """The school server's folder (index.html and its service worker) over http: once
+    loaded, the page starts again with the network gone."""
+    server = subprocess.Popen(
+        ["/usr/bin/python3", "-m", "http.server", "--bind", "127.0.0.1", "0"],
+        cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    try:
+        line = server.stdout.readline()  # "Serving HTTP on 127.0.0.1 port N ..."
+        port = int(line.split(" port ")[1].split()[0])
+        url = f"http://127.0.0.1:{port}/"
+        browser.send("Page.navigate", {"url": url})
+        browser.home()
+        browser.wait_until("navigator.serviceWorker.controller !== null",
+                           "no service worker took the page")
+    finally:
+        server.terminate()
+        server.wait()
+    browser.send("Network.emulateNetworkConditions",
+                 {"offline": True, "latency": 0, "downloadThroughput": -1,
+                  "uploadThroughput": -1})
+    browser.send("Page.reload")
+    new_class(browser, CLASS)
+    start(browser)
+    check(browser.evaluate("location.href") == url, "not the page of the school's server")
+
+
 def screenshot(browser, url, keys, out):
     browser.send("Emulation.setDeviceMetricsOverride",
                  {"width": 1920, "height": 1080, "deviceScaleFactor": 1, "mobile": False})
@@ -477,6 +503,8 @@ def main():
             browser.send("Emulation.setTimezoneOverride", {"timezoneId": "UTC"})
             at = sys.argv.index("--seat-change")
             test_seat_change(browser, url, *sys.argv[at + 1:at + 4])
+        elif "--school" in sys.argv:
+            test_school(browser, sys.argv[sys.argv.index("--school") + 1])
         elif "--screenshot" in sys.argv:
             out = sys.argv[sys.argv.index("--screenshot") + 1]
             keys = sys.argv[sys.argv.index("--keys") + 1] if "--keys" in sys.argv else None
