@@ -69,10 +69,9 @@ TEST(PageKeys, TextGivesOneKeyACharacter) {
       {"a1 ", {"a", "1", " "}, false},
       {utf8(u8"ｱ＃"), {"ｱ", "＃"}, false},
       {utf8(u8"山😀田"), {"山", unsavable, "田"}, true},
-      {"
-	", {}, false},
-      {"aÿ" "b", {"a", "b"}, true},
-      {"å±", {}, true},
+      {"\r\n\t\x7f", {}, false},
+      {"a\xff" "b", {"a", "b"}, true},
+      {"\xe5\xb1", {}, true},
       {"", {}, false},
   };
   for (const Case& c : cases) {
