@@ -521,4 +521,5 @@ def main():
     print("ok")
 
 
-main()
+if __name__ == "__main__":
+    main()
