@@ -70,7 +70,7 @@ TEST(PageKeys, TextGivesOneKeyACharacter) {
       {utf8(u8"ｱ＃"), {"ｱ", "＃"}, false},
       {utf8(u8"山😀田"), {"山", unsavable, "田"}, true},
       {"\r\n\t\x7f", {}, false},
-      {"a\xff" "b", {"a", "b"}, true},
+      {"a\377b", {"a", "b"}, true},
       {"\xe5\xb1", {}, true},
       {"", {}, false},
   };
