@@ -293,6 +293,61 @@ def test_class_list(browser, url):
     check(browser.evaluate(chosen) == "3年2組", "the class used last is chosen after a reload")
 
 
+def test_moving_in(browser, url, work):
+    """Files picked for a class: the class folder's own names within their bounds are
+    read byte for byte; the rest is named with the reason and left out; a zip that is
+    none is told."""
+    browser.send("Page.navigate", {"url": url})
+    browser.home()
+    files = {
+        "MIXDESK.CFG": b"0\r\n" + b"-1\r\n" * 56,
+        "SEITO.DAT": "1\r\n\"山田太郎\",\"山田\"\r\n".encode("cp932"),
+        "MIXDESK.RULES": b"#" * (64 * 1024 + 1),  # one byte over the rules' bound
+        "notes.txt": b"not a class file",
+        ".DS_Store": b"\0",  # a Mac's own, left out without a word
+    }
+    paths = []
+    for name, data in files.items():
+        path = os.path.join(work, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        paths.append(path)
+    pick_files(browser, "#pick-files", paths)
+    asked = browser.answer(expect="次のファイルは読み込みません")
+    for told in ("MIXDESK.RULES：大きすぎます（65536 バイトまで）",
+                 "notes.txt：クラスのファイルではありません", "残りの 2 個のファイル"):
+        check(told in asked, f"{told!r} not in {asked!r}")
+    check(".DS_Store" not in asked, "a Mac's own file named")
+    browser.answer("持ち込み", expect="読み込んだクラスの名前")
+    check(browser.home() == ["持ち込み"], "the class read in")
+    for name in ("MIXDESK.CFG", "SEITO.DAT"):
+        check(browser.read_file(f"/classes/持ち込み/{name}") == files[name], f"{name} changed")
+    check(browser.read_file("/classes/持ち込み/MIXDESK.RULES") is None, "the rules taken")
+
+    broken = os.path.join(work, "broken.zip")
+    with open(broken, "wb") as f:
+        f.write(b"PK\3\4 not a zip at all")
+    pick_files(browser, "#pick-files", [broken])
+    browser.answer(expect="「broken.zip」は読める zip ファイルではありません")
+    check(browser.home() == ["持ち込み"], "a class made from a broken zip")
+
+    # The companions' view gets the class folder and an empty container, and the list
+    # comes back when the teacher goes back.
+    browser.evaluate("window.opened = []; window.mixdeskTools = { open(folder, element) {"
+                     " opened.push([folder, element.id, element.childElementCount]); },"
+                     " close() { opened.push('closed'); } };")
+    browser.class_button("持ち込み", "名簿・規則・記録")
+    browser.wait_until("opened.length === 1", "the companions' view not opened")
+    check(browser.evaluate("opened[0]") == ["/classes/持ち込み", "tools", 0],
+          f"opened with {browser.evaluate('opened[0]')}")
+    browser.click("document.getElementById('tools-back')", "back from the companions")
+    check(browser.home() == ["持ち込み"], "the class list after the companions")
+    check(browser.evaluate("opened[1]") == "closed", "the companions' view not closed")
+    browser.class_button("持ち込み", "削除")
+    browser.answer(expect="削除しますか")
+    check(browser.home() == [], "the class read in not deleted")
+
+
 def test_settings_and_reload(browser, url):
     """Seat 7 closed in the layout editor; a reload in the settings menu keeps it."""
     start(browser)
@@ -436,7 +491,12 @@ def test_seat_change(browser, url, zip_in, out_first, out_second):
                                   ".map(b => String.fromCharCode(b)).join(''))")
         with open(out, "wb") as f:
             f.write(base64.b64decode(zipped))
-        browser.send("Page.reload")
+        # The program's end offers the way back to the class list, the class chosen.
+        browser.wait_until("!document.getElementById('ended').hidden", "no way back")
+        browser.click("document.getElementById('ended-back')", "back to the class list")
+        browser.home()
+        check(browser.evaluate("document.querySelector('#classes tr.chosen').dataset.name")
+              == CLASS, "the class is not chosen after its seat change")
     check_quiet(browser, url)
 
 
@@ -510,6 +570,11 @@ def main():
             keys = sys.argv[sys.argv.index("--keys") + 1] if "--keys" in sys.argv else None
             screenshot(browser, url, keys, out)
         else:
+            work = tempfile.mkdtemp(prefix="mixdesk-files-")
+            try:
+                test_moving_in(browser, url, work)
+            finally:
+                shutil.rmtree(work, ignore_errors=True)
             test_class_list(browser, url)
             test_settings_and_reload(browser, url)
             browser.send("Page.reload")
