@@ -484,19 +484,30 @@ def test_seat_change(browser, url, zip_in, out_first, out_second):
     check("SEITO.DAT" in asked and "MIXDESK.CFG" in asked, f"the files read: {asked!r}")
     browser.wait_until(f"document.getElementById('notice').textContent.includes('{CLASS}')",
                        "the class read in is not told")
-    for out in (out_first, out_second):
-        start(browser)
-        seat_change(browser)
-        zipped = browser.evaluate(f"btoa(Array.from(Module.mixdeskZipClass('{CLASS}'))"
-                                  ".map(b => String.fromCharCode(b)).join(''))")
-        with open(out, "wb") as f:
-            f.write(base64.b64decode(zipped))
-        # The program's end offers the way back to the class list, the class chosen.
-        browser.wait_until("!document.getElementById('ended').hidden", "no way back")
-        browser.click("document.getElementById('ended-back')", "back to the class list")
-        browser.home()
-        check(browser.evaluate("document.querySelector('#classes tr.chosen').dataset.name")
-              == CLASS, "the class is not chosen after its seat change")
+    downloads = tempfile.mkdtemp(prefix="mixdesk-downloads-")
+    browser.send("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads},
+                 session=False)
+    try:
+        for out in (out_first, out_second):
+            start(browser)
+            seat_change(browser)
+            # The program's end offers the way back to the class list, the class chosen.
+            browser.wait_until("!document.getElementById('ended').hidden", "no way back")
+            browser.click("document.getElementById('ended-back')", "back to the class list")
+            browser.home()
+            check(browser.evaluate("document.querySelector('#classes tr.chosen').dataset.name")
+                  == CLASS, "the class is not chosen after its seat change")
+            # Saved out through the list's button, as the browser downloads it.
+            browser.class_button(CLASS, "保存")
+            browser.answer(expect="zip ファイルにして保存します")
+            saved = os.path.join(downloads, CLASS + ".zip")
+            end = time.time() + TIMEOUT
+            while not os.path.exists(saved) and time.time() < end:
+                time.sleep(0.05)
+            check(os.path.exists(saved), f"no {CLASS}.zip downloaded: {os.listdir(downloads)}")
+            shutil.move(saved, out)
+    finally:
+        shutil.rmtree(downloads, ignore_errors=True)
     check_quiet(browser, url)
 
 
