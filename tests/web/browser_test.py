@@ -377,6 +377,14 @@ def test_settings_and_reload(browser, url):
     first = browser.evaluate("Module.canvas.toDataURL()")
     browser.wait_until(f"Module.canvas.toDataURL() !== {json.dumps(first)}",
                        "the canvas never blinked")
+    # A blink redraws the rows it changed only: the canvas is then the picture drawn whole
+    # (as a resize draws it), at each of a few blinks.
+    same = ("(() => { const drawn = Module.canvas.toDataURL(); dispatchEvent(new Event('resize'));"
+            " return drawn === Module.canvas.toDataURL(); })()")
+    for _ in range(3):
+        shown = browser.evaluate("Module.canvas.toDataURL()")
+        browser.wait_until(f"Module.canvas.toDataURL() !== {json.dumps(shown)}", "no blink")
+        check(browser.evaluate(same), "the blink's rows drawn differ from the whole picture")
     check(browser.evaluate("Module.mixdeskStatus") is None, "the program ended")
 
 
