@@ -11,6 +11,7 @@ import base64
 import json
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -231,8 +232,10 @@ def check_quiet(browser, url):
     check(urls, "the network log saw no request at all (not even the page)")
     strays = [u for u in urls if u != url]
     check(not strays, f"requests beyond the page: {strays}")
-    thrown = [e for e in browser.events if e["method"] in ("Runtime.exceptionThrown",
-                                                          "Log.entryAdded")]
+    # (The canvas checks' own readback draws the browser's advice; that is the test's.)
+    thrown = [e for e in browser.events if e["method"] == "Runtime.exceptionThrown" or
+              e["method"] == "Log.entryAdded" and
+              "willReadFrequently" not in e["params"]["entry"]["text"]]
     check(not thrown, "the page threw or logged:\n" + "\n".join(browser.console()))
 
 
@@ -386,6 +389,66 @@ def test_settings_and_reload(browser, url):
         browser.wait_until(f"Module.canvas.toDataURL() !== {json.dumps(shown)}", "no blink")
         check(browser.evaluate(same), "the blink's rows drawn differ from the whole picture")
     check(browser.evaluate("Module.mixdeskStatus") is None, "the program ended")
+
+
+def canvas_shows(browser, place, checks):
+    """The canvas, as an X screenshot of the window would be, checked with the window's
+    own picture checker (tests/e2e/window_shot.py): placed at place (x, y, width,
+    height in device pixels of the page), each pixel the picture's pixel its position
+    falls on, the texts in Unifont's dots."""
+    x, y, width, height = place
+    where = browser.evaluate("JSON.stringify([Module.canvas.width, Module.canvas.height, "
+                             "parseFloat(Module.canvas.style.left), "
+                             "parseFloat(Module.canvas.style.top)])")
+    check(json.loads(where) == [width, height, x, y], f"the canvas at {where}, not {place}")
+    rgba = base64.b64decode(browser.evaluate(
+        "(() => { const d = Module.canvas.getContext('2d').getImageData(0, 0, "
+        "Module.canvas.width, Module.canvas.height).data; let s = ''; "
+        "for (let i = 0; i < d.length; i += 32768) "
+        "s += String.fromCharCode.apply(null, d.subarray(i, i + 32768)); return btoa(s); })()"))
+    pixels = bytearray(len(rgba))
+    pixels[0::4], pixels[1::4], pixels[2::4] = rgba[2::4], rgba[1::4], rgba[0::4]
+    fields = [100, 7, 2, 24, width, height, 0, 0, 32, 0, 32, 32, width * 4, 4,
+              0xFF0000, 0xFF00, 0xFF, 8, 256, 0, width, height, 0, 0, 0]
+    here = os.path.dirname(os.path.abspath(__file__))
+    with tempfile.NamedTemporaryFile(suffix=".xwd") as shot:
+        shot.write(struct.pack(">25I", *fields) + bytes(pixels))
+        shot.flush()
+        result = subprocess.run(
+            ["/usr/bin/python3", os.path.join(here, "..", "e2e", "window_shot.py"),
+             "--place", f"0,0,{width},{height}", shot.name, "0,0",
+             os.environ.get("MIXDESK_UNIFONT_HEX", "/usr/share/unifont/unifont_jp.hex"),
+             *checks], capture_output=True, text=True)
+    check(result.returncode == 0, f"the canvas at {place}: {result.stdout}{result.stderr}")
+
+
+def test_scaled_canvas(browser, url):
+    """The picture placed and scaled as the window places and scales it: whole at
+    1280x800, fractional with nearest neighbour at 1920x1080 and 900x700."""
+    title = ["10:30:ならべ丸 Ver.1.1", "11:1:-", "20:30:PUSH SPACE KEY!!", "25:1:-"]
+    for size, place in [((1280, 800), (0, 0, 1280, 800)), ((900, 700), (0, 69, 900, 562)),
+                        ((1920, 1080), (96, 0, 1728, 1080))]:
+        browser.send("Emulation.setDeviceMetricsOverride",
+                     {"width": size[0], "height": size[1], "deviceScaleFactor": 1,
+                      "mobile": False})
+        browser.send("Page.navigate", {"url": url})
+        start(browser)
+        # At a phase of the title's blink where its text shows.
+        end = time.time() + TIMEOUT
+        while True:
+            try:
+                canvas_shows(browser, place, title)
+                break
+            except AssertionError:
+                if time.time() > end:
+                    raise
+                time.sleep(0.1)
+    browser.type("o")
+    browser.wait_for("環 境 設 定", "the settings menu")
+    canvas_shows(browser, (96, 0, 1728, 1080),
+                 ["2:30:<<環 境 設 定>>", "5:28:１：座席配置の設定", "7:28:２：生徒氏名入力",
+                  "9:28:３：メニュー", "13:28:番号で選んでください", "10:1:-", "20:1:-"])
+    browser.send("Emulation.clearDeviceMetricsOverride")
 
 
 def test_input_method(browser, url):
@@ -596,6 +659,7 @@ def main():
                 shutil.rmtree(work, ignore_errors=True)
             test_class_list(browser, url)
             test_settings_and_reload(browser, url)
+            test_scaled_canvas(browser, url)
             browser.send("Page.reload")
             test_input_method(browser, url)
             check_quiet(browser, url)
