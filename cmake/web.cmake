@@ -77,20 +77,28 @@ target_include_directories(mixdesk_web BEFORE PRIVATE ${sjis_dir} ${web_include}
 target_link_libraries(mixdesk_web PRIVATE web_utf8)
 target_link_options(mixdesk_web PRIVATE -fexceptions -sASYNCIFY=1 -sSINGLE_FILE=1
   -sENVIRONMENT=web -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH=1 -lidbfs.js -sEXIT_RUNTIME=1
-  "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString']" -sASYNCIFY_STACK_SIZE=65536)
+  "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','callMain','ccall']"
+  -sASYNCIFY_STACK_SIZE=65536)
+# The class list: the page starts on it and calls main with the class folder chosen.
+target_link_options(mixdesk_web PRIVATE -sINVOKE_RUN=0)
 # The WebAssembly inside the script is compiled from its own bytes at once: compiled
 # asynchronously, the script would first fetch it as a data: address, which the page's
 # Content-Security-Policy (no connection at all) refuses, with an error on the console.
 set_target_properties(mixdesk_web PROPERTIES OUTPUT_NAME mixdesk SUFFIX .js)
 
-# The page: the shell with the program's script inside it.
+# The page: the shell with the program's script inside it, and the companions' script
+# (tools/web/tools.js) when there is one; the same page with a service worker in
+# school/ (index.html, sw.js) for a school's web server.
 set(web_page ${CMAKE_BINARY_DIR}/mixdesk.html)
+set(web_school ${CMAKE_BINARY_DIR}/school)
+file(GLOB web_tools_script CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/tools.js)
 add_custom_command(
-  OUTPUT ${web_page}
+  OUTPUT ${web_page} ${web_school}/index.html ${web_school}/sw.js
   COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/web/make_page.py
           ${CMAKE_SOURCE_DIR}/tools/web/shell.html $<TARGET_FILE:mixdesk_web> ${web_page}
+          --tools ${CMAKE_SOURCE_DIR}/tools/web/tools.js --school ${web_school}
   DEPENDS mixdesk_web ${CMAKE_SOURCE_DIR}/tools/web/shell.html ${CMAKE_SOURCE_DIR}/tools/web/make_page.py
-          ${CMAKE_SOURCE_DIR}/tools/web/tools.js
+          ${web_tools_script}
   VERBATIM)
 add_custom_target(web_page ALL DEPENDS ${web_page})
 

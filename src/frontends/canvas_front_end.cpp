@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -23,11 +24,18 @@ constexpr int kHeight = 400;
 // The page's side (the shell, tools/web/shell.html, keeps the queue and the canvas):
 // JavaScript, which clang-format would take for C++.
 // clang-format off
-EM_JS(void, pagePutFrame, (const std::uint8_t* rgba, int width, int height),
-      { Module.mixdeskPutFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+// The picture (RGBA), of which rows first..last changed since the last one put.
+EM_JS(void, pagePutFrame, (const std::uint8_t* rgba, int width, int height, int first, int last), {
+  Module.mixdeskPutFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, first,
+                         last);
+});
 EM_JS(void, pageSetRows, (const char* rows),
       { Module.mixdeskRows = UTF8ToString(rows).split("\n"); });
-// The next key event queued as "C<key>" (Ctrl held) or "-<key>", or null when none is.
+// Where the cursor is (row and column from 1): the page's text field for the input
+// method sits over that cell, so that its composition and candidates show at the prompt.
+EM_JS(void, pageSetCursor, (int row, int column), { Module.mixdeskSetCursor(row, column); });
+// The next key event queued as "C<key>" (Ctrl held), "-<key>", or "T<text>" (text the
+// page's text field was given, the input method's commits among it), or null when none is.
 EM_JS(char*, pageTakeKey, (), {
   const key = Module.mixdeskTakeKey();
   if (key === null) return 0;
@@ -81,21 +89,37 @@ class CanvasFrontEnd : public FrontEnd {
   void show(const ScreenModel& model) {
     Frame frame = renderFrame(model, blinkShown(model));
     if (frame != shown_) {
+      // Only the picture rows that changed go to the canvas (a blink changes a few).
+      int first = 0;
+      int last = kHeight - 1;
+      if (shown_.size() == frame.size()) {
+        const auto rowDiffers = [&](int y) {
+          return !std::equal(frame.begin() + y * kWidth, frame.begin() + (y + 1) * kWidth,
+                             shown_.begin() + y * kWidth);
+        };
+        while (!rowDiffers(first)) ++first;  // some row differs: frame != shown_
+        while (!rowDiffers(last)) --last;
+      }
       rgba_.resize(frame.size() * 4);
-      for (std::size_t i = 0; i < frame.size(); ++i) {
+      for (std::size_t i = std::size_t(first) * kWidth; i < std::size_t(last + 1) * kWidth; ++i) {
         const Rgb colour = paletteColour(frame[i]);
         rgba_[4 * i] = colour.red;
         rgba_[4 * i + 1] = colour.green;
         rgba_[4 * i + 2] = colour.blue;
         rgba_[4 * i + 3] = 255;
       }
-      pagePutFrame(rgba_.data(), kWidth, kHeight);
+      pagePutFrame(rgba_.data(), kWidth, kHeight, first, last);
       shown_ = std::move(frame);
     }
     std::string rows = model.dumpText();  // UTF-8
     if (rows != rows_) {
       pageSetRows(rows.c_str());
       rows_ = std::move(rows);
+    }
+    if (model.cursorRow() != cursorRow_ || model.cursorColumn() != cursorColumn_) {
+      cursorRow_ = model.cursorRow();
+      cursorColumn_ = model.cursorColumn();
+      pageSetCursor(cursorRow_, cursorColumn_);
     }
   }
 
@@ -106,6 +130,15 @@ class CanvasFrontEnd : public FrontEnd {
       std::string text = event;
       std::free(event);
       if (text.empty()) continue;
+      if (text[0] == 'T') {
+        bool refused = false;
+        for (std::string& key : keysForPageText(std::string_view(text).substr(1), refused)) {
+          model.pushKey(std::move(key));
+          queued = true;
+        }
+        if (refused) beep();
+        continue;
+      }
       const bool control = text[0] == 'C';
       const std::string_view name = std::string_view(text).substr(1);
       std::string key = keyForPageKey(name, control);
@@ -139,6 +172,8 @@ class CanvasFrontEnd : public FrontEnd {
   Frame shown_;
   std::vector<std::uint8_t> rgba_;
   std::string rows_;
+  int cursorRow_ = -1;
+  int cursorColumn_ = -1;
 };
 
 }  // namespace

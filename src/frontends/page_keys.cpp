@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "frontends/special_keys.h"
+#include "services/line_editor.h"
 #include "services/sjis.h"
 #include "services/utf8_decoder.h"
 
@@ -41,6 +42,27 @@ std::string keyForPageKey(std::string_view key, bool control) {
     return sjis;
   }
   return {};
+}
+
+std::vector<std::string> keysForPageText(std::string_view utf8, bool& refused) {
+  std::vector<std::string> keys;
+  refused = false;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const Utf8Char decoded = decodeUtf8(utf8.substr(pos));
+    const std::size_t length = decoded.length > 0 ? decoded.length : 1;
+    std::string sjis;
+    if (decoded.status == Utf8Char::Status::Complete && decoded.codePoint >= 0x20 &&
+        decoded.codePoint != 0x7F && codePointToSjis(decoded.codePoint, sjis) && !sjis.empty()) {
+      keys.push_back(std::move(sjis));
+    } else if (decoded.status == Utf8Char::Status::Complete && decoded.codePoint >= 0x80) {
+      refused = true;
+      keys.push_back(std::string(kUnsavableKeyPrefix) + std::string(utf8.substr(pos, length)));
+    } else if (decoded.status != Utf8Char::Status::Complete) {
+      refused = true;
+    }
+    pos += length;
+  }
+  return keys;
 }
 
 }  // namespace mixdesk

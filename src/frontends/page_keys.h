@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mixdesk {
 
@@ -12,5 +13,12 @@ namespace mixdesk {
 // their codes, a character its Shift-JIS bytes; empty for a key that gives none (F11,
 // which the page keeps for full screen, a modifier, a character without Shift-JIS).
 std::string keyForPageKey(std::string_view key, bool control);
+
+// The keys of text the page's text field was given (typed, or committed by the input
+// method), as the window's text events give them: each character one key in Shift-JIS;
+// a character without a Shift-JIS form is refused (refused set, for the beep) and goes
+// on to the line input marked with kUnsavableKeyPrefix, which names it. Control
+// characters and broken UTF-8 give no key.
+std::vector<std::string> keysForPageText(std::string_view utf8, bool& refused);
 
 }  // namespace mixdesk

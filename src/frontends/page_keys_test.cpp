@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "frontends/special_keys.h"
+#include "services/line_editor.h"
 #include "support/utf8.h"
 
 namespace mixdesk {
@@ -48,6 +50,34 @@ TEST(PageKeys, NamesGiveTheWindowsKeyTexts) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(keyForPageKey(c.name, c.control), c.key) << c.name << " control " << c.control;
+  }
+}
+
+// Text from the page's text field (the input method's commits among it) gives one key a
+// character, as the window's text events do: a character Shift-JIS cannot hold is refused
+// and passed on marked, so that the line input names it; control characters and broken
+// bytes give nothing.
+TEST(PageKeys, TextGivesOneKeyACharacter) {
+  const std::string unsavable = std::string(kUnsavableKeyPrefix) + utf8(u8"😀");
+  struct Case {
+    std::string text;
+    std::vector<std::string> keys;
+    bool refused;
+  };
+  const Case cases[] = {
+      {utf8(u8"山田"), {"山", "田"}, false},
+      {"a1 ", {"a", "1", " "}, false},
+      {utf8(u8"ｱ＃"), {"ｱ", "＃"}, false},
+      {utf8(u8"山😀田"), {"山", unsavable, "田"}, true},
+      {"\r\n\t\x7f", {}, false},
+      {"a\377b", {"a", "b"}, true},
+      {"\xe5\xb1", {}, true},
+      {"", {}, false},
+  };
+  for (const Case& c : cases) {
+    bool refused = !c.refused;
+    EXPECT_EQ(keysForPageText(c.text, refused), c.keys) << c.text;
+    EXPECT_EQ(refused, c.refused) << c.text;
   }
 }
 

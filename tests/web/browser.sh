@@ -1,13 +1,8 @@
 #!/usr/bin/env bash
-# Builds the browser's page into the given folder (two jobs, beside the rest of the
-# suite) and runs its test in headless Chromium (browser_test.py).
+# The page built by build.sh in headless Chromium (browser_test.py): the class list, the
+# settings menu over a reload, the input method; then the school server's folder offline.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=$1
-# The page is built without the suite's sanitizers (emscripten has its own compiler).
-unset ASAN_OPTIONS UBSAN_OPTIONS
-MIXDESK_WEB_BUILD=$build MIXDESK_JOBS=2 "$here/../../web" >"$build.log" 2>&1 || {
-  tail -40 "$build.log"
-  exit 1
-}
-exec /usr/bin/python3 "$here/browser_test.py" "$build/mixdesk.html"
+/usr/bin/python3 "$here/browser_test.py" "$build/mixdesk.html"
+exec /usr/bin/python3 "$here/browser_test.py" "$build/mixdesk.html" --school "$build/school"
