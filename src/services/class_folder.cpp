@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
@@ -202,7 +203,11 @@ void removeStaleFolders(const std::string& base, const std::string& prefix) {
   closedir(folder);
 }
 
+// The end signal the handler of NotedEndSignals noted last, 0 while none came.
+volatile std::sig_atomic_t gNotedEndSignal = 0;
+
 void noteSignal(int signal) {
+  gNotedEndSignal = signal;
   noteTerminationSignal(signal);
 }
 
@@ -273,7 +278,7 @@ bool NotedEndSignals::noting() {
 }
 
 NotedEndSignals::NotedEndSignals() {
-  ++gNotingObjects;
+  if (gNotingObjects++ == 0) gNotedEndSignal = 0;
   for (int i = 0; i < 3; ++i) {
     struct sigaction noting {};
     noting.sa_handler = noteSignal;
@@ -286,7 +291,14 @@ NotedEndSignals::NotedEndSignals() {
 
 NotedEndSignals::~NotedEndSignals() {
   for (int i = 0; i < 3; ++i) sigaction(kEndSignals[i], &previous_[i], nullptr);
-  --gNotingObjects;
+  if (--gNotingObjects > 0) return;
+  // A signal that came after the work last listened for one would go with the handlers:
+  // it ends the program now, as it would have ended it without them.
+  const int signal = gNotedEndSignal;
+  gNotedEndSignal = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (kEndSignals[i] == signal && previous_[i].sa_handler == SIG_DFL) endBy(signal);
+  }
 }
 
 void NotedEndSignals::endIfNoted() {
@@ -294,6 +306,8 @@ void NotedEndSignals::endIfNoted() {
 }
 
 void NotedEndSignals::endBy(int signal) {
+  // What the program has printed so far is not lost with it.
+  std::fflush(nullptr);
   std::signal(signal, SIG_DFL);
   sigset_t one;
   sigemptyset(&one);

@@ -119,7 +119,8 @@ class TemporaryFolder {
 // The end signals (SIGTERM, SIGHUP, SIGINT) noted instead of ending the program while
 // the object lives, so that the work in progress hears them (Terminated) and unwinds;
 // endBy() then ends the program by the signal as it would have ended. A signal ignored
-// when the object is made stays ignored.
+// when the object is made stays ignored; one noted and not acted on when the last such
+// object goes ends the program then.
 class NotedEndSignals {
  public:
   NotedEndSignals();

@@ -52,6 +52,20 @@ class Browser:
         self.session = None
 
     def send(self, method, params=None, session=True):
+        if method in ("Page.reload", "Page.navigate") and session and self.session:
+            # Whatever is asked of the page next is asked of the new document, never of
+            # the one it replaces.
+            try:
+                self.evaluate("window.beforeTheLoad = true")
+            except RuntimeError:
+                pass
+            result = self.send_now(method, params, session)
+            self.wait_until("!window.beforeTheLoad && document.readyState === 'complete'",
+                            "the page did not load")
+            return result
+        return self.send_now(method, params, session)
+
+    def send_now(self, method, params=None, session=True):
         self.next_id += 1
         message = {"id": self.next_id, "method": method, "params": params or {}}
         if session and self.session:
@@ -129,7 +143,17 @@ class Browser:
             except RuntimeError:
                 pass  # the page is not there yet (loading)
             time.sleep(0.05)
-        raise AssertionError(what)
+        state = None
+        try:
+            state = self.evaluate(
+                "JSON.stringify({home: !document.getElementById('home').hidden, "
+                "saved: !!(window.Module && Module.mixdeskSaved), "
+                "ask: !!(document.getElementById('ask') && document.getElementById('ask').open), "
+                "problem: (document.getElementById('ask-problem') || {}).textContent, "
+                "text: (document.getElementById('ask') || {}).textContent})")
+        except RuntimeError as error:
+            state = str(error)
+        raise AssertionError(f"{what} (the page: {state})")
 
     def key(self, key):
         """One key as the keyboard gives it: a character, or a DOM key name."""
@@ -603,6 +627,7 @@ def test_school(browser, folder):
                  {"offline": True, "latency": 0, "downloadThroughput": -1,
                   "uploadThroughput": -1})
     browser.send("Page.reload")
+    browser.home()
     new_class(browser, CLASS)
     start(browser)
     check(browser.evaluate("location.href") == url, "not the page of the school's server")

@@ -17,9 +17,10 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_test import TIMEOUT, Browser, check  # noqa: E402
+from browser_test import TIMEOUT, Browser, check, new_class, start  # noqa: E402
 
-FOLDER = "/classes/3年2組"
+CLASS = "3年2組"
+FOLDER = "/classes/" + CLASS
 CLASS_LIST = ("出席番号,氏名,ふりがな,性別\r\n"
               "1,青木 陽斗,あおき はると,男\r\n2,石井 結衣,いしい ゆい,女\r\n"
               "3,上田 蓮,うえだ れん,男\r\n4,江口 凛,えぐち りん,女\r\n"
@@ -81,25 +82,26 @@ class Tools:
             f.write(base64.b64decode(data))
 
 
+def open_tools(browser):
+    browser.class_button(CLASS, "名簿・規則・記録")
+    browser.wait_until("!!document.querySelector('.mt-root')", "the tools of the class")
+
+
 def run_test(browser, url, shots, downloads):
     browser.send("Emulation.setDeviceMetricsOverride",
                  {"width": 1920, "height": 1080, "deviceScaleFactor": 1, "mobile": False})
     browser.send("Browser.setDownloadBehavior",
                  {"behavior": "allow", "downloadPath": downloads}, session=False)
     browser.send("Page.navigate", {"url": url})
-    browser.wait_for("PUSH SPACE KEY!!", "the title screen")
     tools = Tools(browser, shots)
 
-    # A class folder in the page's storage with its first layout, and the tools over it.
-    tools.evaluate(f"""(() => {{
-      Module.FS.mkdirTree({js(FOLDER)});
-      Module.FS.writeFile({js(FOLDER + '/MIXDESK.CFG')}, {js(LAYOUT)});
-      const area = document.createElement('div');
-      area.id = 'tools-area';
-      area.style.cssText = 'position: fixed; inset: 0; z-index: 10';
-      document.body.append(area);
-      mixdeskTools.open({js(FOLDER)}, area);
-    }})()""")
+    # A new class on the page's class list, with a layout saved once (the seat change may
+    # start at once), and its tools opened from its row.
+    browser.home()
+    new_class(browser, CLASS)
+    browser.home()
+    tools.evaluate(f"Module.FS.writeFile({js(FOLDER + '/MIXDESK.CFG')}, {js(LAYOUT)})")
+    open_tools(browser)
 
     # The class list: its preview first (nothing written), then the import.
     tools.view("import")
@@ -118,31 +120,30 @@ def run_test(browser, url, shots, downloads):
     node = browser.send("DOM.querySelector", {"nodeId": document,
                                               "selector": "[data-id=list-file]"})["nodeId"]
     browser.send("DOM.setFileInputFiles", {"nodeId": node, "files": [listing]})
-    tools.wait_text("tools", "名簿.csv (CP932", "the opened file's preview")
+    tools.wait_text("tools", "名簿.csv（CP932", "the opened file's preview")
     check("かとう ひな" in tools.text("list-preview"), "the opened file's readings")
     os.remove(listing)
     tools.click("list-apply")
-    check(tools.evaluate(f"Module.FS.analyzePath({js(FOLDER + '/SEITO.DAT')}).exists"),
-          "the import wrote no roster")
+    browser.wait_until(f"Module.FS.analyzePath({js(FOLDER + '/SEITO.DAT')}).exists",
+                       "the import wrote no roster")
     check(tools.file(FOLDER + "/SEITO.DAT").startswith("6\r\n"), "the roster's count")
 
-    # A seat change on the canvas with the class: the files moved to the program's folder
-    # and back (the class list page runs it in the class folder itself).
-    tools.evaluate("document.getElementById('tools-area').style.display = 'none'")
-    for name in ("SEITO.DAT", "SEITO.CSV", "MIXDESK.CFG"):
-        tools.evaluate(f"Module.FS.writeFile('/class/{name}', "
-                       f"Module.FS.readFile({js(FOLDER + '/' + name)}))")
+    # A seat change of the class on the canvas, started from the class list; back on the
+    # list when it has ended, the tools again.
+    browser.click("document.getElementById('tools-back')", "back to the class list")
+    start(browser, CLASS)
     browser.type(" ")
     browser.wait_for("前に来たい人の人数は？", "the front-seat question")
     browser.type("\r")
     browser.type("999\r")
-    browser.wait_until("Module.FS.analyzePath('/class/ZASEKI.JSONL').exists",
+    browser.wait_until(f"Module.FS.analyzePath({js(FOLDER + '/ZASEKI.JSONL')}).exists",
                        "the seat change's journal")
     browser.type(" ")
-    for name in ("ZASEKI.JSONL", "ZASEKI.DAT", "MIXDESK.CFG"):
-        tools.evaluate(f"Module.FS.writeFile({js(FOLDER + '/' + name)}, "
-                       f"Module.FS.readFile('/class/{name}'))")
-    tools.evaluate("document.getElementById('tools-area').style.display = ''")
+    browser.wait_until("!document.getElementById('ended').hidden",
+                       "the way back after the seat change")
+    browser.click("document.getElementById('ended-back')", "back after the seat change")
+    browser.home()
+    open_tools(browser)
 
     # The rules: a student not in the class is a problem on its line; saved, `rules check`
     # says it too.
@@ -164,9 +165,9 @@ def run_test(browser, url, shots, downloads):
                        "no problem on line 3 of the rules:\n" + tools.text("rules-problems"))
     tools.shot("tools-rules")
     tools.click("rules-save")
+    tools.wait_text("tools", "MIXDESK.RULES:3:", "rules check's answer")
     check(tools.file(FOLDER + "/MIXDESK.RULES") == FAULTY_RULES.encode().decode("latin-1"),
           "the rules file saved: " + repr(tools.file(FOLDER + "/MIXDESK.RULES")))
-    check("MIXDESK.RULES:3:" in tools.text("tools"), "rules check's answer")
     tools.fill("rules-text", "")
     tools.click("rules-save")
 
@@ -265,6 +266,9 @@ def main():
     try:
         browser.attach()
         run_test(browser, "file://" + page, shots, downloads)
+    except Exception:
+        print("the page's console:\n" + "\n".join(browser.console()), file=sys.stderr)
+        raise
     finally:
         browser.close()
         shutil.rmtree(profile, ignore_errors=True)
