@@ -694,5 +694,4 @@ def main():
     print("ok")
 
 
-if __name__ == "__main__":
-    main()
+main()
