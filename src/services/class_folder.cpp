@@ -230,9 +230,11 @@ TemporaryFolder::TemporaryFolder(const std::string& prefix) {
       throwSystemError(error, pattern);
     }
     const int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // A file system without locks (the browser's) has no clean-up to race with either.
+    const bool busy = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     struct stat held {};
     struct stat named {};
-    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 &&
+    if (fd >= 0 && !busy && fstat(fd, &held) == 0 &&
         lstat(pattern.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
         held.st_ino == named.st_ino) {
       lock_ = fd;
