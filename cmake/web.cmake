@@ -12,6 +12,7 @@ set(web_sjis_sources ${services_sources} ${text_width_sources} ${flow_sources} $
     src/frontends/frame.cpp
     src/frontends/glyphs.cpp
     src/frontends/page_keys.cpp
+    src/frontends/scripted_front_end.cpp
     ${canvas_sources}
     src/programs/web_main.cpp)
 set(web_sjis_outputs)
@@ -100,3 +101,59 @@ add_custom_command(
           ${web_tools_script}
   VERBATIM)
 add_custom_target(web_page ALL DEPENDS ${web_page})
+
+# ---- The companion commands in the page (the class list's import, the rules, history,
+# verify, hand changes, the chart's seats and CSV), called by tools/web/tools.js through
+# mixdesk_tools() while the console program is not running. UTF-8, compiled from src/.
+# libcsv is compiled from Debian's source package (scripts/web-sources puts it there);
+# an Excel workbook is not read in the page (no libzip or expat for emscripten).
+enable_language(C)
+set(MIXDESK_WEB_SOURCES "${CMAKE_SOURCE_DIR}/build/web-sources"
+    CACHE PATH "Where scripts/web-sources put the C libraries' sources")
+if(NOT EXISTS ${MIXDESK_WEB_SOURCES}/libcsv/libcsv.c)
+  message(FATAL_ERROR "No libcsv source in ${MIXDESK_WEB_SOURCES}: run scripts/web-sources "
+                      "(scripts/setup --test runs it)")
+endif()
+add_library(web_csv STATIC ${MIXDESK_WEB_SOURCES}/libcsv/libcsv.c)
+target_include_directories(web_csv PUBLIC ${MIXDESK_WEB_SOURCES}/libcsv)
+target_compile_options(web_csv PRIVATE -w)
+file(CREATE_LINK /usr/include/CLI ${web_include}/CLI SYMBOLIC)
+add_library(web_tools STATIC
+  src/cli/command.cpp
+  src/cli/terminal_text.cpp
+  src/classlist/class_import.cpp
+  src/classlist/csv_table.cpp
+  src/classlist/file_output.cpp
+  src/classlist/text_decoding.cpp
+  ${CMAKE_SOURCE_DIR}/tools/web/workbook_absent.cpp
+  src/chart/chart_model.cpp
+  src/chart/chart_source.cpp
+  src/chart/chart_text.cpp
+  src/chart/report_reader.cpp
+  src/commands/hand_change_command.cpp
+  src/commands/hand_changes.cpp
+  src/commands/history.cpp
+  src/commands/journal_command.cpp
+  src/commands/page_tools.cpp
+  src/commands/roster_command.cpp
+  src/commands/rules_command.cpp
+  src/commands/verify.cpp)
+target_include_directories(web_tools PRIVATE ${web_include})
+target_link_libraries(web_tools PUBLIC web_utf8 web_csv)
+target_link_libraries(mixdesk_web PRIVATE web_tools)
+target_sources(mixdesk_web PRIVATE ${CMAKE_SOURCE_DIR}/tools/web/gettext_shim.cpp)
+# The commands' messages in Japanese: the catalogue inside the page, where tr() looks.
+set(web_catalogue ${CMAKE_BINARY_DIR}/locale/ja/LC_MESSAGES/mixdesk.mo)
+find_program(MSGFMT msgfmt REQUIRED)
+add_custom_command(
+  OUTPUT ${web_catalogue}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/locale/ja/LC_MESSAGES
+  COMMAND ${MSGFMT} --check -o ${web_catalogue} ${CMAKE_SOURCE_DIR}/po/ja.po
+  DEPENDS ${CMAKE_SOURCE_DIR}/po/ja.po
+  VERBATIM)
+add_custom_target(web_catalogue DEPENDS ${web_catalogue})
+add_dependencies(mixdesk_web web_catalogue)
+target_link_options(mixdesk_web PRIVATE
+  "SHELL:--embed-file ${web_catalogue}@/usr/share/locale/ja/LC_MESSAGES/mixdesk.mo")
+set_property(TARGET mixdesk_web APPEND PROPERTY LINK_DEPENDS ${web_catalogue})
+# ---- end of the companion commands in the page

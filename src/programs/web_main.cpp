@@ -2,13 +2,17 @@
 // the page names as the first argument (a folder of /classes, mounted from the browser's
 // storage before the page calls main).
 #include <emscripten.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "app/front_end_run.h"
+#include "commands/page_tools.h"
 #include "frontends/canvas_front_end.h"
 #include "frontends/frame.h"
 #include "roster/class_details.h"
@@ -31,6 +35,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mixdesk_place_frame(int width, int height, 
   placement[2] = place.width;
   placement[3] = place.height;
 }
+
+// ---- The companion commands in the page (tools/web/tools.js): one JSON request, one
+// JSON answer, called while the console program is not running. The answer stays
+// valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mixdesk_tools(const char* request) {
+  static std::string answer;
+  static bool japanese = false;
+  if (!japanese) {
+    // The page speaks to Japanese teachers: the commands' messages in Japanese, from
+    // the catalogue inside the page, whatever language the browser names.
+    setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    // emscripten starts with the file creation mask 0777: files the commands make would
+    // be made unreadable (mode 0). The mask Linux users have instead.
+    umask(022);
+    japanese = true;
+  }
+  answer = mixdesk::pageToolsCall(request);
+  return answer.c_str();
+}
+// ---- end of the companion commands in the page
 
 // The class list's side: which files a class folder brought into the page may hold, and
 // how long each may be, as the program reads them (-1: not a file of a class folder).

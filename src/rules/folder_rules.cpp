@@ -35,8 +35,12 @@ RuleStudents readRuleStudents(const LoadedClass& loaded) {
 }
 
 FolderRules loadFolderRules(const LoadedClass& loaded, const LastSeatingReader& readLastSeating) {
+  return checkFolderRules(loaded, readRulesFile(), readLastSeating);
+}
+
+FolderRules checkFolderRules(const LoadedClass& loaded, std::optional<RulesFile> file,
+                             const LastSeatingReader& readLastSeating) {
   FolderRules out;
-  std::optional<RulesFile> file = readRulesFile();
   if (!file) return out;
   out.present = true;
   out.rules = std::move(file->rules);

@@ -10,6 +10,7 @@
 
 #include "rules/rule_problem.h"
 #include "rules/rules_check.h"
+#include "rules/rules_file.h"
 #include "rules/seat_rules.h"
 
 namespace mixdesk {
@@ -47,5 +48,11 @@ RuleStudents readRuleStudents(const LoadedClass& loaded);
 // Reads and checks the rules file of the current directory against the class, the last
 // seating from readLastSeating.
 FolderRules loadFolderRules(const LoadedClass& loaded, const LastSeatingReader& readLastSeating);
+
+// Checks rules read from a rules file's text (none: the folder has no rules file) as
+// loadFolderRules checks the folder's own, against the class and the last seating from
+// readLastSeating: a text being edited is checked before it is saved.
+FolderRules checkFolderRules(const LoadedClass& loaded, std::optional<RulesFile> file,
+                             const LastSeatingReader& readLastSeating);
 
 }  // namespace mixdesk

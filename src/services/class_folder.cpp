@@ -442,4 +442,76 @@ bool entryExists(const std::string& name) {
   return lstat(name.c_str(), &info) == 0;
 }
 
+CapturedOutput::CapturedOutput() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const char* folder = std::getenv("TMPDIR");
+  const std::string base =
+      std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/mixdesk-output-";
+  for (int k = 0; k < 2; ++k) {
+    // A named file, removed at the end: the browser's file system loses what is written
+    // through a second descriptor of a file already removed.
+    paths_[k] = base + "XXXXXX";
+    files_[k] = mkstemp(paths_[k].data());
+    if (files_[k] < 0) paths_[k].clear();
+    saved_[k] = dup(k + 1);
+    if (files_[k] < 0 || saved_[k] < 0 || dup2(files_[k], k + 1) < 0) {
+      const int error = errno;
+      restore();
+      throwSystemError(error, base);
+    }
+  }
+}
+
+CapturedOutput::~CapturedOutput() {
+  restore();
+}
+
+void CapturedOutput::restore() noexcept {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  for (int k = 0; k < 2; ++k) {
+    if (saved_[k] >= 0) {
+      dup2(saved_[k], k + 1);
+      close(saved_[k]);
+      saved_[k] = -1;
+    }
+    if (files_[k] >= 0) {
+      close(files_[k]);
+      files_[k] = -1;
+    }
+    if (!paths_[k].empty()) {
+      unlink(paths_[k].c_str());
+      paths_[k].clear();
+    }
+  }
+}
+
+namespace {
+
+std::string capturedText(int fd) {
+  std::string text;
+  char piece[4096];
+  for (off_t at = 0;;) {
+    const ssize_t n = pread(fd, piece, sizeof piece, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(piece, static_cast<std::size_t>(n));
+    at += n;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string CapturedOutput::out() {
+  std::fflush(stdout);
+  return capturedText(files_[0]);
+}
+
+std::string CapturedOutput::err() {
+  std::fflush(stderr);
+  return capturedText(files_[1]);
+}
+
 }  // namespace mixdesk

@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -152,6 +153,27 @@ class UnsyncedFolder {
   ~UnsyncedFolder();
   UnsyncedFolder(const UnsyncedFolder&) = delete;
   UnsyncedFolder& operator=(const UnsyncedFolder&) = delete;
+};
+
+// The standard output and standard error of this process caught while the object lives,
+// each in a temporary file of TMPDIR (or /tmp), removed at the end: what a companion
+// command says, for a caller that shows it elsewhere (the page's tools). Both are put
+// back as they were at the end.
+class CapturedOutput {
+ public:
+  CapturedOutput();
+  ~CapturedOutput();
+  CapturedOutput(const CapturedOutput&) = delete;
+  CapturedOutput& operator=(const CapturedOutput&) = delete;
+  // What was written to each since the start (the capture goes on).
+  std::string out();
+  std::string err();
+
+ private:
+  void restore() noexcept;
+  int files_[2] = {-1, -1};
+  int saved_[2] = {-1, -1};
+  std::string paths_[2];
 };
 
 }  // namespace mixdesk
