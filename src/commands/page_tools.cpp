@@ -38,6 +38,7 @@
 #include "seatchange/rules_in_force.h"
 #include "services/class_folder.h"
 #include "services/fatal.h"
+#include "services/sequential_file.h"
 #include "services/sjis.h"
 
 namespace mixdesk {
@@ -61,8 +62,13 @@ class InFolder {
       throw RequestError(formatMessage(tr("cannot change to directory '%s'"), folder.c_str()) +
                          ": " + std::strerror(errno));
     }
+    // The page puts the class folder into the browser's storage itself after every call;
+    // a sync of a file from inside a call would wait for that storage, which a call from
+    // the page cannot (it returned before its files were written).
+    sequential_file_detail::setUnsyncedFolder(".");
   }
   ~InFolder() {
+    sequential_file_detail::setUnsyncedFolder("");
     if (!back_.empty() && chdir(back_.c_str()) != 0) std::perror(back_.c_str());
   }
   InFolder(const InFolder&) = delete;
@@ -302,6 +308,8 @@ Json importList(const Json& request) {
     replaceWholeFile(name, bytes);
     const std::string path = temporary.path() + "/" + name;
     if (chdir(folder.c_str()) != 0) throw RequestError(std::strerror(errno));
+    // Back in the class folder, whose files the page syncs itself (see InFolder).
+    sequential_file_detail::setUnsyncedFolder(".");
     RosterImportRequest importing;
     importing.file = path;
     importing.dryRun = !flagOf(request, "apply");
