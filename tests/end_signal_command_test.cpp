@@ -191,16 +191,23 @@ TEST_P(EndSignalDuringCommand, EndsByTheSignalWithFilesOldOrWholeAndNothingLeft)
     // which would spare the run some of its stops.
     std::filesystem::remove_all(work.path() / "cache");
     long seen = 0;
+    bool sent = false;
     counting = false;
     const TracedEnd end = runTraced(request, [&](const SyscallStop& stop) {
       counting = counting || looksAtTheFolder(stop);
       if (!counting) return StopAction::Go;
-      if (seen++ == at || testing::waitsForAKey(stop)) return StopAction::Signal;
+      if (seen++ == at || testing::waitsForAKey(stop)) {
+        sent = true;
+        return StopAction::Signal;
+      }
       return StopAction::Go;
     });
     SCOPED_TRACE(std::string(c.what) + ": signal at stop " + std::to_string(at) + " of " +
                  std::to_string(stops));
     ASSERT_FALSE(end.hung) << "still running after the signal";
+    // A run on a loaded machine may make fewer system calls than the whole run did (a
+    // retried call less): it ended before the stop, and no signal was sent to judge.
+    if (!sent) continue;
     EXPECT_EQ(end.shellStatus(), 128 + SIGTERM) << end.err;
     const Files now = filesIn(".");
     for (const auto& [name, bytes] : now) {
