@@ -203,4 +203,49 @@ void printHelpHint(const std::string& command) {
   std::fprintf(stderr, tr("Try '%s --help' for more information.\n"), command.c_str());
 }
 
+std::string commandPath(const CLI::App* app) {
+  std::string path;
+  for (; app != nullptr; app = app->get_parent()) {
+    path = path.empty() ? app->get_name() : app->get_name() + " " + path;
+  }
+  return path;
+}
+
+int reportUsage(const std::string& what, const std::string& helpCommand) {
+  std::fprintf(stderr, "mixdesk: %s\n", what.c_str());
+  printHelpHint(helpCommand);
+  return kCommandUsage;
+}
+
+std::optional<int> parseCommands(CLI::App& app, const std::vector<Command>& commands, int argc,
+                                 char** argv, const std::function<void()>& printWholeHelp) {
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    for (const Command& command : commands) {
+      if (command.app->parsed()) {
+        const CLI::App* asked = command.app;
+        while (!asked->get_subcommands().empty()) asked = asked->get_subcommands().front();
+        std::fputs(asked->help(commandPath(asked->get_parent())).c_str(), stdout);
+        return kCommandOk;
+      }
+    }
+    if (printWholeHelp) printWholeHelp();
+    return kCommandOk;
+  } catch (const CLI::ParseError& error) {
+    const CLI::App* where = &app;
+    for (const Command& command : commands) {
+      if (command.app->parsed()) where = command.app;
+    }
+    return reportUsage(usageMessage(error, app), commandPath(where));
+  }
+  // A word left over: an unknown option or command ("rules chek"), or one argument too many.
+  if (const std::string unknown = unknownSubcommandMessage(app); !unknown.empty()) {
+    const CLI::App* where = &app;
+    while (!where->get_subcommands().empty()) where = where->get_subcommands().front();
+    return reportUsage(unknown, commandPath(where));
+  }
+  return std::nullopt;
+}
+
 }  // namespace mixdesk

@@ -5,7 +5,9 @@
 
 #include <CLI/CLI.hpp>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace mixdesk {
 
@@ -41,5 +43,19 @@ void printCommandError(const std::string& name, const std::string& message);
 // Prints, after a wrong command line, where its help is: "Try 'COMMAND --help' for more
 // information." on standard error (command: "mixdesk", "mixdesk chart", ...).
 void printHelpHint(const std::string& command);
+
+// The words that ask for an application's help: "mixdesk", "mixdesk rules check".
+std::string commandPath(const CLI::App* app);
+
+// Prints "mixdesk: WHAT" and where the help of helpCommand is on standard error; gives
+// kCommandUsage.
+int reportUsage(const std::string& what, const std::string& helpCommand);
+
+// Parses the command line for the commands added to app (the top level). Gives the exit
+// status when the line ends with the parse: a command's --help printed (the innermost
+// one given, "rules check"; printWholeHelp when none was given), or a wrong line told
+// on standard error. Gives nothing when the line is to be run.
+std::optional<int> parseCommands(CLI::App& app, const std::vector<Command>& commands, int argc,
+                                 char** argv, const std::function<void()>& printWholeHelp);
 
 }  // namespace mixdesk

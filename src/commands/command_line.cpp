@@ -42,12 +42,6 @@ struct Options {
 };
 
 // Says what is wrong with the command line the way Linux programs do.
-int reportUsage(const std::string& what, const std::string& helpCommand) {
-  std::fprintf(stderr, "mixdesk: %s\n", what.c_str());
-  printHelpHint(helpCommand);
-  return kExitUsage;
-}
-
 // The help of mixdesk itself, then its commands with what each does.
 void printHelp(const std::vector<Command>& commands) {
   std::fputs(tr(kHelpText), stdout);
@@ -57,14 +51,6 @@ void printHelp(const std::vector<Command>& commands) {
     std::printf("  %-10s %s\n", command.app->get_name().c_str(),
                 command.app->get_description().c_str());
   }
-}
-
-std::string commandPath(const CLI::App* app) {
-  std::string path;
-  for (; app != nullptr; app = app->get_parent()) {
-    path = path.empty() ? app->get_name() : app->get_name() + " " + path;
-  }
-  return path;
 }
 
 }  // namespace
@@ -82,32 +68,10 @@ int runCommandLine(int argc, char** argv, AddCommands addCommands, const Console
   CLI::Option* directoryOption = app.add_option("-C,--directory", options.directory);
   std::vector<Command> commands = addCommands(app);
   localiseHelp(app);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    // A subcommand's --help: the help of the innermost one given ("rules check").
-    for (const Command& command : commands) {
-      if (command.app->parsed()) {
-        const CLI::App* asked = command.app;
-        while (!asked->get_subcommands().empty()) asked = asked->get_subcommands().front();
-        std::fputs(asked->help(commandPath(asked->get_parent())).c_str(), stdout);
-        return EXIT_SUCCESS;
-      }
-    }
-    printHelp(commands);
-    return EXIT_SUCCESS;
-  } catch (const CLI::ParseError& error) {
-    const CLI::App* where = &app;
-    for (const Command& command : commands) {
-      if (command.app->parsed()) where = command.app;
-    }
-    return reportUsage(usageMessage(error, app), commandPath(where));
-  }
-  // A word left over: an unknown option or command ("rules chek"), or one argument too many.
-  if (const std::string unknown = unknownSubcommandMessage(app); !unknown.empty()) {
-    const CLI::App* where = &app;
-    while (!where->get_subcommands().empty()) where = where->get_subcommands().front();
-    return reportUsage(unknown, commandPath(where));
+  // A command's --help: the help of the innermost one given ("rules check").
+  if (const std::optional<int> ended =
+          parseCommands(app, commands, argc, argv, [&] { printHelp(commands); })) {
+    return *ended;
   }
   if (options.help) {
     printHelp(commands);

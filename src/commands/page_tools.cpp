@@ -102,14 +102,6 @@ std::vector<Command> pageCommands(CLI::App& app) {
           addRulesCommand(app)};
 }
 
-std::string commandPath(const CLI::App* app) {
-  std::string path;
-  for (; app != nullptr; app = app->get_parent()) {
-    path = path.empty() ? app->get_name() : app->get_name() + " " + path;
-  }
-  return path;
-}
-
 // Runs the command line "mixdesk ARGS" (one of the page's commands) in the current
 // directory, as mixdesk-commands reads and runs it: the exit status.
 int runCommand(const std::vector<std::string>& args) {
@@ -122,34 +114,9 @@ int runCommand(const std::vector<std::string>& args) {
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
-  const auto reportUsage = [](const std::string& what, const std::string& where) {
-    std::fprintf(stderr, "mixdesk: %s\n", what.c_str());
-    printHelpHint(where);
-    return kCommandUsage;
-  };
-  try {
-    app.parse(static_cast<int>(argv.size()), argv.data());
-  } catch (const CLI::CallForHelp&) {
-    for (const Command& command : commands) {
-      if (command.app->parsed()) {
-        const CLI::App* asked = command.app;
-        while (!asked->get_subcommands().empty()) asked = asked->get_subcommands().front();
-        std::fputs(asked->help(commandPath(asked->get_parent())).c_str(), stdout);
-        return kCommandOk;
-      }
-    }
-    return kCommandOk;
-  } catch (const CLI::ParseError& error) {
-    const CLI::App* where = &app;
-    for (const Command& command : commands) {
-      if (command.app->parsed()) where = command.app;
-    }
-    return reportUsage(usageMessage(error, app), commandPath(where));
-  }
-  if (const std::string unknown = unknownSubcommandMessage(app); !unknown.empty()) {
-    const CLI::App* where = &app;
-    while (!where->get_subcommands().empty()) where = where->get_subcommands().front();
-    return reportUsage(unknown, commandPath(where));
+  if (const std::optional<int> ended =
+          parseCommands(app, commands, static_cast<int>(argv.size()), argv.data(), nullptr)) {
+    return *ended;
   }
   for (const Command& command : commands) {
     if (command.app->parsed()) return command.run();
