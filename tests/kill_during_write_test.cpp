@@ -30,6 +30,7 @@
 #include "roster/roster_file.h"
 #include "services/file_safety.h"
 #include "support/chain_run.h"
+#include "support/traced_command.h"
 
 namespace mixdesk {
 namespace {
@@ -61,22 +62,6 @@ struct TraceResult {
 pid_t gTracee = 0;
 void killTracee(int) {
   if (gTracee > 0) kill(gTracee, SIGKILL);
-}
-
-// The path a system call argument points to in the tracee.
-std::string pathAt(pid_t pid, unsigned long long address) {
-  std::string path;
-  for (int word = 0; word < 64; ++word) {
-    errno = 0;
-    const long data = ptrace(PTRACE_PEEKDATA, pid, address + word * sizeof(long), nullptr);
-    if (errno != 0) break;
-    const char* bytes = reinterpret_cast<const char*>(&data);
-    for (std::size_t i = 0; i < sizeof(long); ++i) {
-      if (bytes[i] == '\0') return path;
-      path += bytes[i];
-    }
-  }
-  return path;
 }
 
 bool isDataFile(const std::string& path) {
@@ -154,7 +139,7 @@ class TracedMixdesk {
       __ptrace_syscall_info info{};
       ptrace(PTRACE_GET_SYSCALL_INFO, pid_, sizeof info, &info);
       if (info.op == PTRACE_SYSCALL_INFO_ENTRY && !counting && info.entry.nr == SYS_openat &&
-          pathAt(pid_, info.entry.args[1]).ends_with(".mixdesk.lock")) {
+          testing::tracedPath(pid_, info.entry.args[1]).ends_with(".mixdesk.lock")) {
         counting = true;
       }
       if (!counting) continue;
@@ -210,7 +195,7 @@ class TracedMixdesk {
       const bool entry = info.op == PTRACE_SYSCALL_INFO_ENTRY;
       if (entry && !counting && info.entry.nr == SYS_openat &&
           (info.entry.args[2] & O_ACCMODE) != O_RDONLY &&
-          isDataFile(pathAt(pid_, info.entry.args[1]))) {
+          isDataFile(testing::tracedPath(pid_, info.entry.args[1]))) {
         counting = true;
       }
       if (!counting) continue;
