@@ -507,7 +507,8 @@ Command addRosterCommand(CLI::App& app) {
                    tr("the sheet of an Excel workbook to read (default: the first)"))
       ->type_name(tr("NAME"));
   import->add_flag("--replace", options->import.replace,
-                   tr("replace an existing SEITO.DAT, keeping it as SEITO.BAK"));
+                   tr("replace an existing SEITO.DAT, keeping it as SEITO.BAK (and a replaced "
+                      "SEITO.CSV as SEITO.CSV.BAK)"));
   import->add_flag("--dry-run", options->import.dryRun,
                    tr("check the list and show the class, but write nothing"));
   addEncodingOption(import, *options);
