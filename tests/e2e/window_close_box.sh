@@ -6,6 +6,8 @@
 # into WM_DELETE_WINDOW as it does for its close box) asks again, and a second click
 # ends the program. The class folder is byte for byte as before. Skipped when openbox
 # or wmctrl is missing.
+# Known answers: the question is the window's own text (frontends/frame.cpp); the
+# files are compared with their copies made before the start; 143 is SIGTERM's status.
 here=$(cd "$(dirname "$0")" && pwd)
 window_files() {
   {

@@ -4,6 +4,8 @@
 # XWD file) shows the menu's lines in Unifont's glyphs exactly where they belong in
 # the window; "3" and "e" then end the program normally. Skipped when Xvfb, xdotool
 # or python3 is missing.
+# Known answers: the glyphs are Unifont's (window_shot.py draws the expected pixels from
+# the font file), the texts the screens' own (see lib.sh).
 WINDOW_SCREEN=1600x1000 . "$(dirname "$0")/window_lib.sh"
 
 window_open_settings

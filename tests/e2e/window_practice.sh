@@ -2,6 +2,7 @@
 # mixdesk --practice in a real window under Xvfb: the window's title says
 # 「練習（記録されません）」, the title screen comes up, and "e" ends it with status 0,
 # the class folder as it was.
+# Known answers: the title is the window's own practice title; the glyphs Unifont's.
 window_files() {
   printf '5\r\n' >"$work/MIXDESK.CFG"
 }

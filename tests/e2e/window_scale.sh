@@ -7,6 +7,8 @@
 # prompt (redrawn alone at every blink) and the settings menu shows the glyph pixel the
 # scale puts there, and the window around the picture is black. Skipped when Xvfb,
 # xdotool or python3 is missing.
+# Known answers: the scales and places are computed from the sizes: 900/640 = 1.40625
+# (picture 900x562 at y 69), 1080/400 = 2.7 (1728x1080 at x 96).
 WINDOW_SCREEN=1920x1080 . "$(dirname "$0")/window_lib.sh"
 
 # mixdesk became the window program in the same process (timeout's child).

@@ -2,6 +2,8 @@
 # mixdesk show in a real window under Xvfb: the final board of the journal's seat change
 # with its heading and keys; S, 1 and 2 swap the two students (their cells drawn again,
 # the swap recorded in the journal and a report appended); Esc ends with status 0.
+# Known answers: the seats of students 1 and 2 are those of journal_seat_change.jsonl
+# (seats 10 and 17: rows 8 and 10 of the board); 1820 bytes is one report.
 window_files() {
   cp "$here/../fixtures/journal_seat_change.jsonl" "$work/ZASEKI.JSONL"
 }
