@@ -16,28 +16,25 @@
 #include <string>
 #include <vector>
 
-#include "support/class_files.h"
 #include "support/ruled_seat_change.h"
+#include "support/traced_class_command.h"
 #include "support/traced_command.h"
-#include "support/work_directory.h"
 
 namespace mixdesk {
 namespace {
 
 using testing::Files;
 using testing::filesIn;
-using testing::oldOrWhole;
+using testing::GoneFiles;
 using testing::putFiles;
-using testing::readBytes;
+using testing::putTracedClass;
 using testing::StopAction;
 using testing::SyscallStop;
+using testing::TracedClassFolder;
+using testing::TracedCommandCase;
 using testing::TracedEnd;
 using testing::TraceRequest;
-using testing::WorkDirectory;
 using testing::writeBytes;
-
-const std::string kJournalFixture = MIXDESK_SOURCE_DIR "/tests/fixtures/chart_fixture.jsonl";
-const std::string kRosterFixture = MIXDESK_SOURCE_DIR "/tests/fixtures/e2e_seito.dat";
 
 // The errors a write of each kind is made to fail with.
 const std::vector<int> kOpenErrors = {ENOSPC, EROFS, EACCES};
@@ -104,65 +101,41 @@ std::vector<int> errorsOf(const SyscallStop& stop, const std::vector<std::string
   }
 }
 
-struct Case {
-  const char* what;
-  std::vector<std::string> arguments;
-  std::function<void()> prepare;  // the class folder, once
-};
-
-void putClass() {
-  writeBytes("ZASEKI.JSONL", readBytes(kJournalFixture));
-  writeBytes("SEITO.DAT", readBytes(kRosterFixture));
-  writeBytes("MIXDESK.CFG", testing::layoutFileBytes(5));
-}
-
-std::vector<Case> commandCases() {
+std::vector<TracedCommandCase> commandCases() {
   return {
       {"roster_import",
        {"roster", "import", "list.csv", "--replace"},
        [] {
-         putClass();
+         putTracedClass();
          writeBytes("list.csv", "Aoki Ichiro\nIshida Hanako\nUeno Kenta\n");
        }},
       {"roster_export",
        {"roster", "export", "--force", "class.csv"},
        [] {
-         putClass();
+         putTracedClass();
          writeBytes("class.csv", "old");
        }},
       {"chart",
        {"chart", "--force", "-o", "chart.txt"},
        [] {
-         putClass();
+         putTracedClass();
          writeBytes("chart.txt", "old");
        }},
       {"verify", {"verify"}, testing::putSeatChangeUnderRules},
-      {"seat_swap", {"seat", "swap", "1", "2", "--reason", "eyes"}, putClass},
+      {"seat_swap", {"seat", "swap", "1", "2", "--reason", "eyes"}, putTracedClass},
   };
 }
 
 class WriteFaultDuringCommand : public ::testing::TestWithParam<int> {};
 
 TEST_P(WriteFaultDuringCommand, SaysItFailedWithFilesOldOrWholeAndNothingLeft) {
-  const Case c = commandCases()[static_cast<std::size_t>(GetParam())];
-  WorkDirectory work;
-  ASSERT_EQ(mkdir("tmp", 0700), 0);
-  ASSERT_EQ(mkdir("class", 0755), 0);
-  const std::string tmp = std::filesystem::canonical(work.path() / "tmp").string();
-  const std::string folder = std::filesystem::canonical(work.path() / "class").string();
-  std::filesystem::current_path(folder);
-  c.prepare();
+  const TracedCommandCase c = commandCases()[static_cast<std::size_t>(GetParam())];
+  TracedClassFolder work;
+  ASSERT_NO_FATAL_FAILURE(work.enter(c));
   const Files before = filesIn(".");
-  TraceRequest request;
-  request.arguments = c.arguments;
-  request.environment = {"LANG=C.UTF-8",
-                         "LC_ALL=C.UTF-8",
-                         "TMPDIR=" + tmp,
-                         "XDG_CACHE_HOME=" + (work.path() / "cache").string(),
-                         "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
-                         "DISPLAY=",
-                         "WAYLAND_DISPLAY="};
-  const std::vector<std::string> folders = {folder, tmp};
+  const TraceRequest request = work.request(c);
+  const std::string& tmp = work.tmp();
+  const std::vector<std::string> folders = {work.folder(), tmp};
 
   // The whole run: the writes it makes, in order, and what it leaves.
   std::vector<std::vector<int>> writes;
@@ -199,18 +172,7 @@ TEST_P(WriteFaultDuringCommand, SaysItFailedWithFilesOldOrWholeAndNothingLeft) {
       ASSERT_FALSE(end.hung);
       EXPECT_EQ(end.shellStatus(), 1) << end.err;
       EXPECT_TRUE(end.err.starts_with("mixdesk ")) << end.err;
-      const Files now = filesIn(".");
-      for (const auto& [name, bytes] : now) {
-        const auto old = before.find(name);
-        const auto full = after.find(name);
-        EXPECT_TRUE(oldOrWhole(bytes, old == before.end() ? nullptr : &old->second,
-                               full == after.end() ? nullptr : &full->second))
-            << name << " is neither old nor whole";
-      }
-      for (const auto& [name, bytes] : before) {
-        EXPECT_TRUE(now.contains(name)) << name << " is gone";
-      }
-      EXPECT_TRUE(filesIn(tmp).empty()) << "left in TMPDIR: " << filesIn(tmp).begin()->first;
+      testing::expectOldOrWholeAndNothingLeft(before, after, tmp, GoneFiles::Never);
       if (::testing::Test::HasFailure()) {
         std::printf("%s\n", end.err.c_str());
         return;

@@ -18,29 +18,27 @@
 #include <string>
 #include <vector>
 
-#include "support/class_files.h"
 #include "support/ruled_seat_change.h"
+#include "support/traced_class_command.h"
 #include "support/traced_command.h"
-#include "support/work_directory.h"
 
 namespace mixdesk {
 namespace {
 
 using testing::Files;
 using testing::filesIn;
-using testing::oldOrWhole;
+using testing::GoneFiles;
 using testing::putFiles;
-using testing::readBytes;
+using testing::putTracedClass;
 using testing::StopAction;
 using testing::SyscallStop;
+using testing::TracedClassFolder;
+using testing::TracedCommandCase;
 using testing::TracedEnd;
 using testing::TraceRequest;
-using testing::WorkDirectory;
 using testing::writeBytes;
 
 constexpr long kMostPoints = 80;
-const std::string kJournalFixture = MIXDESK_SOURCE_DIR "/tests/fixtures/chart_fixture.jsonl";
-const std::string kRosterFixture = MIXDESK_SOURCE_DIR "/tests/fixtures/e2e_seito.dat";
 
 // A path of the class folder (relative) in a system call: the command's own work begins.
 bool looksAtTheFolder(const SyscallStop& stop) {
@@ -70,90 +68,57 @@ bool looksAtTheFolder(const SyscallStop& stop) {
   return !path.empty() && !path.starts_with("/");
 }
 
-struct Case {
-  const char* what;
-  std::vector<std::string> arguments;
-  bool terminal = false;
-  std::function<void()> prepare;  // the class folder, once
-};
-
-void putClass() {
-  writeBytes("ZASEKI.JSONL", readBytes(kJournalFixture));
-  writeBytes("SEITO.DAT", readBytes(kRosterFixture));
-  writeBytes("MIXDESK.CFG", testing::layoutFileBytes(5));
-}
-
-std::vector<Case> commandCases() {
+std::vector<TracedCommandCase> commandCases() {
   return {
       {"roster_import",
        {"roster", "import", "list.csv", "--replace"},
-       false,
        [] {
-         putClass();
+         putTracedClass();
          writeBytes("list.csv", "Aoki Ichiro\nIshida Hanako\nUeno Kenta\n");
        }},
       {"roster_export",
        {"roster", "export", "--force", "class.csv"},
-       false,
        [] {
-         putClass();
+         putTracedClass();
          writeBytes("class.csv", "old");
        }},
-      {"roster_show", {"roster", "show"}, false, putClass},
+      {"roster_show", {"roster", "show"}, putTracedClass},
       {"rules",
        {"rules"},
-       false,
        [] {
-         putClass();
+         putTracedClass();
          writeBytes("MIXDESK.RULES", "[move]\nneighbours = true\n");
        }},
       {"rules_check",
        {"rules", "check"},
-       false,
        [] {
-         putClass();
+         putTracedClass();
          writeBytes("MIXDESK.RULES", "[move]\n[[apart]]\nstudents = [1, 2]\ndistance = 2\n");
        }},
-      {"history", {"history"}, false, putClass},
-      {"history_n", {"history", "-1"}, false, putClass},
-      {"verify_rules_draw", {"verify"}, false, testing::putSeatChangeUnderRules},
+      {"history", {"history"}, putTracedClass},
+      {"history_n", {"history", "-1"}, putTracedClass},
+      {"verify_rules_draw", {"verify"}, testing::putSeatChangeUnderRules},
       {"chart",
        {"chart", "--force", "-o", "chart.txt"},
-       false,
        [] {
-         putClass();
+         putTracedClass();
          writeBytes("chart.txt", "old");
        }},
-      {"seat_swap", {"seat", "swap", "1", "2", "--reason", "eyes"}, false, putClass},
-      {"void", {"void", "-1", "--reason", "again"}, false, putClass},
-      {"show", {"show", "--terminal"}, true, putClass},
+      {"seat_swap", {"seat", "swap", "1", "2", "--reason", "eyes"}, putTracedClass},
+      {"void", {"void", "-1", "--reason", "again"}, putTracedClass},
+      {"show", {"show", "--terminal"}, putTracedClass, true},
   };
 }
 
 class EndSignalDuringCommand : public ::testing::TestWithParam<int> {};
 
 TEST_P(EndSignalDuringCommand, EndsByTheSignalWithFilesOldOrWholeAndNothingLeft) {
-  const Case c = commandCases()[static_cast<std::size_t>(GetParam())];
-  WorkDirectory work;
-  ASSERT_EQ(mkdir("tmp", 0700), 0);
-  ASSERT_EQ(mkdir("class", 0755), 0);
-  const std::string tmp = (work.path() / "tmp").string();
-  std::filesystem::current_path("class");
-  c.prepare();
-  if (::testing::Test::HasFatalFailure()) return;
+  const TracedCommandCase c = commandCases()[static_cast<std::size_t>(GetParam())];
+  TracedClassFolder work;
+  ASSERT_NO_FATAL_FAILURE(work.enter(c));
   const Files before = filesIn(".");
-  TraceRequest request;
-  request.arguments = c.arguments;
-  request.terminal = c.terminal;
-  request.environment = {"LANG=C.UTF-8",
-                         "LC_ALL=C.UTF-8",
-                         "TMPDIR=" + tmp,
-                         "XDG_CACHE_HOME=" + (work.path() / "cache").string(),
-                         "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
-                         "DISPLAY=",
-                         "WAYLAND_DISPLAY=",
-                         "TERM=xterm-256color",
-                         "MIXDESK_STEP_US=0"};
+  const TraceRequest request = work.request(c, {"TERM=xterm-256color", "MIXDESK_STEP_US=0"});
+  const std::string& tmp = work.tmp();
 
   // The whole run: its stops from the command's first look at the folder, and the files
   // it leaves. `show` waits for a key at its end: the wait is its last stop, and the
@@ -189,7 +154,7 @@ TEST_P(EndSignalDuringCommand, EndsByTheSignalWithFilesOldOrWholeAndNothingLeft)
     putFiles(before);
     // Each run starts as the first did: no journal count kept in the cache from before,
     // which would spare the run some of its stops.
-    std::filesystem::remove_all(work.path() / "cache");
+    std::filesystem::remove_all(work.cache());
     long seen = 0;
     bool sent = false;
     counting = false;
@@ -209,18 +174,7 @@ TEST_P(EndSignalDuringCommand, EndsByTheSignalWithFilesOldOrWholeAndNothingLeft)
     // retried call less): it ended before the stop, and no signal was sent to judge.
     if (!sent) continue;
     EXPECT_EQ(end.shellStatus(), 128 + SIGTERM) << end.err;
-    const Files now = filesIn(".");
-    for (const auto& [name, bytes] : now) {
-      const auto old = before.find(name);
-      const auto full = after.find(name);
-      EXPECT_TRUE(oldOrWhole(bytes, old == before.end() ? nullptr : &old->second,
-                             full == after.end() ? nullptr : &full->second))
-          << name << " is neither old nor whole";
-    }
-    for (const auto& [name, bytes] : before) {
-      EXPECT_TRUE(now.contains(name) || !after.contains(name)) << name << " is gone";
-    }
-    EXPECT_TRUE(filesIn(tmp).empty()) << "left in TMPDIR: " << filesIn(tmp).begin()->first;
+    testing::expectOldOrWholeAndNothingLeft(before, after, tmp, GoneFiles::AsTheWholeRunLeftThem);
     if (c.terminal) {
       EXPECT_EQ(end.after.c_lflag, end.before.c_lflag) << "the terminal's modes";
       EXPECT_EQ(end.after.c_iflag, end.before.c_iflag);

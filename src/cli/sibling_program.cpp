@@ -30,11 +30,11 @@ std::string startSiblingProgram(const std::string& name, char* const* argv, cons
   }
   std::fflush(nullptr);
   execv(path.c_str(), argv);
-  // The message first: it sets up the reader's language, in which strerror then tells
-  // the reason.
+  // The message is looked up once before: that sets up the reader's language, in which
+  // strerror then tells the reason (a call's arguments may be taken in any order).
   const int error = errno;
-  const char* format = tr("cannot start %s: %s");
-  return formatMessage(format, path.c_str(), std::strerror(error));
+  static_cast<void>(tr("cannot start %s: %s"));
+  return formatMessage(tr("cannot start %s: %s"), path.c_str(), std::strerror(error));
 }
 
 }  // namespace mixdesk

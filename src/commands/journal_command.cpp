@@ -1,6 +1,5 @@
 #include "commands/journal_command.h"
 
-#include <cstdio>
 #include <system_error>
 
 #include "cli/command.h"
@@ -9,13 +8,6 @@
 #include "journal/journal.h"
 
 namespace mixdesk {
-namespace {
-
-std::string formatted(const char* format, long a, long b = 0) {
-  return formatMessage(format, a, b);
-}
-
-}  // namespace
 
 void addSeatChangeNumber(CLI::App& command, std::string& number, const char* help) {
   command.add_option("N", number, help)->type_name("");
@@ -40,8 +32,9 @@ std::optional<JournalFile> openJournal(const std::string& command) {
 }
 
 void reportDamagedLine(const std::string& command, const JournalLine& line) {
-  printCommandError(command,
-                    formatted(tr("ZASEKI.JSONL line %ld: "), line.lineNumber) + line.error);
+  printCommandError(
+      command, formatMessage(tr("ZASEKI.JSONL line %ld: "), static_cast<long>(line.lineNumber)) +
+                   line.error);
 }
 
 std::optional<std::string> seatChangeNumberProblem(const std::string& number, int seatChanges) {
@@ -53,10 +46,8 @@ std::optional<std::string> seatChangeNumberProblem(const std::string& number, in
   if (seatChanges == 0) return std::string(tr("the journal ZASEKI.JSONL holds no seat change yet"));
   if (*n == 0 || *n > seatChanges || *n < -static_cast<long long>(seatChanges)) {
     // The number as typed: a number beyond every journal is shown as it was given.
-    char text[512];
-    std::snprintf(text, sizeof text, tr("there is no seat change %s: the journal holds %ld"),
-                  number.c_str(), static_cast<long>(seatChanges));
-    return std::string(text);
+    return formatMessage(tr("there is no seat change %s: the journal holds %ld"), number.c_str(),
+                         static_cast<long>(seatChanges));
   }
   return std::nullopt;
 }
@@ -101,8 +92,9 @@ std::optional<std::vector<JournalLine>> loadJournal(const std::string& command) 
 
 void reportJournalNotes(const std::string& command, const JournalBook& book) {
   for (const JournalNote& note : book.notes()) {
-    printCommandError(command,
-                      formatted(tr("ZASEKI.JSONL line %ld: "), note.line->lineNumber) + note.text);
+    printCommandError(command, formatMessage(tr("ZASEKI.JSONL line %ld: "),
+                                             static_cast<long>(note.line->lineNumber)) +
+                                   note.text);
   }
 }
 
@@ -130,26 +122,24 @@ std::unique_ptr<SeatChangeLookup> lookUpSeatChange(const std::string& command,
   const SeatChangeEntry* entry = lookup->entry();
   if (entry == nullptr) {
     const std::string typed = number.empty() ? "-1" : number;
-    char text[512];
     try {
       if (*n < 0 && lookup->inForceCount() == 0) {
         printCommandError(command, tr("every seat change of the journal is cancelled"));
         return nullptr;
       }
       if (*n < 0 && lookup->inForceCount() < count) {
-        std::snprintf(text, sizeof text,
-                      tr("there is no seat change %s: the journal holds %ld in force"),
-                      typed.c_str(), static_cast<long>(lookup->inForceCount()));
-        printCommandError(command, text);
+        printCommandError(
+            command, formatMessage(tr("there is no seat change %s: the journal holds %ld in force"),
+                                   typed.c_str(), static_cast<long>(lookup->inForceCount())));
         return nullptr;
       }
     } catch (const std::system_error& error) {
       printCommandError(command, journalErrorText(error));
       return nullptr;
     }
-    std::snprintf(text, sizeof text, tr("there is no seat change %s: the journal holds %ld"),
-                  typed.c_str(), count);
-    printCommandError(command, text);
+    printCommandError(command,
+                      formatMessage(tr("there is no seat change %s: the journal holds %ld"),
+                                    typed.c_str(), count));
     return nullptr;
   }
   if (!entry->line->record) {
@@ -158,9 +148,10 @@ std::unique_ptr<SeatChangeLookup> lookUpSeatChange(const std::string& command,
   }
   if (entry->cancelled() && !cancelledToo) {
     const JournalAmendment& cancellation = entry->cancellationOf();
-    printCommandError(command, formatted(tr("seat change %ld was cancelled"), entry->number) +
-                                   " (" + cancellation.date + " " + cancellation.time + ": " +
-                                   cancellation.reason + ")");
+    printCommandError(
+        command,
+        formatMessage(tr("seat change %ld was cancelled"), static_cast<long>(entry->number)) +
+            " (" + cancellation.date + " " + cancellation.time + ": " + cancellation.reason + ")");
     return nullptr;
   }
   return lookup;

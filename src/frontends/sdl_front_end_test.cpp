@@ -18,13 +18,30 @@
 namespace mixdesk {
 namespace {
 
-// The window front end on SDL's dummy video driver: no display is needed, and keys are
-// pushed into SDL's own event queue as the keyboard and the input method would.
+// SDL's dummy video and audio drivers: no display or sound card is needed.
+void useDummyDrivers() {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// The signal an end of the program thrown by the front end in `run` stands for; 0 when
+// `run` returns.
+template <typename Run>
+int endingSignal(Run run) {
+  try {
+    run();
+  } catch (const Terminated& terminated) {
+    return terminated.signal();
+  }
+  return 0;
+}
+
+// The window front end on SDL's dummy video driver, and keys are pushed into SDL's own
+// event queue as the keyboard and the input method would.
 class SdlFrontEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    useDummyDrivers();
     frontEnd.setUp(model);
   }
   void TearDown() override { frontEnd.restore(model); }
@@ -42,6 +59,16 @@ class SdlFrontEndTest : public ::testing::Test {
     event.key.keysym.sym = key;
     event.key.keysym.mod = modifiers;
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  }
+  // The window's close button.
+  void pushClose() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  }
+  // The signal the next wait for keys ends the program with (0 when it goes on).
+  int waitEndsWith(long micros = 0) {
+    return endingSignal([&] { frontEnd.waitForKeys(model, micros); });
   }
   std::vector<std::string> takeKeys() {
     frontEnd.waitForKeys(model, 0);
@@ -166,8 +193,7 @@ TEST(WindowTitle, NamesTheClassFolderBeforeTheProgram) {
 }
 
 TEST(WindowTitle, TheWindowOpenedInAClassFolderIsTitledWithItsName) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  useDummyDrivers();
   testing::WorkDirectory directory;
   const std::string name =
       "2\xE5\xB9\xB4"
@@ -183,15 +209,8 @@ TEST(WindowTitle, TheWindowOpenedInAClassFolderIsTitledWithItsName) {
 }
 
 TEST_F(SdlFrontEndTest, ClosingTheWindowEndsTheProgramAsSigterm) {
-  SDL_Event event{};
-  event.type = SDL_QUIT;
-  SDL_PushEvent(&event);
-  try {
-    frontEnd.waitForKeys(model, 1000);
-    FAIL() << "no Terminated";
-  } catch (const Terminated& terminated) {
-    EXPECT_EQ(terminated.signal(), SIGTERM);
-  }
+  pushClose();
+  EXPECT_EQ(waitEndsWith(1000), SIGTERM);
 }
 
 // During a seat change the first close asks in the title; a key takes the question back;
@@ -199,10 +218,8 @@ TEST_F(SdlFrontEndTest, ClosingTheWindowEndsTheProgramAsSigterm) {
 TEST_F(SdlFrontEndTest, ClosingDuringASeatChangeAsksFirst) {
   const std::string title = frontEnd.title();
   model.setCloseAsks(true);
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  SDL_PushEvent(&quit);
-  EXPECT_NO_THROW(frontEnd.waitForKeys(model, 0));
+  pushClose();
+  EXPECT_EQ(waitEndsWith(), 0);
   EXPECT_NE(frontEnd.title().find("\xE7\xB5\x82\xE3\x82\x8F\xE3\x82\x8A\xE3\x81\xAB\xE3\x81\x97"
                                   "\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B"),  // 終わりにしますか
             std::string::npos)
@@ -222,15 +239,10 @@ TEST_F(SdlFrontEndTest, ClosingDuringASeatChangeAsksFirst) {
   EXPECT_EQ(frontEnd.framesDrawn(), frames + 1);
   frontEnd.render(model);
   EXPECT_EQ(frontEnd.framesDrawn(), frames + 1) << "nothing more to draw";
-  SDL_PushEvent(&quit);
-  EXPECT_NO_THROW(frontEnd.waitForKeys(model, 0)) << "asked again";
-  SDL_PushEvent(&quit);
-  try {
-    frontEnd.waitForKeys(model, 0);
-    FAIL() << "no Terminated on the second close";
-  } catch (const Terminated& terminated) {
-    EXPECT_EQ(terminated.signal(), SIGTERM);
-  }
+  pushClose();
+  EXPECT_EQ(waitEndsWith(), 0) << "asked again";
+  pushClose();
+  EXPECT_EQ(waitEndsWith(), SIGTERM) << "the second close";
 }
 
 // A question still up when the seat change stops asking (the report is written) goes
@@ -238,26 +250,19 @@ TEST_F(SdlFrontEndTest, ClosingDuringASeatChangeAsksFirst) {
 TEST_F(SdlFrontEndTest, TheCloseQuestionGoesWhenTheSeatChangeNoLongerAsks) {
   const std::string title = frontEnd.title();
   model.setCloseAsks(true);
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  SDL_PushEvent(&quit);
-  EXPECT_NO_THROW(frontEnd.waitForKeys(model, 0));
+  pushClose();
+  EXPECT_EQ(waitEndsWith(), 0);
   EXPECT_NE(frontEnd.title(), title);
   model.setCloseAsks(false);
   frontEnd.render(model);
   EXPECT_EQ(frontEnd.title(), title);
-  SDL_PushEvent(&quit);
-  EXPECT_THROW(frontEnd.waitForKeys(model, 0), Terminated);
+  pushClose();
+  EXPECT_EQ(waitEndsWith(), SIGTERM);
 }
 
 TEST_F(SdlFrontEndTest, SignalToEndStopsTheWait) {
   std::raise(SIGHUP);
-  try {
-    frontEnd.idle(model, 1000);
-    FAIL() << "no Terminated";
-  } catch (const Terminated& terminated) {
-    EXPECT_EQ(terminated.signal(), SIGHUP);
-  }
+  EXPECT_EQ(endingSignal([&] { frontEnd.idle(model, 1000); }), SIGHUP);
 }
 
 TEST_F(SdlFrontEndTest, RedrawsOnlyWhenTheScreenChanges) {
@@ -282,12 +287,7 @@ TEST_F(SdlFrontEndTest, SignalWakesAWaitWithoutDeadline) {
         return 0;
       },
       "sender", nullptr);
-  try {
-    frontEnd.waitForKeys(model, kUntilKey);
-    FAIL() << "no Terminated";
-  } catch (const Terminated& terminated) {
-    EXPECT_EQ(terminated.signal(), SIGTERM);
-  }
+  EXPECT_EQ(waitEndsWith(kUntilKey), SIGTERM);
   SDL_WaitThread(sender, nullptr);
 }
 

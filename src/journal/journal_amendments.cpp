@@ -1,10 +1,10 @@
 #include "journal/journal_amendments.h"
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "cli/i18n.h"
+#include "cli/message_format.h"
 #include "journal/journal.h"
 #include "journal/journal_record.h"
 #include "services/sjis.h"
@@ -23,34 +23,33 @@ class BadField : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void bad(const char* what, const std::string& key) {
-  char text[256];
-  std::snprintf(text, sizeof text, tr(what), key.c_str());
-  throw BadField(text);
+[[noreturn]] void bad(const std::string& why) {
+  throw BadField(why);
 }
 
 const Json& field(const Json& object, const std::string& key) {
   const auto found = object.find(key);
-  if (found == object.end()) bad(trLater("the field \"%s\" is missing"), key);
+  if (found == object.end()) bad(formatMessage(tr("the field \"%s\" is missing"), key.c_str()));
   return *found;
 }
 
 std::string textField(const Json& object, const std::string& key) {
   const Json& value = field(object, key);
-  if (!value.is_string()) bad(trLater("the field \"%s\" is not a text"), key);
+  if (!value.is_string()) bad(formatMessage(tr("the field \"%s\" is not a text"), key.c_str()));
   return value.get<std::string>();
 }
 
 int wholeField(const Json& object, const std::string& key, long long low, long long high) {
   const Json& value = field(object, key);
-  if (!value.is_number_integer()) bad(trLater("the field \"%s\" is not a whole number"), key);
+  if (!value.is_number_integer())
+    bad(formatMessage(tr("the field \"%s\" is not a whole number"), key.c_str()));
   // Large unsigned numbers first, so that get<long long> never wraps.
   if (value.is_number_unsigned() &&
       value.get<unsigned long long>() > static_cast<unsigned long long>(high)) {
-    bad(trLater("the field \"%s\" is out of range"), key);
+    bad(formatMessage(tr("the field \"%s\" is out of range"), key.c_str()));
   }
   if (value.get<long long>() < low || value.get<long long>() > high) {
-    bad(trLater("the field \"%s\" is out of range"), key);
+    bad(formatMessage(tr("the field \"%s\" is out of range"), key.c_str()));
   }
   return static_cast<int>(value.get<long long>());
 }
@@ -65,12 +64,12 @@ Json placeJson(int seat) {
 
 int seatOfPlace(const Json& move, const std::string& key) {
   const Json& place = field(move, key);
-  if (!place.is_object()) bad(trLater("the field \"%s\" is not a seat"), key);
+  if (!place.is_object()) bad(formatMessage(tr("the field \"%s\" is not a seat"), key.c_str()));
   const int seat = wholeField(place, "seat", 0, kSeats - 1);
   if (place.contains("row") && place.contains("column") &&
       (wholeField(place, "row", 1, 8) != seat / kColumns + 1 ||
        wholeField(place, "column", 1, 7) != seat % kColumns + 1)) {
-    bad(trLater("the field \"%s\" gives a row and column of another seat"), key);
+    bad(formatMessage(tr("the field \"%s\" gives a row and column of another seat"), key.c_str()));
   }
   return seat;
 }
@@ -89,22 +88,25 @@ JournalAmendment amendmentOf(const Json& json) {
   if (amendment.kind == JournalAmendment::Kind::Moves) {
     const Json& moves = field(json, "moves");
     if (!moves.is_array() || moves.empty())
-      bad(trLater("the field \"%s\" is not a list of moves"), "moves");
+      bad(formatMessage(tr("the field \"%s\" is not a list of moves"), "moves"));
     for (const Json& entry : moves) {
-      if (!entry.is_object()) bad(trLater("the field \"%s\" is not a list of moves"), "moves");
+      if (!entry.is_object())
+        bad(formatMessage(tr("the field \"%s\" is not a list of moves"), "moves"));
       HandMove move;
       move.number = wholeField(entry, "number", 1, kMaxNumber);
       if (!bytesOfHex(textField(entry, "fullNameSjis"), move.fullName)) {
-        bad(trLater("the field \"%s\" is not hex bytes"), "fullNameSjis");
+        bad(formatMessage(tr("the field \"%s\" is not hex bytes"), "fullNameSjis"));
       }
       move.from = seatOfPlace(entry, "from");
       move.to = seatOfPlace(entry, "to");
       amendment.moves.push_back(std::move(move));
     }
     if (const auto broken = json.find("brokenRules"); broken != json.end()) {
-      if (!broken->is_array()) bad(trLater("the field \"%s\" is not a list"), "brokenRules");
+      if (!broken->is_array())
+        bad(formatMessage(tr("the field \"%s\" is not a list"), "brokenRules"));
       for (const Json& rule : *broken) {
-        if (!rule.is_string()) bad(trLater("the field \"%s\" is not a list"), "brokenRules");
+        if (!rule.is_string())
+          bad(formatMessage(tr("the field \"%s\" is not a list"), "brokenRules"));
         amendment.brokenRules.push_back(rule.get<std::string>());
       }
     }

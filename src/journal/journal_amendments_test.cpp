@@ -11,6 +11,7 @@
 #include "journal/journal.h"
 #include "journal/journal_book.h"
 #include "journal/journal_reader.h"
+#include "support/journal_cases.h"
 #include "support/journal_class.h"
 #include "support/work_directory.h"
 
@@ -33,28 +34,9 @@ JournalAmendment swapOfSeatChange(int number) {
   return swap;
 }
 
+// The test's seat changes: three students in seats 10..12, counter 5.
 JournalRecord recordAt(const std::string& date, const std::string& time) {
-  JournalRecord record;
-  record.date = date;
-  record.time = time;
-  record.counter = record.counterValue = 5;
-  record.nextCounter = record.nextCounterValue = 6;
-  record.frontAttempts = {{}};
-  record.frontAttemptCounts = {0};
-  for (int k = 1; k <= 3; ++k) {
-    JournalStudent student;
-    student.number = k;
-    student.fullName = "S" + std::to_string(k);
-    student.displayName = "D" + std::to_string(k);
-    student.seat = 9 + k;
-    student.row = 2;
-    student.column = 3 + k;
-    record.students.push_back(student);
-  }
-  for (std::string& label : record.labels) label = "  \x81\x96  ";
-  for (const JournalStudent& student : record.students)
-    record.labels[student.seat] = student.displayName;
-  return record;
+  return testing::journal_cases::recordOn(date, time, 5);
 }
 
 TEST(JournalAmendments, BothKindsAreReadBackAsWritten) {

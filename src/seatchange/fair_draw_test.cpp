@@ -18,6 +18,7 @@
 #include "seatchange/board.h"
 #include "seatchange/seat_change.h"
 #include "services/clock.h"
+#include "support/fixed_clock.h"
 #include "support/seat_change_state.h"
 #include "support/work_directory.h"
 
@@ -59,48 +60,86 @@ struct SmallDraws {
   }
 };
 
-// Four students in the six seats of the first two rows' left three columns, 1 and 2 kept
-// apart (at distance 1): of the 360 seatings 96 keep the rule (1 and 2 two columns apart,
-// 8 ways; the others 12). Over every counter 1..32766 each of the 96 occurs, no other
-// does, and the counts pass a chi-squared test against equal shares (expected 341.3
-// each): 95 degrees of freedom, the 0.999 quantile 143.3; the draw gives 92.3 (p = 0.56).
-// The quantile and p are computed from the chi-squared distribution function (the
-// regularized incomplete gamma function, 143.34 and 0.559); 92.3 is this test's
-// recorded chiSquared in a run at commit 2f6ce97 (the figure first written at e96148b).
+// Four students in the six seats of the first two rows' left three columns, drawn once for
+// every counter 1..32766: each seating the rules allow occurs, no other does, and the
+// counts pass a chi-squared test against equal shares (below the 0.999 quantile of the
+// distribution with one degree of freedom fewer than there are seatings).
+//
+// "apart": 1 and 2 kept apart (at distance 1). Of the 360 seatings 96 keep the rule (1 and
+// 2 two columns apart, 8 ways; the others 12); expected 341.3 each, 95 degrees of freedom,
+// the 0.999 quantile 143.3; the draw gives 92.3 (p = 0.56).
+//
+// "checkerboard": students 1 and 3 boys, 2 and 4 girls: boys sit on one colour of the
+// board and girls on the other, the colouring drawn with the weight of the seatings it
+// allows; 72 such seatings (two colourings, 6 x 6 ways each); 71 degrees of freedom, the
+// 0.999 quantile 113.6; the draw gives 67.8 (p = 0.59). The rule itself also allows
+// seatings off the colouring where an empty seat parts two boys, such as boys in seats 0
+// and 9: those are not drawn.
+//
+// The quantiles and p are computed from the chi-squared distribution function (the
+// regularized incomplete gamma function: 143.34 and 0.559; 113.58 and 0.586). 92.3 and
+// 67.8 are the recorded chiSquared of a run at commit 2f6ce97, when each case was a test of
+// its own (the figures first written at e96148b and 21bcbd8); the property is now
+// chiSquared.apart and chiSquared.checkerboard.
 TEST(FairDraw, EverySeatingTheRulesAllowIsEquallyLikely) {
-  WorkDirectory directory;
-  writeBytes(kRulesFileName, "[[apart]]\nstudents = [1, 2]\ndistance = 1\n");
-  SmallDraws draws;
-  testing::loadState(draws.loaded, 1, allClosedBut({0, 1, 2, 7, 8, 9}), numberedClass(4));
-  for (int k = 1; k <= 4; ++k) draws.loaded.seatOf[k] = -1;
-  SeatChangeRules rules(draws.loaded);
-  ASSERT_TRUE(rules.inForce());
-  std::map<std::vector<int>, int> counts;
-  for (int counter = 1; counter <= 32766; ++counter) {
-    std::vector<int> seats = draws.seatsFor(rules, static_cast<float>(counter), 4);
-    ASSERT_EQ(seats.size(), 4u) << "counter " << counter;
-    ++counts[seats];
-  }
-  std::set<std::vector<int>> allowed;
+  struct Case {
+    const char* name;
+    const char* rules;
+    bool boysAndGirls;  // odd numbers boys, even numbers girls
+    bool (*allowed)(int a, int b, int c, int d);
+    std::size_t seatings;
+    double quantile;
+  };
+  const Case cases[] = {
+      {"apart", "[[apart]]\nstudents = [1, 2]\ndistance = 1\n", false,
+       [](int a, int b, int, int) { return distanceOf(a, b) > 1; }, 96, 143.3},
+      {"checkerboard", "[seating]\nboys_and_girls = \"checkerboard\"\n", true,
+       [](int a, int b, int c, int d) {
+         auto colour = [](int seat) { return (seat / 7 + seat % 7) % 2; };
+         return colour(a) == colour(c) && colour(b) == colour(d) && colour(a) != colour(b);
+       },
+       72, 113.6},
+  };
   const std::vector<int> open = {0, 1, 2, 7, 8, 9};
-  for (int a : open)
-    for (int b : open)
-      for (int c : open)
-        for (int d : open) {
-          std::set<int> distinct = {a, b, c, d};
-          if (distinct.size() == 4 && distanceOf(a, b) > 1) allowed.insert({a, b, c, d});
-        }
-  ASSERT_EQ(allowed.size(), 96u);
-  double chiSquared = 0;
-  const double expected = 32766.0 / 96;
-  for (const std::vector<int>& seating : allowed) {
-    const int count = counts.count(seating) ? counts[seating] : 0;
-    EXPECT_GT(count, 0);
-    chiSquared += (count - expected) * (count - expected) / expected;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    WorkDirectory directory;
+    writeBytes(kRulesFileName, each.rules);
+    SmallDraws draws;
+    testing::loadState(draws.loaded, 1, allClosedBut({0, 1, 2, 7, 8, 9}), numberedClass(4));
+    for (int k = 1; k <= 4; ++k) {
+      draws.loaded.seatOf[k] = -1;
+      if (each.boysAndGirls) draws.loaded.sex[k] = k % 2 == 1 ? 1 : 2;
+    }
+    SeatChangeRules rules(draws.loaded);
+    ASSERT_TRUE(rules.inForce());
+    std::map<std::vector<int>, int> counts;
+    for (int counter = 1; counter <= 32766; ++counter) {
+      std::vector<int> seats = draws.seatsFor(rules, static_cast<float>(counter), 4);
+      ASSERT_EQ(seats.size(), 4u) << "counter " << counter;
+      ++counts[seats];
+    }
+    std::set<std::vector<int>> allowed;
+    for (int a : open)
+      for (int b : open)
+        for (int c : open)
+          for (int d : open) {
+            if (std::set<int>{a, b, c, d}.size() == 4 && each.allowed(a, b, c, d)) {
+              allowed.insert({a, b, c, d});
+            }
+          }
+    ASSERT_EQ(allowed.size(), each.seatings);
+    const double expected = 32766.0 / static_cast<double>(each.seatings);
+    double chiSquared = 0;
+    for (const std::vector<int>& seating : allowed) {
+      const int count = counts.count(seating) ? counts[seating] : 0;
+      EXPECT_GT(count, 0);
+      chiSquared += (count - expected) * (count - expected) / expected;
+    }
+    for (const auto& [seating, count] : counts) EXPECT_TRUE(allowed.count(seating));
+    EXPECT_LT(chiSquared, each.quantile);
+    RecordProperty(std::string("chiSquared.") + each.name, std::to_string(chiSquared));
   }
-  for (const auto& [seating, count] : counts) EXPECT_TRUE(allowed.count(seating));
-  EXPECT_LT(chiSquared, 143.3);
-  RecordProperty("chiSquared", std::to_string(chiSquared));
 }
 
 // Four students all side by side (one square of 2 x 2 seats) in a class of 40: about one
@@ -184,58 +223,6 @@ TEST(FairDraw, TheFrontLotteryKeepsTheRules) {
   }
   // The nine front seats hold 40 ordered pairs of neighbours; 40 seat changes reach many.
   EXPECT_GT(pairs.size(), 15u);
-}
-
-// A checkerboard in the six seats of the first two rows' left three columns, students 1
-// and 3 boys, 2 and 4 girls: boys sit on one colour of the board and girls on the other,
-// the colouring drawn with the weight of the seatings it allows; 72 such seatings (two
-// colourings, 6 x 6 ways each). Over every counter 1..32766 each of them occurs and no
-// other: the counts pass a chi-squared test against equal shares (71 degrees of freedom,
-// the 0.999 quantile 113.6; the draw gives 67.8, p = 0.59: the quantile and p computed
-// from the distribution function, 113.58 and 0.586; 67.8 the recorded chiSquared of a
-// run at commit 2f6ce97, the figure first written at 21bcbd8). The rule
-// itself also allows seatings off the colouring where an empty seat parts two boys, such as
-// boys in seats 0 and 9: those are not drawn.
-TEST(FairDraw, ACheckerboardIsDrawnOverItsColourings) {
-  WorkDirectory directory;
-  writeBytes(kRulesFileName, "[seating]\nboys_and_girls = \"checkerboard\"\n");
-  SmallDraws draws;
-  testing::loadState(draws.loaded, 1, allClosedBut({0, 1, 2, 7, 8, 9}), numberedClass(4));
-  for (int k = 1; k <= 4; ++k) {
-    draws.loaded.seatOf[k] = -1;
-    draws.loaded.sex[k] = k % 2 == 1 ? 1 : 2;
-  }
-  SeatChangeRules rules(draws.loaded);
-  ASSERT_TRUE(rules.inForce());
-  std::map<std::vector<int>, int> counts;
-  for (int counter = 1; counter <= 32766; ++counter) {
-    std::vector<int> seats = draws.seatsFor(rules, static_cast<float>(counter), 4);
-    ASSERT_EQ(seats.size(), 4u) << "counter " << counter;
-    ++counts[seats];
-  }
-  auto colour = [](int seat) { return (seat / 7 + seat % 7) % 2; };
-  std::set<std::vector<int>> strict;
-  const std::vector<int> open = {0, 1, 2, 7, 8, 9};
-  for (int a : open)
-    for (int b : open)
-      for (int c : open)
-        for (int d : open) {
-          if (std::set<int>{a, b, c, d}.size() == 4 && colour(a) == colour(c) &&
-              colour(b) == colour(d) && colour(a) != colour(b)) {
-            strict.insert({a, b, c, d});
-          }
-        }
-  ASSERT_EQ(strict.size(), 72u);
-  const double expected = 32766.0 / 72;
-  double chiSquared = 0;
-  for (const std::vector<int>& seating : strict) {
-    const int count = counts.count(seating) ? counts[seating] : 0;
-    EXPECT_GT(count, 0);
-    chiSquared += (count - expected) * (count - expected) / expected;
-  }
-  for (const auto& [seating, count] : counts) EXPECT_TRUE(strict.count(seating));
-  EXPECT_LT(chiSquared, 113.6);
-  RecordProperty("chiSquared", std::to_string(chiSquared));
 }
 
 // A class of 20 (odd numbers boys) in the first six rows: checkerboard, groups of 2 x 2
@@ -351,7 +338,7 @@ TEST(FairDraw, DrawnPhasesOfEmptyDesksAreEvenedOut) {
 TEST(FairDraw, BothWaysWithDrawnPhasesAreJournalledAndReplayed) {
   for (const bool first : {false, true}) {
     WorkDirectory directory;
-    setClockForTesting([] { return ClockReading{2026, 4, 1, 9, 0, 0, 0}; });
+    testing::FixedClock clock({2026, 4, 1, 9, 0, 0, 0});
     std::set<int> open;
     for (int row = 0; row < 4; ++row)
       for (int column = 0; column < 6; ++column) open.insert(row * 7 + column);
@@ -380,7 +367,6 @@ TEST(FairDraw, BothWaysWithDrawnPhasesAreJournalledAndReplayed) {
         verifySeatChange(*lines[0].record, testing::readBytes(kReportFileName));
     EXPECT_TRUE(verification.differences.empty())
         << (verification.differences.empty() ? "" : verification.differences.front());
-    setClockForTesting({});
   }
 }
 

@@ -3,6 +3,8 @@
 # (the rest beep) and the screen shows them; a whole roster entry and a whole seat
 # change pasted at once, padded with keys the polls ignore, run to their end with every
 # key taken in order, which the files written show.
+# Known answers: the 255-byte line is the line editor's limit (services/line_editor); the
+# SEITO.DAT expected is built here from the keys pasted, in the roster file's format.
 . "$(dirname "$0")/lib.sh"
 
 # $2 copies of the text $1.

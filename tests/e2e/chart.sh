@@ -2,6 +2,10 @@
 # mixdesk chart from the command line: the default name and --force, the journal before
 # the report file, the formats and their options, damaged files and usage errors that
 # write nothing, --open, a missing font; the class folder's files are never changed.
+# Known answers: chart_fixture.csv and .txt are the chart of chart_fixture.jsonl as the
+# program wrote them when they were added (54d2a4c, a805401); the file names, page
+# counts and sizes are the chart's own defaults and options (1920x1080; B4 is
+# 1031.81 x 728.5 points = 364 x 257 mm); the messages are the chart command's English.
 . "$(dirname "$0")/lib.sh"
 cd "$E2E_DIR"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"

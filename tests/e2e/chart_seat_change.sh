@@ -2,6 +2,9 @@
 # The chart of a seat change typed in the real terminal: from the journal it writes and
 # from the report file alone, the text chart is the report itself; the CSV tells the
 # front requesters; the PDF holds the full names.
+# Known answers: none pasted from a run: the chart is compared with the report the same
+# run wrote (the text chart is the report's layout), and the CSV's front requesters with
+# the keys typed.
 . "$(dirname "$0")/lib.sh"
 put_seat_change_files
 

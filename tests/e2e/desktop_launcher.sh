@@ -3,6 +3,9 @@
 # for a name and makes the folder (with a first layout file), with one it opens it,
 # with several it asks through the dialog tool (a stand-in here that records what it
 # was asked and answers as told), or without one opens the class used last.
+# Known answers: the folder and file names and the dialog's rows are the launcher's own
+# (scripts/mixdesk-desktop); the first layout file is built here by the layout file's
+# rules (counter 0, then 56 closed seats).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)

@@ -2,6 +2,9 @@
 # more key, with the terminal restored, the report still readable and an exit status
 # that says so: 1 after a fatal error, 130 after the break. (In a tree where the seat
 # change or the roster entry is not built yet the case says so and passes.)
+# Known answers: "(ERR=53)" is the console's error number for a missing file
+# (services/fatal.h kErrFileNotFound) and "12*Break*" its break; the texts are the
+# console's own (see lib.sh).
 . "$(dirname "$0")/lib.sh"
 
 # Waits for one of two texts; prints the one that showed.

@@ -3,6 +3,8 @@
 # whose bytes come in two reads is typed whole; SIGTERM while a huge sparse roster is
 # read ends the program at once with the terminal restored; a bad MIXDESK_STEP_US is
 # refused with one line.
+# Known answers: the statuses (1; 137 = 128 + SIGKILL) and the lock file's name are the
+# program's; the messages are its English and po/ja.po's Japanese.
 . "$(dirname "$0")/lib.sh"
 
 # One seat change at a time per class folder.

@@ -3,6 +3,9 @@
 # Shift-JIS text: a whole seat change in the real terminal shows them as "?" and
 # plain characters, the terminal's screen, title and modes stay the program's, and the
 # roster file is unchanged afterwards.
+# Known answers: 1820 bytes is one report (seatchange/report_format.h kReportBytes); the
+# "?" shown for a control byte is the terminal front end's rule; the names are this
+# case's own roster.
 . "$(dirname "$0")/lib.sh"
 
 {

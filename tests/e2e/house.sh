@@ -3,6 +3,7 @@
 # a floor, on a source in no folder of the plan, on a source the build does not list,
 # on a header literal that differs between the two character sets, on a command outside
 # commands/ and on a front end chosen by #if outside a program's main.
+# Known answers: the faults planted are this case's own; check-house's messages are its own.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 check="$here/scripts/check-house"

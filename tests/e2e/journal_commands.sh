@@ -2,6 +2,9 @@
 # A seat change in the real terminal leaves its journal line; then, from the shell in
 # the same folder, `mixdesk verify` reproduces it and `mixdesk history 1` shows both
 # charts with full names, and neither changes a file.
+# Known answers: the counts (one line, four front requesters after three given up) come
+# from the keys typed here; the nine front seats are those of the front lottery's
+# block (rows 1 to 3, columns 3 to 5); the messages are verify's and history's English.
 . "$(dirname "$0")/lib.sh"
 
 # Counter 5, seats 0, 6, 49 and 55 closed; a class of six.

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The layout editor in a real terminal: close seats 0 and 49, end the input with -1,
 # save with "Y", and check the layout file byte for byte and the screen on the way.
+# Known answers: MIXDESK.CFG is built here by the layout file's rules (the counter, then
+# 56 lines: a seat's number or -1): 3 + 3 + 48 x 4 + 4 + 6 x 4 = 226 bytes.
 . "$(dirname "$0")/lib.sh"
 
 start_mixdesk

@@ -1,5 +1,18 @@
 # Helpers for end-to-end cases that drive mixdesk in a real terminal (tmux, 80x25).
 # Source it from a case script: `. "$(dirname "$0")/lib.sh"`; $1 is the mixdesk binary.
+#
+# Where the cases' known answers come from (each case names its own beside them):
+# - The screens' texts they wait for and compare are the console program's own words,
+#   copied from the screens' sources (src/flow, src/layout, src/roster, src/seatchange
+#   and the console's messages in src/services): a copy restates the program, so it
+#   catches a text or place changed by mistake, not a text that was wrong from the
+#   start. A row's place is the screen's own locate() (pad N: the text starts at
+#   column N + 1 of 80).
+# - The companion commands' messages are the English of their code and, in Japanese,
+#   the program's text catalogue po/ja.po.
+# - Files compared byte for byte are fixtures in tests/fixtures, each with the run and
+#   commit that made it named where it is used, or files the case builds itself from
+#   the rules of their format (a layout file's lines, a report's 1820 bytes).
 set -euo pipefail
 
 MIXDESK=$(readlink -f "$1")

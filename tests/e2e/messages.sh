@@ -3,6 +3,8 @@
 # for every message marked in the sources, and the help of mixdesk and of every
 # command (and subcommand) is English in an English locale and Japanese in a Japanese
 # one, with no option left undescribed in Japanese.
+# Known answers: the Japanese texts are those of the program's text catalogue po/ja.po,
+# the English those of the code.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 MIXDESK=$(readlink -f "$1")

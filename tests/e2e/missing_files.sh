@@ -2,6 +2,8 @@
 # A seat change without its files: the error report names the missing file and says
 # which item of the settings menu makes it, between the error's message and the module
 # line; a key then ends mixdesk with the report still on the screen.
+# Known answers: "(ERR=53)" is the console's error number for a missing file
+# (services/fatal.h kErrFileNotFound); the rows are the error report's own texts.
 . "$(dirname "$0")/lib.sh"
 
 # Starts a seat change and checks the report: the message on row 2, the line naming

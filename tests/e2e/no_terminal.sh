@@ -1,5 +1,7 @@
 # Without a terminal on standard input and output mixdesk says so on standard error
 # in one line and ends with status 1, touching nothing.
+# Known answers: status 1 and the one-line message are the program's refusal without a
+# terminal (its English).
 set -euo pipefail
 MIXDESK=$(readlink -f "$1")
 work=$(mktemp -d)

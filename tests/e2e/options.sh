@@ -1,4 +1,7 @@
 # The options answer as Linux programs do; none of them reads or writes a file.
+# Known answers: "mixdesk 1.1" is the program's version (CMakeLists.txt's project
+# version); status 2 and the "--help" hint are the command line's usage errors
+# (cli/command).
 set -euo pipefail
 MIXDESK=$(readlink -f "$1")
 work=$(mktemp -d)

@@ -3,6 +3,8 @@
 # class folder byte for byte as it was (the journal and report too, and no file more),
 # says 「練習（記録されません）」 beside the desk, and leaves no temporary copy behind;
 # the same after SIGTERM in the middle of the drawing.
+# Known answers: none pasted from a run: every file is compared with itself before the
+# practice; 「練習（記録されません）」 is the board's own text.
 . "$(dirname "$0")/lib.sh"
 
 put_seat_change_files

@@ -1,6 +1,9 @@
 # The helper programs beside mixdesk read only their own command lines: mixdesk-chart
 # the chart command (with the class folder's options), mixdesk-window a plain line;
 # every other line they refuse, with status 2, touching no file.
+# Known answers: the counts of programs a line runs are the programs' own design (mixdesk
+# answers --version itself; a chart goes to mixdesk-chart, another command to
+# mixdesk-commands); status 2 is a usage error.
 set -euo pipefail
 MIXDESK=$(readlink -f "$1")
 bin=$(dirname "$MIXDESK")

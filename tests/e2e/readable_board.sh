@@ -3,6 +3,8 @@
 # and a "y" pressed once more while the drawing animation runs, which then stands before
 # the next attendance number. Each refusal is answered below the board, the board never
 # moves, and at the end every label stands in its cell and the report is exact.
+# Known answers: the report is e2e_seat_change_report.dat (see seat_change.sh); the
+# refusals are the screens' own texts.
 . "$(dirname "$0")/lib.sh"
 
 # Counter 5, seats 0, 6, 49 and 55 closed; a class of six (the seat change case's).

@@ -2,6 +2,8 @@
 # Types a class of three with Japanese names in a real terminal (the names arrive as
 # UTF-8, as an input method sends them) and checks that SEITO.DAT holds their Shift-JIS
 # bytes exactly, written while the closing screen waits for Space.
+# Known answers: SEITO.DAT is built here from the names' CP932 bytes (iconv -t CP932), in
+# the roster file's format.
 . "$(dirname "$0")/lib.sh"
 
 full_names=("山田太郎" "能登表子" "ABE KEN")

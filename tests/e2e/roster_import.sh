@@ -3,6 +3,8 @@
 # display names left for mixdesk to make), then a seat change with that class in the
 # real terminal: the board shows the imported names, and the report holds every
 # student's display name once in each view, the teacher's view turned by half a turn.
+# Known answers: 41 lines are the count line and 40 students; 1820 bytes is one report
+# (seatchange/report_format.h kReportBytes); the names are this case's CSV.
 . "$(dirname "$0")/lib.sh"
 
 seat_change_layout 5 >"$E2E_DIR/MIXDESK.CFG"

@@ -2,6 +2,9 @@
 # A seat change under rules in the real terminal: student 2 is given the front left seat
 # and students 3 and 4 are kept apart. The board says rules are in force, and the board
 # and the report show both rules kept; `mixdesk rules` and `rules check` agree.
+# Known answers: the seats are judged from the report's layout (line 9 is seat row 0, a
+# seat column 12 bytes wide: seatchange/report_format.h), not copied from a run; the
+# messages are rules check's English and po/ja.po's Japanese.
 . "$(dirname "$0")/lib.sh"
 
 # Counter 5, every seat open, six students.

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # A whole seat change typed in the real terminal: two front requesters, two students
 # revealed one by one, then 999 for the rest; the report and the layout file afterwards.
+# Known answers: e2e_seat_change_report.dat is this seat change's report as the program
+# wrote it (eae97cb), a stored run, not derived; the layout file with counter 6 is
+# built by seat_change_layout from the layout file's rules.
 . "$(dirname "$0")/lib.sh"
 
 # Counter 5, seats 0, 6, 49 and 55 closed; a class of six.

@@ -2,6 +2,8 @@
 # mixdesk show in the real terminal after a seat change: the board is the one the end of
 # the seat change showed (rows 1 to 21 the same), S swaps two students, redrawing their
 # cells and recording the swap, and Space ends with the terminal restored.
+# Known answers: 3640 bytes are two reports of 1820 (seatchange/report_format.h); the
+# board is compared with the board the seat change itself showed, not with a copy.
 . "$(dirname "$0")/lib.sh"
 
 put_seat_change_files

@@ -5,6 +5,8 @@
 # (echo and canonical input on, the prompt taking commands) and leaves the roster
 # file as it was, with no temporary file beside it. A terminal that closes under
 # mixdesk ends it the same way.
+# Known answers: the statuses are 128 + the signal's number; the files are compared with
+# themselves before the signal.
 . "$(dirname "$0")/lib.sh"
 
 for case in TERM:143 HUP:129 INT:130; do

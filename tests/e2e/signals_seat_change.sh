@@ -3,6 +3,8 @@
 # files stay as they were; while the ending waits for Space the report and the layout
 # file (and the journal) are already complete. Either way the shell gets its terminal back and no
 # temporary file is left.
+# Known answers: the files are compared with themselves before the signal or with the
+# layout file seat_change_layout builds; 1820 bytes is one report.
 . "$(dirname "$0")/lib.sh"
 
 # A fresh directory: the layout with counter 5 and a class of six, no report yet.

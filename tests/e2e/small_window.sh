@@ -1,5 +1,7 @@
 # A terminal smaller than 80x25 gets a request for a larger window; the screen comes
 # back as soon as the window is large enough.
+# Known answers: the report is compared with the report of the same seat change drawn in
+# a large window (only the date and time differ); 1820 bytes is one report.
 . "$(dirname "$0")/lib.sh"
 
 E2E_WIDTH=60 E2E_HEIGHT=20 start_mixdesk --terminal

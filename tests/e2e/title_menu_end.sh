@@ -1,6 +1,8 @@
 # The title screen, "O" to the settings menu, "3" back to the title screen, "e" to
 # "THE END" and the end of the program with the terminal restored and the last
 # screen still readable.
+# Known answers: the rows are the screens' own texts at their locate() places (see
+# lib.sh): the title's at row 10 and 20, column 30; the menu's at column 28.
 . "$(dirname "$0")/lib.sh"
 
 pad() { printf '%*s%s' "$1" '' "$2"; }

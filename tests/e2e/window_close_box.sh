@@ -6,6 +6,8 @@
 # into WM_DELETE_WINDOW as it does for its close box) asks again, and a second click
 # ends the program. The class folder is byte for byte as before. Skipped when openbox
 # or wmctrl is missing.
+# Known answers: the question is the window's own text (frontends/frame.cpp); the
+# files are compared with their copies made before the start; 143 is SIGTERM's status.
 here=$(cd "$(dirname "$0")" && pwd)
 window_files() {
   {
@@ -21,24 +23,6 @@ WINDOW_SCREEN=1600x1000 WINDOW_MANAGER=openbox . "$here/window_lib.sh"
 question='席替えの途中です。終わりにしますか？（もう一度閉じると終わります）'
 class_title="${work##*/} — mixdesk"
 
-shot() { cp "$work/fb/Xvfb_screen0" "$work/shot.xwd"; }
-# The window's inside on the screen, where the window manager put it.
-inside() {
-  local X Y
-  # xwininfo, since xdotool's geometry is off by the frame under a window manager.
-  X=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
-  Y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
-  echo "$X,$Y"
-}
-wait_for_screen() {
-  local i origin
-  origin=$(inside)
-  for ((i = 0; i < 100; i++)); do
-    shot && python3 "$here/window_shot.py" "$work/shot.xwd" "$origin" "$UNIFONT" "$@" >"$work/check" && return 0
-    sleep 0.2
-  done
-  fail "screen never showed $* ($(cat "$work/check"))"
-}
 title_of_window() {
   xprop -id "$window" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
 }
@@ -85,9 +69,7 @@ print(x + w // 2, y + h // 2)
 }
 
 # The seat change's board, waiting for the number of front requesters.
-wait_for_screen "10:30:ならべ丸 Ver.1.1"
-xdotool key --clearmodifiers space
-wait_for_screen "23:30:前に来たい人の人数は？"
+window_open_seat_change
 
 # A click on the close box asks, in the title and over row 24 (a full screen has no
 # title bar), and the program goes on with its board as it was.
@@ -108,10 +90,7 @@ wmctrl -i -c "$window"
 wait_for_title "$question"
 kill -0 "$mixdesk_pid" 2>/dev/null || fail "the window manager's close ended the program at once"
 click_close_box
-status=0
-wait "$mixdesk_pid" || status=$?
-mixdesk_pid=
-[ "$status" -eq 143 ] || fail "the second close ended mixdesk with status $status, not as SIGTERM (143)"
+window_ended 143  # as SIGTERM
 
 # Nothing written, nothing left behind.
 for file in MIXDESK.CFG SEITO.DAT ZASEKI.DAT; do

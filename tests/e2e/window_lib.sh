@@ -9,6 +9,11 @@
 # before mixdesk, e.g. openbox; the case is skipped when it or wmctrl is missing),
 # WINDOW_STEP_US (MIXDESK_STEP_US, 0 unless given) and define window_files, run in $work
 # before the start.
+# The walks through the screens, as lib.sh has them for the terminal: wait_for_screen
+# (ROW:COLUMN:TEXT looked for in a screenshot, "ROW:COLUMN:-" for a blank row;
+# `place`, X,Y,WIDTH,HEIGHT of the picture in the window, when it does not fill it),
+# window_title_screen, window_open_settings, window_back_to_title,
+# window_open_seat_change, window_end_from_title and window_ended.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 MIXDESK=$(readlink -f "$1")
@@ -43,6 +48,65 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [ -s "$work/mixdesk.err" ] && cat "$work/mixdesk.err" >&2; exit 1; }
+
+# The frame buffer Xvfb keeps as an XWD file, copied as it is now.
+shot() { cp "$work/fb/Xvfb_screen0" "$work/shot.xwd"; }
+# The window's inside on the screen, where the X server (or the window manager) put it:
+# xwininfo, since xdotool's geometry is off by the frame under a window manager.
+window_origin() {
+  local info
+  info=$(xwininfo -id "$window")
+  origin="$(awk '/Absolute upper-left X/ {print $4}' <<<"$info"),$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")"
+}
+# Waits until the window shows every ROW:COLUMN:TEXT given, in Unifont's glyphs where
+# they belong, up to 20 seconds.
+place=
+wait_for_screen() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    window_origin
+    shot && python3 "$here/window_shot.py" ${place:+--place "$place"} "$work/shot.xwd" "$origin" \
+      "$UNIFONT" "$@" >"$work/check" && return 0
+    sleep 0.2
+  done
+  fail "${place:+at $place }the screen never showed $* ($(cat "$work/check"))"
+}
+
+# The title screen's lines.
+window_title=("10:30:ならべ丸 Ver.1.1" "11:1:-" "20:30:PUSH SPACE KEY!!" "25:1:-")
+window_title_screen() { wait_for_screen "${window_title[@]}"; }
+# The settings menu from the title ("o"), waiting for its lines.
+window_open_settings() {
+  window_title_screen
+  xdotool key --clearmodifiers o
+  wait_for_screen "2:30:<<環 境 設 定>>" "5:28:１：座席配置の設定" "7:28:２：生徒氏名入力" \
+    "9:28:３：メニュー" "13:28:番号で選んでください" "10:1:-" "20:1:-"
+}
+# Back from the settings menu to the title ("3").
+window_back_to_title() {
+  xdotool key --clearmodifiers 3
+  window_title_screen
+}
+# The seat change from the title: Space, then its first question, how many students want
+# to come to the front.
+window_open_seat_change() {
+  window_title_screen
+  xdotool key --clearmodifiers space
+  wait_for_screen "23:30:前に来たい人の人数は？"
+}
+# Waits for the program's end and fails unless its status is $1 (0 unless given).
+window_ended() {
+  local status=0
+  wait "$mixdesk_pid" || status=$?
+  mixdesk_pid=
+  [ "$status" -eq "${1:-0}" ] || fail "mixdesk ended with status $status, not ${1:-0}"
+}
+# Ends the program from the title ("e") and waits for its status 0.
+window_end_from_title() {
+  window_title_screen
+  xdotool key --clearmodifiers e
+  window_ended 0
+}
 
 # Xvfb picks a free display and writes its number to the pipe.
 mkfifo "$work/display"

@@ -2,22 +2,12 @@
 # mixdesk show in a real window under Xvfb: the final board of the journal's seat change
 # with its heading and keys; S, 1 and 2 swap the two students (their cells drawn again,
 # the swap recorded in the journal and a report appended); Esc ends with status 0.
+# Known answers: the seats of students 1 and 2 are those of journal_seat_change.jsonl
+# (seats 10 and 17: rows 8 and 10 of the board); 1820 bytes is one report.
 window_files() {
   cp "$here/../fixtures/journal_seat_change.jsonl" "$work/ZASEKI.JSONL"
 }
 WINDOW_SCREEN=1600x1000 WINDOW_ARGS=show . "$(dirname "$0")/window_lib.sh"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-origin="$X,$Y"
-
-shot() { cp "$work/fb/Xvfb_screen0" "$work/shot.xwd"; }
-wait_for_screen() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    shot && python3 "$here/window_shot.py" "$work/shot.xwd" "$origin" "$UNIFONT" "$@" >"$work/check" && return 0
-    sleep 0.2
-  done
-  fail "screen never showed $* ($(cat "$work/check"))"
-}
 
 # Students 1 (山田) and 2 (佐藤) sit in seats 10 and 17: rows 8 and 10, column 38.
 wait_for_screen "8:38:山田" "10:38:佐藤" "8:8:JOHN" \
@@ -34,8 +24,5 @@ wait_for_screen "8:38:佐藤" "10:38:山田" "23:17:Space・Esc：終わる"
 grep -qF '"kind":"moves"' "$work/ZASEKI.JSONL" || fail "the journal's new line is no hand change"
 [ "$(stat -c %s "$work/ZASEKI.DAT")" = 1820 ] || fail "no report of the changed seating"
 xdotool key --clearmodifiers Escape
-status=0
-wait "$mixdesk_pid" || status=$?
-mixdesk_pid=
-[ "$status" -eq 0 ] || fail "mixdesk ended with status $status"
+window_ended 0
 echo "ok"

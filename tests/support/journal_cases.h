@@ -13,12 +13,14 @@
 
 namespace mixdesk::testing::journal_cases {
 
-inline JournalRecord recordAt(int day) {
+// A seat change of three students (numbers 1..3, full names S1..S3, shown as D1..D3, in
+// seats 10..12) made at this moment with this counter; every other seat open.
+inline JournalRecord recordOn(const std::string& date, const std::string& time, float counter) {
   JournalRecord record;
-  record.date = "2024-04-" + std::string(day < 10 ? "0" : "") + std::to_string(day);
-  record.time = "10:00:00";
-  record.counter = record.counterValue = static_cast<float>(day);
-  record.nextCounter = record.nextCounterValue = static_cast<float>(day + 1);
+  record.date = date;
+  record.time = time;
+  record.counter = record.counterValue = counter;
+  record.nextCounter = record.nextCounterValue = counter + 1;
   record.frontAttempts = {{}};
   record.frontAttemptCounts = {0};
   for (int k = 1; k <= 3; ++k) {
@@ -35,6 +37,12 @@ inline JournalRecord recordAt(int day) {
   for (const JournalStudent& student : record.students)
     record.labels[student.seat] = student.displayName;
   return record;
+}
+
+// Seat change `day` of the journals below, made on that day of April 2024 with that counter.
+inline JournalRecord recordAt(int day) {
+  return recordOn("2024-04-" + std::string(day < 10 ? "0" : "") + std::to_string(day), "10:00:00",
+                  static_cast<float>(day));
 }
 
 // Seat change n of the journal below was made on day n.
