@@ -379,12 +379,12 @@ ScratchFile::ScratchFile() {
 #ifdef __EMSCRIPTEN__
   throwSystemError(ENOTSUP, "scratch file");
 #else
+  // Made without a name (O_TMPFILE): no signal or kill can leave one behind. A file
+  // system that cannot make such a file gives no scratch file.
   const char* folder = std::getenv("TMPDIR");
-  std::string name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
-                     "/mixdesk-scratch-XXXXXX";
-  fd_ = mkostemp(name.data(), O_CLOEXEC);
+  const std::string name = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+  fd_ = open(name.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd_ < 0) throwSystemError(errno, name);
-  unlink(name.c_str());
   buffer_.reserve(kScratchBuffer);
 #endif
 }

@@ -139,12 +139,11 @@ class NotedEndSignals {
 };
 
 // A command's scratch space on disk, for what would otherwise grow in memory with the
-// length of a journal: a file made in $TMPDIR (or /tmp) and removed at once, so that it
-// has no name while it is used and nothing is left when the program ends, however it
-// ends. Written first, then read from its start (rewind). The constructor throws
-// std::system_error when none can be made (always in the browser, whose file system
-// keeps no removed file); write, rewind and read throw std::system_error on a failure,
-// or Terminated when an end signal waits.
+// length of a journal: a file of $TMPDIR (or /tmp) that never has a name, so that
+// nothing is left when the program ends, however it ends. Written first, then read from
+// its start (rewind). The constructor throws std::system_error when none can be made (a
+// file system without unnamed files; always in the browser); write, rewind and read
+// throw std::system_error on a failure, or Terminated when an end signal waits.
 class ScratchFile {
  public:
   ScratchFile();
