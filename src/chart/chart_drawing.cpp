@@ -546,8 +546,12 @@ std::string drawSvg(const Chart& chart, const DrawRequest& request, const std::s
   return bytes;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
 // The font caches of pango, cairo and fontconfig, given back as the program ends, so
-// that a leak checker sees only what is really lost.
+// that a leak checker sees only what is really lost. Only in a build a leak checker
+// looks at: elsewhere the system takes them back with the process, sooner, and the
+// giving back can fail an assertion of fontconfig (and end the program by SIGABRT after
+// the chart is written) when pango's own thread still holds a font under load.
 void releaseFontCaches() {
   // Pango reads the font configuration on a thread of its own: listing the families
   // waits for it, so that nothing is read while it is given back.
@@ -560,11 +564,14 @@ void releaseFontCaches() {
   // asserts when a font of pango's is still alive at the end, as one may be under load.
   FcFini();
 }
+#endif
 
-// Pango's font map, its caches given back as the program ends.
+// Pango's font map (its caches given back as the program ends in a leak-checked build).
 PangoFontMap* chartFontMap() {
+#if defined(__SANITIZE_ADDRESS__)
   static const bool registered = (std::atexit(releaseFontCaches), true);
   (void)registered;
+#endif
   return pango_cairo_font_map_get_default();
 }
 

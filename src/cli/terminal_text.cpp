@@ -43,6 +43,17 @@ std::string terminalSafe(std::string_view text) {
   std::string safe;
   safe.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
+    // A run of printable ASCII goes as it is.
+    std::size_t plain = at;
+    while (plain < text.size() && static_cast<unsigned char>(text[plain]) >= 0x20 &&
+           static_cast<unsigned char>(text[plain]) < kDelete) {
+      ++plain;
+    }
+    if (plain > at) {
+      safe.append(text.substr(at, plain - at));
+      at = plain;
+      continue;
+    }
     const auto first = static_cast<unsigned char>(text[at]);
     if (first < 0x20 || first == kDelete) {
       safe += '^';

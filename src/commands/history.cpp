@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <optional>
+#include <system_error>
 
 #include "cli/i18n.h"
 #include "cli/message_format.h"
@@ -14,6 +18,7 @@
 #include "commands/journal_command.h"
 #include "journal/journal.h"
 #include "journal/journal_reader.h"
+#include "services/class_folder.h"
 #include "services/sjis.h"
 #include "services/text_width.h"
 
@@ -94,13 +99,40 @@ void widen(std::array<int, 6>& widths, const TableRow& row) {
   for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], textColumns(row[c]));
 }
 
+// The columns a text of a row takes as the row shows it (terminalSafe): printable ASCII,
+// what a record's date and time are, one a byte.
+int shownColumns(const std::string& text) {
+  for (const char c : text) {
+    if (c < 0x20 || c >= 0x7F) return textColumns(terminalSafe(text));
+  }
+  return static_cast<int>(text.size());
+}
+
+// widen(widths, tableRow(number, false, summary, false)) without making the row's texts:
+// the table's first pass does it for every seat change.
+void widenFor(std::array<int, 6>& widths, int number, const RecordSummary& summary) {
+  const auto wider = [&](std::size_t column, std::size_t columns) {
+    widths[column] = std::max(widths[column], static_cast<int>(columns));
+  };
+  wider(0, std::to_string(number).size());
+  wider(1, static_cast<std::size_t>(shownColumns(summary.date)));
+  wider(2, static_cast<std::size_t>(shownColumns(summary.time)));
+  wider(3, counterText(summary.counter, summary.counterValue).size());
+  wider(4, std::to_string(summary.students).size());
+}
+
 // A row as a line of text, each column padded to its widest cell.
 std::string rowText(const TableRow& row, const std::array<int, 6>& widths) {
   std::string line;
+  line.reserve(128);
   for (std::size_t c = 0; c < row.size(); ++c) {
-    line += (c == 0 ? "" : kGap) + padded(row[c], widths[c], kRightAligned[c]);
+    if (c != 0) line += kGap;
+    const auto blanks = static_cast<std::size_t>(std::max(0, widths[c] - textColumns(row[c])));
+    if (kRightAligned[c]) line.append(blanks, ' ');
+    line += row[c];
+    if (!kRightAligned[c]) line.append(blanks, ' ');
   }
-  return trimmedRight(line);
+  return trimmedRight(std::move(line));
 }
 
 // Lines of text with each column padded to its widest cell.
@@ -274,9 +306,94 @@ std::optional<RecordSummary> seatChangeSummary(int lineNumber, std::string_view 
   return std::nullopt;
 }
 
+// The rows of the table kept in a scratch file while the journal is read once: each seat
+// change that has a summary, as its number and summary (numbers as their bytes, each text
+// after its length).
+class SpooledRows {
+ public:
+  explicit SpooledRows(ScratchFile& file) : file_(file) {}
+
+  void put(int number, const RecordSummary& summary) {
+    putValue(static_cast<std::int32_t>(number));
+    putValue(static_cast<std::int32_t>(summary.counter));
+    putValue(summary.counterValue);
+    putValue(static_cast<std::uint64_t>(summary.students));
+    putText(summary.date);
+    putText(summary.time);
+    putValue(static_cast<std::uint32_t>(summary.frontAttempts.size()));
+    for (const std::vector<int>& attempt : summary.frontAttempts) {
+      putValue(static_cast<std::uint32_t>(attempt.size()));
+      for (const int student : attempt) putValue(static_cast<std::int32_t>(student));
+    }
+  }
+
+  // The next row from the start, false after the last.
+  bool next(int& number, RecordSummary& summary) {
+    std::int32_t value = 0;
+    if (!file_.read(&value, sizeof value)) return false;
+    number = value;
+    std::int32_t counter = 0;
+    std::uint64_t students = 0;
+    std::uint32_t attempts = 0;
+    if (!getValue(counter) || !getValue(summary.counterValue) || !getValue(students) ||
+        !getText(summary.date) || !getText(summary.time) || !getValue(attempts)) {
+      cutShort();
+    }
+    summary.counter = counter;
+    summary.students = static_cast<std::size_t>(students);
+    summary.frontAttempts.resize(attempts);
+    for (std::vector<int>& attempt : summary.frontAttempts) {
+      std::uint32_t size = 0;
+      if (!getValue(size)) cutShort();
+      attempt.resize(size);
+      for (int& student : attempt) {
+        std::int32_t read = 0;
+        if (!getValue(read)) cutShort();
+        student = read;
+      }
+    }
+    return true;
+  }
+
+ private:
+  // A row that ends before its last field: the scratch file lost bytes.
+  [[noreturn]] static void cutShort() {
+    throw std::system_error(std::make_error_code(std::errc::io_error), "scratch file");
+  }
+  template <typename T>
+  void putValue(T value) {
+    file_.write(&value, sizeof value);
+  }
+  void putText(const std::string& text) {
+    putValue(static_cast<std::uint32_t>(text.size()));
+    file_.write(text.data(), text.size());
+  }
+  template <typename T>
+  bool getValue(T& value) {
+    return file_.read(&value, sizeof value);
+  }
+  bool getText(std::string& text) {
+    std::uint32_t size = 0;
+    if (!getValue(size)) return false;
+    text.resize(size);
+    return file_.read(text.data(), size);
+  }
+  ScratchFile& file_;
+};
+
 }  // namespace
 
-void printHistory(JournalFile& journal, std::FILE* out, bool struck) {
+void printHistory(JournalFile& journal, std::FILE* out, bool struck, bool readOnce) {
+  // With a scratch file the journal is read once: the rows wait there (a few dozen bytes
+  // each) for the columns' widths. Without one (or when it fails) the journal is read
+  // again for them.
+  std::optional<ScratchFile> scratch;
+  if (readOnce) {
+    try {
+      scratch.emplace();
+    } catch (const std::system_error&) {
+    }
+  }
   int lineNumber = 0;
   std::string_view text;
   bool tooLong = false;
@@ -305,30 +422,54 @@ void printHistory(JournalFile& journal, std::FILE* out, bool struck) {
     }
     ++seatChanges;
     JournalLine damaged;
-    // The class size widens its column only when its digits can outnumber the heading's.
+    // The class size widens its column only when its digits can outnumber the heading's
+    // (a row kept for later needs it all the same).
     const bool countStudents =
-        static_cast<int>(std::to_string(mostStudentsIn(text.size())).size()) > widths[4];
+        scratch || static_cast<int>(std::to_string(mostStudentsIn(text.size())).size()) > widths[4];
     if (const std::optional<RecordSummary> summary =
             seatChangeSummary(lineNumber, text, tooLong, &damaged, countStudents)) {
-      widen(widths, tableRow(seatChanges, false, *summary, false));
+      widenFor(widths, seatChanges, *summary);
+      if (scratch) {
+        try {
+          SpooledRows(*scratch).put(seatChanges, *summary);
+        } catch (const std::system_error&) {
+          scratch.reset();  // the journal is read again instead
+        }
+      }
     } else {
       reportDamagedLine(kName, damaged);
     }
   }
+  // Each seat change that has a summary, with its number, in order.
+  const auto eachRow = [&](const std::function<void(int, const RecordSummary&)>& each) {
+    int number = 0;
+    if (scratch) {
+      SpooledRows rows(*scratch);
+      scratch->rewind();
+      RecordSummary summary;
+      while (rows.next(number, summary)) each(number, summary);
+      return;
+    }
+    journal.rewind();
+    while (journal.nextLineView(lineNumber, text, tooLong)) {
+      if (!tooLong && !journalLineKindName(text).empty()) continue;
+      ++number;
+      if (const std::optional<RecordSummary> summary =
+              seatChangeSummary(lineNumber, text, tooLong, nullptr)) {
+        each(number, *summary);
+      }
+    }
+  };
   // Then, when there are changes, the date and time of each seat change they name, which
   // they must give too, and the cancelled ones' marks.
   std::map<int, SeatChangeEntry> entries;  // the seat changes named, by number
   if (!changes.empty()) {
-    std::map<int, std::optional<RecordSummary>> named;
+    std::map<int, std::optional<RecordSummary>> named;  // nothing for a damaged line
     for (const JournalLine& change : changes) named[change.amendment->seatChange];
-    journal.rewind();
-    int number = 0;
-    while (journal.nextLineView(lineNumber, text, tooLong)) {
-      if (!tooLong && !journalLineKindName(text).empty()) continue;
-      const auto found = named.find(++number);
-      if (found != named.end())
-        found->second = seatChangeSummary(lineNumber, text, tooLong, nullptr);
-    }
+    eachRow([&](int number, const RecordSummary& summary) {
+      const auto found = named.find(number);
+      if (found != named.end()) found->second = summary;
+    });
     for (const JournalLine& change : changes) {
       const JournalAmendment& amendment = *change.amendment;
       const std::optional<RecordSummary>& summary = named[amendment.seatChange];
@@ -361,21 +502,16 @@ void printHistory(JournalFile& journal, std::FILE* out, bool struck) {
   }
   // Last the table, a row at a time.
   std::fputs((rowText(headingRow(), widths) + "\n").c_str(), out);
-  journal.rewind();
-  int number = 0;
   const SeatChangeEntry unchanged;
-  while (journal.nextLineView(lineNumber, text, tooLong)) {
-    if (!tooLong && !journalLineKindName(text).empty()) continue;
-    ++number;
-    const std::optional<RecordSummary> summary =
-        seatChangeSummary(lineNumber, text, tooLong, nullptr);
-    if (!summary) continue;
+  eachRow([&](int number, const RecordSummary& summary) {
     const auto found = entries.find(number);
     const SeatChangeEntry& entry = found != entries.end() ? found->second : unchanged;
-    std::string line = rowText(tableRow(number, entry.cancelled(), *summary), widths);
+    std::string line = rowText(tableRow(number, entry.cancelled(), summary), widths);
     if (entry.cancelled() && struck) line = "\x1b[9m" + line + "\x1b[29m";
-    std::fputs((line + "\n" + amendmentLines(entry, "      ")).c_str(), out);
-  }
+    line += '\n';
+    if (found != entries.end()) line += amendmentLines(entry, "      ");
+    std::fwrite(line.data(), 1, line.size(), out);
+  });
 }
 
 std::string seatChangeCharts(const JournalRecord& record, int number, const MovedByHand* moved) {

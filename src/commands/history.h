@@ -25,7 +25,9 @@ std::string historyTable(const std::vector<JournalLine>& lines, bool struck = fa
 // The same table printed to `out` as the journal is read, a line at a time (memory: one
 // line and the hand changes and cancellations), its damaged lines and the lines it cannot
 // place said on stderr first; throws std::system_error when the journal cannot be read.
-void printHistory(JournalFile& journal, std::FILE* out, bool struck);
+// With readOnce the journal is read once, the rows kept in a scratch file until the
+// columns' widths are known (read again when none can be made); without, read again.
+void printHistory(JournalFile& journal, std::FILE* out, bool struck, bool readOnce = true);
 
 // Seat change `number` as a heading and both charts, each seat with the attendance
 // number and the full name of its student; students moved by hand (moved) marked "*".

@@ -201,25 +201,50 @@ TEST(History, DisplayWidths) {
 }
 
 // The table printed as the journal is read is the one of the whole journal's reading,
-// struck or not, on every journal of the table.
+// struck or not, on every journal of the table: read once with the rows in a scratch
+// file, and read again for them.
 TEST(History, TheStreamedTableIsTheWholeJournalsTable) {
   WorkDirectory directory;
   for (const testing::journal_cases::Journal& journal : testing::journal_cases::journals()) {
     SCOPED_TRACE(journal.name);
     writeBytes(kJournalFileName, journal.text);
-    for (const bool struck : {false, true}) {
+    for (const auto& [struck, readOnce] : {std::pair(false, true), std::pair(true, true),
+                                           std::pair(false, false), std::pair(true, false)}) {
+      SCOPED_TRACE(readOnce ? "read once" : "read again");
       JournalFile file(kJournalFileName);
       char* bytes = nullptr;
       std::size_t size = 0;
       std::FILE* out = open_memstream(&bytes, &size);
       ASSERT_NE(out, nullptr);
-      printHistory(file, out, struck);
+      printHistory(file, out, struck, readOnce);
       std::fclose(out);
       const std::string streamed(bytes, size);
       std::free(bytes);
       EXPECT_EQ(streamed, historyTable(readJournal(kJournalFileName), struck));
     }
   }
+}
+
+// Where no scratch file can be made (a temporary folder that is not there), the journal
+// is read again for the rows: the same table.
+TEST(History, WithoutAScratchFileTheTableIsTheSame) {
+  using namespace testing::journal_cases;
+  WorkDirectory directory;
+  writeBytes(kJournalFileName,
+             lines({seatChange(1), "not json", voidOf(3), seatChange(3), swapOf(2), voidOf(1)}));
+  setenv("TMPDIR", (directory.path() / "missing").c_str(), 1);
+  JournalFile file(kJournalFileName);
+  char* bytes = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&bytes, &size);
+  ASSERT_NE(out, nullptr);
+  printHistory(file, out, false, true);
+  std::fclose(out);
+  unsetenv("TMPDIR");
+  const std::string streamed(bytes, size);
+  std::free(bytes);
+  EXPECT_EQ(streamed, historyTable(readJournal(kJournalFileName)));
+  EXPECT_NE(streamed.find("cancelled"), std::string::npos) << streamed;
 }
 
 // The command says the damaged lines and the lines it cannot place on stderr, in the

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -447,6 +448,12 @@ class QuickReader {
     rest_.remove_prefix(expected.size());
     return true;
   }
+  // One byte, the lists' commas and closing brackets: compared as a byte.
+  bool take(char expected) {
+    if (rest_.empty() || rest_.front() != expected) return false;
+    rest_.remove_prefix(1);
+    return true;
+  }
   // A text of printable ASCII without escapes, up to its closing quote.
   bool plainText(std::string& text) {
     for (std::size_t i = 0; i < rest_.size(); ++i) {
@@ -476,13 +483,13 @@ class QuickReader {
   }
   // Whole numbers separated by commas, up to the list's "]".
   bool wholeList(std::vector<int>* numbers) {
-    if (take("]")) return true;
+    if (take(']')) return true;
     for (;;) {
       int value = 0;
       if (!whole(value)) return false;
       if (numbers != nullptr) numbers->push_back(value);
-      if (take("]")) return true;
-      if (!take(",")) return false;
+      if (take(']')) return true;
+      if (!take(',')) return false;
     }
   }
   std::string_view rest() const { return rest_; }
@@ -517,6 +524,35 @@ std::size_t mostStudentsIn(std::size_t lineLength) {
   return lineLength / std::string_view(R"({"number":0},)").size();
 }
 
+namespace {
+
+// How many times {"number": stands in a list of students: each '{' found by memchr, the
+// rest compared as one word of eight bytes and the colon (the list is most of a record,
+// and it is counted for every record of a journal). No byte of the piece after its '{'
+// is one, so the places cannot overlap.
+std::size_t studentObjectsIn(std::string_view list) {
+  constexpr char kAfterBrace[] = R"("number":)";
+  static_assert(sizeof kAfterBrace - 1 == 9);
+  std::uint64_t word = 0;
+  std::memcpy(&word, kAfterBrace, 8);
+  std::size_t count = 0;
+  const char* at = list.data();
+  const char* const end = at + list.size();
+  while ((at = static_cast<const char*>(
+              std::memchr(at, '{', static_cast<std::size_t>(end - at)))) != nullptr) {
+    std::uint64_t next = 0;
+    if (end - at > 9 && (std::memcpy(&next, at + 1, 8), next == word) && at[9] == ':') {
+      ++count;
+      at += 10;
+    } else {
+      ++at;
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
 std::optional<RecordSummary> quickSummaryOf(std::string_view text, bool countStudents) {
   RecordSummary summary;
   QuickReader reader(text);
@@ -531,15 +567,16 @@ std::optional<RecordSummary> quickSummaryOf(std::string_view text, bool countStu
     return std::nullopt;
   }
   summary.counterValue = static_cast<float>(summary.counter);
-  if (!reader.take("]")) {
+  if (!reader.take(']')) {
     for (;;) {
       std::vector<int>& attempt = summary.frontAttempts.emplace_back();
+      attempt.reserve(8);
       if (!reader.take(R"({"count":)") || !reader.whole(unused) ||
-          !reader.take(R"(,"students":[)") || !reader.wholeList(&attempt) || !reader.take("}")) {
+          !reader.take(R"(,"students":[)") || !reader.wholeList(&attempt) || !reader.take('}')) {
         return std::nullopt;
       }
-      if (reader.take("]")) break;
-      if (!reader.take(",")) return std::nullopt;
+      if (reader.take(']')) break;
+      if (!reader.take(',')) return std::nullopt;
     }
   }
   if (!reader.take(R"(,"students":[)")) return std::nullopt;
@@ -552,10 +589,7 @@ std::optional<RecordSummary> quickSummaryOf(std::string_view text, bool countStu
   if (labels == std::string_view::npos) return std::nullopt;
   const std::string_view students = rest.substr(0, labels);
   if (!students.empty() && !students.starts_with(kStudent)) return std::nullopt;
-  for (std::size_t at = countStudents ? findIn(students, kStudent, 0) : std::string_view::npos;
-       at != std::string_view::npos; at = findIn(students, kStudent, 0, at + kStudent.size())) {
-    ++summary.students;
-  }
+  if (countStudents) summary.students = studentObjectsIn(students);
   const std::string_view tail = rest.substr(labels + kLabels.size());
   const std::size_t hex = findIn(tail, R"(],"labelsSjis":[)", 0);
   if (!tail.ends_with('}') || hex == std::string_view::npos ||

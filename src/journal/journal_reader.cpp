@@ -111,8 +111,10 @@ bool JournalFile::nextLine(JournalText& line) {
 
 namespace {
 
-// What nextLineView reads at a time, beside the longest line it keeps.
-constexpr std::size_t kViewChunk = 1024 * 1024;
+// What nextLineView reads at a time, beside the longest line it keeps. Small enough that
+// the bytes read are still in the processor's cache when the lines are looked at: reads
+// of 1 MiB made a pass about three times slower than reads of 64 KiB.
+constexpr std::size_t kViewChunk = 64 * 1024;
 
 }  // namespace
 
@@ -155,7 +157,8 @@ bool JournalFile::nextLineView(int& lineNumber, std::string_view& text, bool& to
     }
     const std::int64_t readFrom = bufferAt_ + static_cast<std::int64_t>(bufferFill_);
     const auto want = static_cast<std::size_t>(std::min<std::int64_t>(
-        static_cast<std::int64_t>(buffer_.size() - bufferFill_), end_ - readFrom));
+        static_cast<std::int64_t>(std::min(kViewChunk, buffer_.size() - bufferFill_)),
+        end_ - readFrom));
     const std::size_t got = file_.readAt(readFrom, buffer_.data() + bufferFill_, want);
     if (got == 0) end_ = readFrom;  // the file was cut short while read
     bufferFill_ += got;

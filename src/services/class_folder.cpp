@@ -6,10 +6,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 
@@ -234,9 +236,8 @@ TemporaryFolder::TemporaryFolder(const std::string& prefix) {
     const bool busy = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     struct stat held {};
     struct stat named {};
-    if (fd >= 0 && !busy && fstat(fd, &held) == 0 &&
-        lstat(pattern.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-        held.st_ino == named.st_ino) {
+    if (fd >= 0 && !busy && fstat(fd, &held) == 0 && lstat(pattern.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
       lock_ = fd;
       path_ = pattern;
     } else if (fd >= 0) {
@@ -366,6 +367,92 @@ void writeCacheFile(const std::string& name, std::string_view text) {
     replaceWholeFile(folder + "/" + name, text);
   } catch (const std::system_error&) {
   }
+}
+
+namespace {
+
+constexpr std::size_t kScratchBuffer = 64 * 1024;
+
+}  // namespace
+
+ScratchFile::ScratchFile() {
+#ifdef __EMSCRIPTEN__
+  throwSystemError(ENOTSUP, "scratch file");
+#else
+  // Made without a name (O_TMPFILE): no signal or kill can leave one behind. A file
+  // system that cannot make such a file gives no scratch file.
+  const char* folder = std::getenv("TMPDIR");
+  const std::string name = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+  fd_ = open(name.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd_ < 0) throwSystemError(errno, name);
+  buffer_.reserve(kScratchBuffer);
+#endif
+}
+
+ScratchFile::~ScratchFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void ScratchFile::flush() {
+  for (std::size_t done = 0; done < buffer_.size();) {
+    hearEndSignals();
+    const ssize_t n =
+        pwrite(fd_, buffer_.data() + done, buffer_.size() - done, static_cast<off_t>(written_));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throwSystemError(errno, "scratch file");
+    }
+    done += static_cast<std::size_t>(n);
+    written_ += n;
+  }
+  buffer_.clear();
+}
+
+void ScratchFile::write(const void* bytes, std::size_t count) {
+  if (reading_) throwSystemError(EBADF, "scratch file");
+  if (buffer_.size() + count > kScratchBuffer) flush();
+  buffer_.append(static_cast<const char*>(bytes), count);
+  if (buffer_.size() > kScratchBuffer) flush();
+}
+
+void ScratchFile::rewind() {
+  if (!reading_) flush();
+  reading_ = true;
+  buffer_.clear();
+  readAt_ = 0;
+  fileAt_ = 0;
+}
+
+bool ScratchFile::read(void* bytes, std::size_t count) {
+  if (!reading_) rewind();
+  auto* to = static_cast<char*>(bytes);
+  while (count > 0) {
+    if (readAt_ == buffer_.size()) {
+      if (fileAt_ >= written_) return false;
+      hearEndSignals();
+      buffer_.resize(kScratchBuffer);
+      const ssize_t n = pread(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(fileAt_));
+      if (n < 0 && errno == EINTR) {
+        buffer_.clear();
+        continue;
+      }
+      if (n <= 0) {
+        buffer_.clear();
+        readAt_ = 0;
+        if (n < 0) throwSystemError(errno, "scratch file");
+        return false;
+      }
+      buffer_.resize(static_cast<std::size_t>(n));
+      readAt_ = 0;
+      fileAt_ += n;
+    }
+    const std::size_t take = std::min(count, buffer_.size() - readAt_);
+    std::memcpy(to, buffer_.data() + readAt_, take);
+    to += take;
+    readAt_ += take;
+    count -= take;
+  }
+  return true;
 }
 
 UnsyncedFolder::UnsyncedFolder(const std::string& folder) {

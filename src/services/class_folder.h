@@ -138,6 +138,35 @@ class NotedEndSignals {
   struct sigaction previous_[3]{};
 };
 
+// A command's scratch space on disk, for what would otherwise grow in memory with the
+// length of a journal: a file of $TMPDIR (or /tmp) that never has a name, so that
+// nothing is left when the program ends, however it ends. Written first, then read from
+// its start (rewind). The constructor throws std::system_error when none can be made (a
+// file system without unnamed files; always in the browser); write, rewind and read
+// throw std::system_error on a failure, or Terminated when an end signal waits.
+class ScratchFile {
+ public:
+  ScratchFile();
+  ~ScratchFile();
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+  void write(const void* bytes, std::size_t count);
+  // Writes what is buffered; the reads start again at the start.
+  void rewind();
+  // Exactly `count` bytes, or false at the end (fewer were left; they are passed).
+  bool read(void* bytes, std::size_t count);
+
+ private:
+  void flush();
+  int fd_ = -1;
+  std::string buffer_;
+  std::size_t readAt_ = 0;    // in buffer_, while reading
+  std::int64_t fileAt_ = 0;   // where the next read of the file starts
+  std::int64_t written_ = 0;  // the file's length
+  bool reading_ = false;
+};
+
 // A small file of the user's cache folder ($XDG_CACHE_HOME/mixdesk, or ~/.cache/mixdesk)
 // that mixdesk rebuilds whenever it is missing or does not fit: its text (at most
 // 4 KiB), or nothing when it cannot be read. Writing never fails: a cache that cannot be

@@ -11,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -227,6 +228,44 @@ TEST(ClassFolder, TheTemporaryFolderIsPrivateAndGoesOnEveryEndButAKill) {
     EXPECT_FALSE(std::filesystem::exists(base + "/mixdesk-verify-Ab12Cd"));
   }
   EXPECT_EQ(folders(), root ? 1 : 0);
+  unsetenv("TMPDIR");
+}
+
+// The scratch file leaves no name behind, even while it is used, and gives back what was
+// written across its buffer's edges: pieces of every size, one larger than the buffer.
+TEST(ClassFolder, TheScratchFileHasNoNameAndGivesBackItsBytes) {
+  WorkDirectory work;
+  ASSERT_EQ(mkdir("tmp", 0700), 0);
+  const std::string base = std::filesystem::current_path() / "tmp";
+  setenv("TMPDIR", base.c_str(), 1);
+  std::string written;
+  {
+    ScratchFile scratch;
+    EXPECT_TRUE(std::filesystem::is_empty(base));
+    for (std::size_t size : {1, 7, 4096, 65535, 65536, 65537, 200000, 3}) {
+      std::string piece(size, '\0');
+      for (std::size_t i = 0; i < size; ++i) piece[i] = static_cast<char>((i * 131 + size) % 251);
+      scratch.write(piece.data(), piece.size());
+      written += piece;
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+      scratch.rewind();
+      std::string read;
+      for (std::size_t size = 1; read.size() < written.size(); size = size * 3 + 1) {
+        std::string piece(std::min(size, written.size() - read.size()), '\0');
+        ASSERT_TRUE(scratch.read(piece.data(), piece.size()));
+        read += piece;
+      }
+      char byte = 0;
+      EXPECT_FALSE(scratch.read(&byte, 1));
+      EXPECT_EQ(read.size(), written.size());
+      EXPECT_TRUE(read == written) << "pass " << pass;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(base));
+  // A folder it cannot write to: no scratch file, said as the system's error.
+  setenv("TMPDIR", (base + "/missing").c_str(), 1);
+  EXPECT_EQ(codeOf([] { ScratchFile scratch; }), std::errc::no_such_file_or_directory);
   unsetenv("TMPDIR");
 }
 

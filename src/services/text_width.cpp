@@ -87,6 +87,12 @@ int codePointColumns(char32_t codePoint, AmbiguousWidth ambiguous) {
 int textColumns(std::string_view utf8, AmbiguousWidth ambiguous) {
   int columns = 0;
   while (!utf8.empty()) {
+    // A run of ASCII, most of what is measured: one column a byte.
+    std::size_t ascii = 0;
+    while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+    columns += static_cast<int>(ascii);
+    utf8.remove_prefix(ascii);
+    if (utf8.empty()) break;
     const Utf8Char next = decodeUtf8(utf8);
     if (next.status != Utf8Char::Status::Complete) {
       // A broken byte, or a character cut off at the end: one replacement character.
