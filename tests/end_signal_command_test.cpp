@@ -158,9 +158,13 @@ TEST_P(EndSignalDuringCommand, EndsByTheSignalWithFilesOldOrWholeAndNothingLeft)
     long seen = 0;
     bool sent = false;
     counting = false;
+    exiting = false;
     const TracedEnd end = runTraced(request, [&](const SyscallStop& stop) {
       counting = counting || looksAtTheFolder(stop);
-      if (!counting) return StopAction::Go;
+      // A run that makes more calls than the whole run did may reach its exit before the
+      // stop: a signal there is too late to be heard, so none is sent.
+      exiting = exiting || (stop.entry && (stop.nr == SYS_exit_group || stop.nr == SYS_exit));
+      if (!counting || exiting) return StopAction::Go;
       if (seen++ == at || testing::waitsForAKey(stop)) {
         sent = true;
         return StopAction::Signal;
@@ -170,8 +174,8 @@ TEST_P(EndSignalDuringCommand, EndsByTheSignalWithFilesOldOrWholeAndNothingLeft)
     SCOPED_TRACE(std::string(c.what) + ": signal at stop " + std::to_string(at) + " of " +
                  std::to_string(stops));
     ASSERT_FALSE(end.hung) << "still running after the signal";
-    // A run on a loaded machine may make fewer system calls than the whole run did (a
-    // retried call less): it ended before the stop, and no signal was sent to judge.
+    // A run on a loaded machine may make fewer or more system calls than the whole run
+    // did (a retried call): it ended before the stop, and no signal was sent to judge.
     if (!sent) continue;
     EXPECT_EQ(end.shellStatus(), 128 + SIGTERM) << end.err;
     testing::expectOldOrWholeAndNothingLeft(before, after, tmp, GoneFiles::AsTheWholeRunLeftThem);
