@@ -143,6 +143,9 @@ target_include_directories(web_tools PRIVATE ${web_include})
 target_link_libraries(web_tools PUBLIC web_utf8 web_csv web_zip web_expat)
 target_link_libraries(mixdesk_web PRIVATE web_tools)
 target_sources(mixdesk_web PRIVATE ${CMAKE_SOURCE_DIR}/tools/web/gettext_shim.cpp)
+# The C library's reasons (strerror) through the catalogue, as the desktop's are Japanese.
+target_sources(mixdesk_web PRIVATE ${CMAKE_SOURCE_DIR}/tools/web/strerror_shim.cpp)
+target_link_options(mixdesk_web PRIVATE -Wl,--wrap=strerror)
 # The commands' messages in Japanese: the catalogue inside the page, where tr() looks.
 set(web_catalogue ${CMAKE_BINARY_DIR}/locale/ja/LC_MESSAGES/mixdesk.mo)
 find_program(MSGFMT msgfmt REQUIRED)

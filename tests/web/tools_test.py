@@ -179,8 +179,9 @@ def run_test(browser, url, shots, downloads, mixdesk):
     browser.home()
     new_class(browser, CLASS)
     browser.home()
-    tools.evaluate(f"Module.FS.writeFile({js(FOLDER + '/MIXDESK.CFG')}, {js(LAYOUT)})")
+    # (Written while the tools hold the class: a tab saves only the classes it holds.)
     open_tools(browser)
+    tools.evaluate(f"Module.FS.writeFile({js(FOLDER + '/MIXDESK.CFG')}, {js(LAYOUT)})")
 
     # The class list: its preview first (nothing written), then the import.
     tools.view("import")
