@@ -330,6 +330,16 @@ def run_test(browser, url, shots, downloads, mixdesk):
 
     test_workbooks(browser, tools, mixdesk, downloads)
 
+    # The C library's reason inside a command's Japanese message is Japanese too, as
+    # the desktop's: a journal the page's file system will not let the command read.
+    journal_path = FOLDER + "/ZASEKI.JSONL"
+    tools.evaluate(f"Module.FS.chmod({js(journal_path)}, 0)")
+    said = tools.evaluate("JSON.stringify(mixdeskTools.call({folder: " + js(FOLDER) +
+                          ", call: 'command', args: ['history']}))")
+    tools.evaluate(f"Module.FS.chmod({js(journal_path)}, 0o644)")
+    check("許可がありません" in said and "Permission denied" not in said,
+          "the reason of an unreadable journal: " + said)
+
     urls = [e["params"]["request"]["url"] for e in browser.events
             if e["method"] == "Network.requestWillBeSent"]
     strays = [u for u in urls if u != url and not u.startswith("blob:")]
