@@ -432,62 +432,63 @@ def test_two_tabs(browser, url):
     list says so in Japanese and offers nothing that writes it, and a start forced
     there is refused; once let go, the other tab takes it as the first one left it,
     and what either tab wrote is kept."""
-    other_class = "3年3組"
+    held, other_class = "2年4組", "2年5組"  # classes of their own: the profile has others
     rules = "# 二つのタブ\n"
     browser.send("Page.navigate", {"url": url})
     browser.home()
-    new_class(browser, CLASS)
+    new_class(browser, held)
     browser.home()
     second = Tab(browser, url)
     with second:
-        check(CLASS in browser.home(), "the class in the second tab's list")
-        wait_row(browser, CLASS, False, "a class no tab holds")
+        check(held in browser.home(), "the class in the second tab's list")
+        wait_row(browser, held, False, "a class no tab holds")
 
     # The first tab opens the class's tools: the second tab's list changes by itself.
-    browser.class_button(CLASS, "名簿・規則・記録")
+    browser.class_button(held, "名簿・規則・記録")
     browser.wait_until("!!document.querySelector('.mt-root')", "the tools in the first tab")
     with second:
-        wait_row(browser, CLASS, True, "the class held by the first tab's tools")
+        wait_row(browser, held, True, "the class held by the first tab's tools")
         # A start forced past the disabled button is refused, with the reason.
         browser.evaluate("(() => { const b = Array.from(document.querySelectorAll('#classes "
                          "button')).find(b => b.textContent === '席替えを始める');"
                          " b.disabled = false; b.click(); })()")
         asked = browser.answer(expect="ほかのタブ（またはウィンドウ）で開いています")
-        check(CLASS in asked, f"the refusal names the class: {asked!r}")
+        check(held in asked, f"the refusal names the class: {asked!r}")
         check(browser.evaluate("document.getElementById('program').hidden"),
               "the program started in the second tab")
     # The first tab writes the rules and goes back to its list: the class is let go.
     browser.evaluate(f"mixdeskTools.call({{call: 'rules', text: {json.dumps(rules)}, save: true}})")
-    check(browser.read_file(f"/classes/{CLASS}/MIXDESK.RULES") == rules.encode(),
+    check(browser.read_file(f"/classes/{held}/MIXDESK.RULES") == rules.encode(),
           "the rules written in the first tab")
     browser.click("document.getElementById('tools-back')", "back to the first tab's list")
     browser.home()
     with second:
-        wait_row(browser, CLASS, False, "the class let go by the first tab")
+        wait_row(browser, held, False, "the class let go by the first tab")
         # The second tab makes a class of its own, then opens the first one's tools:
         # it has the rules the first tab wrote.
         new_class(browser, other_class)
         browser.home()
-        browser.class_button(CLASS, "名簿・規則・記録")
+        browser.class_button(held, "名簿・規則・記録")
         browser.wait_until("!!document.querySelector('.mt-root')", "the tools in the second tab")
-        check(browser.read_file(f"/classes/{CLASS}/MIXDESK.RULES") == rules.encode(),
+        check(browser.read_file(f"/classes/{held}/MIXDESK.RULES") == rules.encode(),
               "the second tab's copy of the class")
-    wait_row(browser, CLASS, True, "the class held by the second tab's tools")
+    wait_row(browser, held, True, "the class held by the second tab's tools")
     with second:
         browser.click("document.getElementById('tools-back')", "back to the second tab's list")
         browser.home()
-    wait_row(browser, CLASS, False, "the class let go by the second tab")
+    wait_row(browser, held, False, "the class let go by the second tab")
     # The program holds the class too.
-    start(browser)
+    start(browser, held)
     with second:
-        wait_row(browser, CLASS, True, "the class held by the first tab's program")
+        wait_row(browser, held, True, "the class held by the first tab's program")
     second.close()
     # Nothing either tab wrote was lost: a new load of the page reads it all.
     browser.send("Page.reload")
-    check(sorted(browser.home()) == sorted([CLASS, other_class]), "the classes of both tabs")
-    check(browser.read_file(f"/classes/{CLASS}/MIXDESK.RULES") == rules.encode(),
+    names = browser.home()
+    check(held in names and other_class in names, f"the classes of both tabs: {names}")
+    check(browser.read_file(f"/classes/{held}/MIXDESK.RULES") == rules.encode(),
           "the rules the first tab wrote")
-    wait_row(browser, CLASS, False, "the class let go when its tab went")
+    wait_row(browser, held, False, "the class let go when its tab went")
 
 
 def test_folder_picker(browser, url, work):
