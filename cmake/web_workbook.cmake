@@ -162,6 +162,17 @@ target_include_directories(web_zip PUBLIC ${web_config}/libzip ${libzip_dir}/lib
 target_compile_options(web_zip PRIVATE -w -Os)
 target_link_libraries(web_zip PUBLIC web_zlib)
 # Nothing in these libraries waits for the browser: Asyncify need not instrument them
-# (their calls through function pointers would otherwise make it instrument them all).
-target_link_options(mixdesk_web PRIVATE
-  "-sASYNCIFY_REMOVE=['zip_*','_zip_*','XML_*','inflate*','deflate*','crc32*','adler32*']")
+# (it would, wherever they call through a function pointer: about 160 KB of the page).
+# Their functions, listed from the built libraries, go to -sASYNCIFY_REMOVE.
+set(workbook_remove ${web_config}/asyncify-remove.json)
+add_custom_command(
+  OUTPUT ${workbook_remove}
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/web/asyncify_remove.py ${CMAKE_NM}
+          ${workbook_remove} $<TARGET_FILE:web_zlib> $<TARGET_FILE:web_zip>
+          $<TARGET_FILE:web_expat>
+  DEPENDS web_zlib web_zip web_expat ${CMAKE_SOURCE_DIR}/tools/web/asyncify_remove.py
+  VERBATIM)
+add_custom_target(web_workbook_remove DEPENDS ${workbook_remove})
+add_dependencies(mixdesk_web web_workbook_remove)
+target_link_options(mixdesk_web PRIVATE -sASYNCIFY_REMOVE=@${workbook_remove})
+set_property(TARGET mixdesk_web APPEND PROPERTY LINK_DEPENDS ${workbook_remove})
