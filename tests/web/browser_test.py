@@ -530,6 +530,26 @@ def test_folder_picker(browser, url, work):
     check(browser.home() == [], "the folder's class not deleted")
 
 
+def test_storage_full(browser, url):
+    """A save the browser's storage refuses (its quota exceeded: the storage's put made
+    to throw as a full one does) is told in Japanese, with what to do."""
+    browser.send("Page.navigate", {"url": url})
+    browser.home()
+    browser.evaluate("window.realPut = IDBObjectStore.prototype.put;"
+                     " IDBObjectStore.prototype.put = function () {"
+                     " throw new DOMException('the quota is exceeded', 'QuotaExceededError'); }")
+    browser.click("document.getElementById('new-class')", "new class")
+    browser.answer("満杯の組", expect="新しいクラスの名前")
+    told = browser.answer(expect="クラスをブラウザに保存できませんでした")
+    check("ブラウザの保存領域がいっぱいです" in told and "QuotaExceededError" not in told,
+          f"the full storage told as {told!r}")
+    browser.evaluate("IDBObjectStore.prototype.put = window.realPut")
+    browser.home()
+    # Not in the storage: a new load of the page has no such class.
+    browser.send("Page.reload")
+    check("満杯の組" not in browser.home(), "a class the storage refused came back")
+
+
 def test_settings_and_reload(browser, url):
     """Seat 7 closed in the layout editor; a reload in the settings menu keeps it."""
     start(browser)
@@ -844,6 +864,7 @@ def main():
             browser.send("Page.reload")
             test_input_method(browser, url)
             test_two_tabs(browser, url)
+            test_storage_full(browser, url)
             check_quiet(browser, url)
     finally:
         browser.close()
