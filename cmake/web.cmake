@@ -105,8 +105,8 @@ add_custom_target(web_page ALL DEPENDS ${web_page})
 # ---- The companion commands in the page (the class list's import, the rules, history,
 # verify, hand changes, the chart's seats and CSV), called by tools/web/tools.js through
 # mixdesk_tools() while the console program is not running. UTF-8, compiled from src/.
-# libcsv is compiled from Debian's source package (scripts/web-sources puts it there);
-# an Excel workbook is not read in the page (no libzip or expat for emscripten).
+# libcsv, and zlib, libzip and expat for Excel workbooks (cmake/web_workbook.cmake), are
+# compiled from Debian's source packages (scripts/web-sources puts them there).
 enable_language(C)
 set(MIXDESK_WEB_SOURCES "${CMAKE_SOURCE_DIR}/build/web-sources"
     CACHE PATH "Where scripts/web-sources put the C libraries' sources")
@@ -117,6 +117,7 @@ endif()
 add_library(web_csv STATIC ${MIXDESK_WEB_SOURCES}/libcsv/libcsv.c)
 target_include_directories(web_csv PUBLIC ${MIXDESK_WEB_SOURCES}/libcsv)
 target_compile_options(web_csv PRIVATE -w)
+include(${CMAKE_SOURCE_DIR}/cmake/web_workbook.cmake)
 file(CREATE_LINK /usr/include/CLI ${web_include}/CLI SYMBOLIC)
 add_library(web_tools STATIC
   src/cli/command.cpp
@@ -125,7 +126,7 @@ add_library(web_tools STATIC
   src/classlist/csv_table.cpp
   src/classlist/file_output.cpp
   src/classlist/text_decoding.cpp
-  ${CMAKE_SOURCE_DIR}/tools/web/workbook_absent.cpp
+  src/classlist/workbook_table.cpp
   src/chart/chart_model.cpp
   src/chart/chart_source.cpp
   src/chart/chart_text.cpp
@@ -139,9 +140,12 @@ add_library(web_tools STATIC
   src/commands/rules_command.cpp
   src/commands/verify.cpp)
 target_include_directories(web_tools PRIVATE ${web_include})
-target_link_libraries(web_tools PUBLIC web_utf8 web_csv)
+target_link_libraries(web_tools PUBLIC web_utf8 web_csv web_zip web_expat)
 target_link_libraries(mixdesk_web PRIVATE web_tools)
 target_sources(mixdesk_web PRIVATE ${CMAKE_SOURCE_DIR}/tools/web/gettext_shim.cpp)
+# The C library's reasons (strerror) through the catalogue, as the desktop's are Japanese.
+target_sources(mixdesk_web PRIVATE ${CMAKE_SOURCE_DIR}/tools/web/strerror_shim.cpp)
+target_link_options(mixdesk_web PRIVATE -Wl,--wrap=strerror)
 # The commands' messages in Japanese: the catalogue inside the page, where tr() looks.
 set(web_catalogue ${CMAKE_BINARY_DIR}/locale/ja/LC_MESSAGES/mixdesk.mo)
 find_program(MSGFMT msgfmt REQUIRED)

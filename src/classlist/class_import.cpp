@@ -637,6 +637,7 @@ ClassImport importClassWorkbook(std::string_view bytes, const std::string& sheet
     return result;
   }
   WorkbookTable read = readWorkbookTable(bytes, sheet);
+  result.sheets = read.sheets;
   if (!read.read) {
     result.errors.push_back({0, 0, "", read.error,
                              read.noSuchSheet

@@ -47,12 +47,13 @@ struct ImportedStudent {
 struct ClassImport {
   Encoding encoding = Encoding::Utf8;
   bool byteOrderMark = false;
-  char separator = ',';     // see csv_table.h; kNoSeparator for a plain list
-  bool understood = false;  // the encoding and the separator are known
-  bool workbook = false;    // read from an Excel workbook: lines are its rows
-  std::string sheet;        // the workbook's sheet read
-  int headerLine = 0;       // 0 when the list has no header row
-  int numberColumn = -1;    // the columns taken, from 0; -1 when absent
+  char separator = ',';             // see csv_table.h; kNoSeparator for a plain list
+  bool understood = false;          // the encoding and the separator are known
+  bool workbook = false;            // read from an Excel workbook: lines are its rows
+  std::string sheet;                // the workbook's sheet read
+  std::vector<std::string> sheets;  // all the workbook's sheets, when its sheet list was read
+  int headerLine = 0;               // 0 when the list has no header row
+  int numberColumn = -1;            // the columns taken, from 0; -1 when absent
   int fullNameColumn = -1;
   int displayNameColumn = -1;
   int readingColumn = -1;

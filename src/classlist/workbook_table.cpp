@@ -336,6 +336,7 @@ WorkbookTable readWorkbookTable(std::string_view bytes, const std::string& sheet
     Relations targets;
     targets.parse(*relations);
     if (list.sheets.empty()) throw Failure{tr("the workbook has no sheet")};
+    for (const auto& entry : list.sheets) result.sheets.push_back(entry.first);
     const std::pair<std::string, std::string>* chosen = &list.sheets.front();
     if (!sheet.empty()) {
       chosen = nullptr;

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "classlist/csv_table.h"
 
@@ -16,11 +17,12 @@ constexpr std::size_t kMaxWorkbookPartBytes = 8 << 20;
 constexpr std::size_t kMaxWorkbookBytes = 24 << 20;
 
 struct WorkbookTable {
-  bool read = false;         // false: error says why
-  std::string error;         // what is wrong, for the user
-  bool noSuchSheet = false;  // the workbook is sound but has no sheet of the name given
-  std::string sheet;         // the sheet read
-  CsvTable table;            // row numbers as lines, columns (A = 0) as fields
+  bool read = false;                // false: error says why
+  std::string error;                // what is wrong, for the user
+  bool noSuchSheet = false;         // the workbook is sound but has no sheet of the name given
+  std::string sheet;                // the sheet read
+  std::vector<std::string> sheets;  // all the sheets' names in order, once the list was read
+  CsvTable table;                   // row numbers as lines, columns (A = 0) as fields
 };
 
 // Whether the bytes begin as a zip file does.

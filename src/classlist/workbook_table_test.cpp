@@ -42,6 +42,7 @@ TEST(WorkbookTable, SharedAndInlineStringsAndNumbersReadAlike) {
     const WorkbookTable read = readWorkbookTable(readBytes("made.xlsx"), "名簿");
     ASSERT_TRUE(read.read) << read.error;
     EXPECT_EQ(read.sheet, "名簿");
+    EXPECT_EQ(read.sheets, (std::vector<std::string>{"表紙", "名簿"}));
     EXPECT_EQ(fieldsOf(read.table),
               (std::vector<std::vector<std::string>>{
                   {"出席番号", "氏名"}, {"1", "𠮷田　優奈"}, {"2.5", "", "ｻﾄｳ"}}));

@@ -239,11 +239,18 @@ Json importList(const Json& request) {
   const std::string base64 = textOf(request, "base64");
   const std::string bytes =
       fromBase64(std::string_view(base64).substr(0, (kMaxClassListBytes + 3) / 3 * 4 + 4));
+  // The sheet of a workbook the teacher chose, as the command's --sheet; a sheet named for
+  // a list that is no workbook is let go, since the page offers the choice only for one.
+  const bool workbook = looksLikeZip(bytes);
+  const std::string sheet = workbook ? textOf(request, "sheet") : std::string();
   Json answer;
   answer["rosterExists"] = entryExists(kRosterFileName);
   if (bytes.size() <= kMaxClassListBytes) {
     const ClassImport imported =
-        looksLikeZip(bytes) ? importClassWorkbook(bytes, "") : importClassList(bytes, encoding);
+        workbook ? importClassWorkbook(bytes, sheet) : importClassList(bytes, encoding);
+    answer["workbook"] = workbook;
+    answer["sheet"] = imported.sheet;
+    answer["sheets"] = imported.sheets;
     answer["accepted"] = imported.accepted();
     answer["source"] = imported.understood ? describeSource(imported) : std::string();
     Json students = Json::array();
@@ -282,6 +289,7 @@ Json importList(const Json& request) {
     importing.dryRun = !flagOf(request, "apply");
     importing.replace = flagOf(request, "replace");
     importing.encoding = encoding;
+    importing.sheet = sheet;
     said = commandAnswer([&] { return runRosterImport(importing, stdout, stderr); });
     // The temporary folder is the command's own business: the page names the list.
     for (const char* key : {"out", "err"}) {

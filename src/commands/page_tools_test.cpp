@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <xlsxwriter.h>
 
 #include <filesystem>
 #include <memory>
@@ -239,6 +240,69 @@ TEST(PageTools, AClassListIsPreviewedThenImportedAsTheDesktopImportsIt) {
             0);
   EXPECT_TRUE(std::filesystem::exists("SEITO.BAK") || std::filesystem::exists("SEITO.OLD") ||
               !std::filesystem::is_empty("."));
+}
+
+// A workbook of two sheets: the page lists them and reads the first; the one the teacher
+// chooses is read as `roster import --sheet` reads it, its problems naming their cells,
+// and imported it gives the desktop's roster byte for byte.
+TEST(PageTools, AWorkbooksSheetIsChosenAndImportedAsTheDesktopImportsIt) {
+  WorkDirectory work;
+  writeBytes(kLayoutFileName, testing::layoutFileBytes(0));
+  lxw_workbook* book = workbook_new("../名簿.xlsx");
+  lxw_worksheet* cover = workbook_add_worksheet(book, "表紙");
+  worksheet_write_string(cover, 0, 0, "出席番号", nullptr);
+  worksheet_write_string(cover, 0, 1, "氏名", nullptr);
+  worksheet_write_number(cover, 2, 0, 1, nullptr);
+  worksheet_write_string(cover, 2, 1, "𠮷田　優奈", nullptr);
+  lxw_worksheet* roster = workbook_add_worksheet(book, "名簿");
+  worksheet_write_string(roster, 0, 0, "出席番号", nullptr);
+  worksheet_write_string(roster, 0, 1, "氏名", nullptr);
+  worksheet_write_string(roster, 0, 2, "ふりがな", nullptr);
+  worksheet_write_number(roster, 1, 0, 1, nullptr);
+  worksheet_write_string(roster, 1, 1, "青木　一郎", nullptr);
+  worksheet_write_string(roster, 1, 2, "あおき　いちろう", nullptr);
+  worksheet_write_number(roster, 2, 0, 2, nullptr);
+  worksheet_write_string(roster, 2, 1, "井上　花", nullptr);
+  ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+  const std::string bytes = readBytes("../名簿.xlsx");
+  const auto withoutFolder = [](std::string text) {
+    for (std::size_t at; (at = text.find("../")) != std::string::npos;) text.erase(at, 3);
+    return text;
+  };
+
+  const Json first = call({{"call", "import"}, {"name", "名簿.xlsx"}, {"base64", base64(bytes)}});
+  EXPECT_EQ(first["workbook"], true);
+  EXPECT_EQ(first["sheets"], Json::array({"表紙", "名簿"}));
+  EXPECT_EQ(first["sheet"], "表紙");
+  EXPECT_EQ(first["accepted"], false);
+  ASSERT_EQ(first["errors"].size(), 1u) << first.dump();
+  EXPECT_NE(first["errors"][0]["text"].get<std::string>().find("cell B3 (氏名)"), std::string::npos)
+      << first.dump();
+  EXPECT_EQ(first["command"]["err"],
+            withoutFolder(runMixdesk("roster import --dry-run ../名簿.xlsx").err));
+
+  const Json chosen = call(
+      {{"call", "import"}, {"name", "名簿.xlsx"}, {"base64", base64(bytes)}, {"sheet", "名簿"}});
+  EXPECT_EQ(chosen["sheet"], "名簿");
+  EXPECT_EQ(chosen["accepted"], true) << chosen.dump();
+  ASSERT_EQ(chosen["students"].size(), 2u);
+  EXPECT_EQ(chosen["students"][0]["reading"], "あおき　いちろう");
+  EXPECT_EQ(chosen["command"]["out"],
+            withoutFolder(runMixdesk("roster import --dry-run --sheet 名簿 ../名簿.xlsx").out));
+  EXPECT_FALSE(std::filesystem::exists(kRosterFileName));
+
+  const Json imported = call({{"call", "import"},
+                              {"name", "名簿.xlsx"},
+                              {"base64", base64(bytes)},
+                              {"sheet", "名簿"},
+                              {"apply", true}});
+  EXPECT_EQ(imported["command"]["status"], 0) << imported.dump();
+  const std::string fromPage = readBytes(kRosterFileName);
+  std::filesystem::remove(kRosterFileName);
+  std::filesystem::remove(kDetailsFileName);
+  ASSERT_EQ(runMixdesk("roster import --sheet 名簿 ../名簿.xlsx").status, 0);
+  EXPECT_EQ(fromPage, readBytes(kRosterFileName));
+  std::filesystem::remove("../名簿.xlsx");
 }
 
 TEST(PageTools, AFaultyClassListSaysEachProblemWithItsLineAndWritesNothing) {

@@ -375,6 +375,181 @@ def test_moving_in(browser, url, work):
     check(browser.home() == [], "the class read in not deleted")
 
 
+class Tab:
+    """Another tab of the page in the same browser: `with tab:` sends to it."""
+
+    def __init__(self, browser, url):
+        self.browser = browser
+        self.target = browser.send("Target.createTarget", {"url": url}, session=False)["targetId"]
+        self.session = browser.send("Target.attachToTarget",
+                                    {"targetId": self.target, "flatten": True},
+                                    session=False)["sessionId"]
+        with self:
+            for domain in ("Network", "Page", "Runtime", "Log", "DOM"):
+                browser.send(domain + ".enable")
+
+    def __enter__(self):
+        self.saved, self.browser.session = self.browser.session, self.session
+        return self
+
+    def __exit__(self, *ignored):
+        self.browser.session = self.saved
+
+    def close(self):
+        self.browser.send("Target.closeTarget", {"targetId": self.target}, session=False)
+
+
+ROW_BUTTONS = ["席替えを始める", "名簿・規則・記録", "保存", "名前を変える", "削除"]
+
+
+def row_state(browser, name):
+    """A class's row: what it says beside the name, and the buttons that can be pressed."""
+    return browser.evaluate(
+        "(() => { const row = Array.from(document.querySelectorAll('#classes tbody tr'))"
+        f".find(r => r.dataset.name === {json.dumps(name)}); if (!row) return null;"
+        " return {said: getComputedStyle(row.querySelector('td.name'), '::after').content,"
+        " pressable: Array.from(row.querySelectorAll('button')).filter(b => !b.disabled)"
+        ".map(b => b.textContent)}; })()")
+
+
+def wait_row(browser, name, held_elsewhere, what):
+    """Waits for the class's row to show the class held in another tab (only 保存 left
+    to press, and the words) or free (every button)."""
+    end = time.time() + TIMEOUT
+    while time.time() < end:
+        state = row_state(browser, name)
+        if state and held_elsewhere:
+            if state["pressable"] == ["保存"] and "ほかのタブで開いています" in state["said"]:
+                return
+        elif state and state["pressable"] == ROW_BUTTONS and "ほかのタブ" not in state["said"]:
+            return
+        time.sleep(0.05)
+    raise AssertionError(f"{what}: the row of {name} is {row_state(browser, name)}")
+
+
+def test_two_tabs(browser, url):
+    """A class open in one tab (its tools, its program) is held there: another tab's
+    list says so in Japanese and offers nothing that writes it, and a start forced
+    there is refused; once let go, the other tab takes it as the first one left it,
+    and what either tab wrote is kept."""
+    held, other_class = "2年4組", "2年5組"  # classes of their own: the profile has others
+    rules = "# 二つのタブ\n"
+    browser.send("Page.navigate", {"url": url})
+    browser.home()
+    new_class(browser, held)
+    browser.home()
+    second = Tab(browser, url)
+    with second:
+        check(held in browser.home(), "the class in the second tab's list")
+        wait_row(browser, held, False, "a class no tab holds")
+
+    # The first tab opens the class's tools: the second tab's list changes by itself.
+    browser.class_button(held, "名簿・規則・記録")
+    browser.wait_until("!!document.querySelector('.mt-root')", "the tools in the first tab")
+    with second:
+        wait_row(browser, held, True, "the class held by the first tab's tools")
+        # A start forced past the disabled button is refused, with the reason.
+        browser.evaluate("(() => { const b = Array.from(document.querySelectorAll('#classes "
+                         "button')).find(b => b.textContent === '席替えを始める');"
+                         " b.disabled = false; b.click(); })()")
+        asked = browser.answer(expect="ほかのタブ（またはウィンドウ）で開いています")
+        check(held in asked, f"the refusal names the class: {asked!r}")
+        check(browser.evaluate("document.getElementById('program').hidden"),
+              "the program started in the second tab")
+    # The first tab writes the rules and goes back to its list: the class is let go.
+    browser.evaluate(f"mixdeskTools.call({{call: 'rules', text: {json.dumps(rules)}, save: true}})")
+    check(browser.read_file(f"/classes/{held}/MIXDESK.RULES") == rules.encode(),
+          "the rules written in the first tab")
+    browser.click("document.getElementById('tools-back')", "back to the first tab's list")
+    browser.home()
+    with second:
+        wait_row(browser, held, False, "the class let go by the first tab")
+        # The second tab makes a class of its own, then opens the first one's tools:
+        # it has the rules the first tab wrote.
+        new_class(browser, other_class)
+        browser.home()
+        browser.class_button(held, "名簿・規則・記録")
+        browser.wait_until("!!document.querySelector('.mt-root')", "the tools in the second tab")
+        check(browser.read_file(f"/classes/{held}/MIXDESK.RULES") == rules.encode(),
+              "the second tab's copy of the class")
+    wait_row(browser, held, True, "the class held by the second tab's tools")
+    with second:
+        browser.click("document.getElementById('tools-back')", "back to the second tab's list")
+        browser.home()
+    wait_row(browser, held, False, "the class let go by the second tab")
+    # The program holds the class too.
+    start(browser, held)
+    with second:
+        wait_row(browser, held, True, "the class held by the first tab's program")
+    second.close()
+    # Nothing either tab wrote was lost: a new load of the page reads it all.
+    browser.send("Page.reload")
+    names = browser.home()
+    check(held in names and other_class in names, f"the classes of both tabs: {names}")
+    check(browser.read_file(f"/classes/{held}/MIXDESK.RULES") == rules.encode(),
+          "the rules the first tab wrote")
+    wait_row(browser, held, False, "the class let go when its tab went")
+
+
+def test_folder_picker(browser, url, work):
+    """A class folder picked whole (「フォルダから読み込む」): its files read byte for byte,
+    the class named after the folder; a folder inside it and other names are told and
+    left out, a Windows thumbnail file is left out without a word."""
+    browser.send("Page.navigate", {"url": url})
+    browser.home()
+    folder = os.path.join(work, "4年1組")
+    os.makedirs(os.path.join(folder, "old"))
+    files = {
+        "MIXDESK.CFG": b"3\r\n" + b"-1\r\n" * 55 + b"1\r\n",
+        "SEITO.DAT": "1\r\n\"佐藤花子\",\"佐藤\"\r\n".encode("cp932"),
+        "ZASEKI.JSONL": b'{"type":"seatChange"}\n',
+        "old/SEITO.DAT": b"0\r\n",
+        "notes.txt": b"not a class file",
+        "Thumbs.db": b"\0",
+    }
+    for name, data in files.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+    pick_files(browser, "#pick-folder", [folder])
+    asked = browser.answer(expect="次のファイルは読み込みません")
+    for told in ("old/SEITO.DAT：クラスのフォルダの中のフォルダは読み込みません",
+                 "notes.txt：クラスのファイルではありません", "残りの 3 個のファイル"):
+        check(told in asked, f"{told!r} not in {asked!r}")
+    check("Thumbs.db" not in asked, "a Windows thumbnail file named")
+    browser.wait_until("document.getElementById('ask').open", "the class's name not asked")
+    check(browser.evaluate("document.getElementById('ask-input').value") == "4年1組",
+          "the name offered is not the folder's")
+    browser.answer(expect="読み込んだクラスの名前")
+    check(browser.home() == ["4年1組"], "the folder read in")
+    for name in ("MIXDESK.CFG", "SEITO.DAT", "ZASEKI.JSONL"):
+        check(browser.read_file(f"/classes/4年1組/{name}") == files[name], f"{name} changed")
+    check(browser.evaluate("Module.FS.readdir('/classes/4年1組').length") == 5,
+          "files beyond the three (and . and ..) taken")
+    browser.class_button("4年1組", "削除")
+    browser.answer(expect="削除しますか")
+    check(browser.home() == [], "the folder's class not deleted")
+
+
+def test_storage_full(browser, url):
+    """A save the browser's storage refuses (its quota exceeded: the storage's put made
+    to throw as a full one does) is told in Japanese, with what to do."""
+    browser.send("Page.navigate", {"url": url})
+    browser.home()
+    browser.evaluate("window.realPut = IDBObjectStore.prototype.put;"
+                     " IDBObjectStore.prototype.put = function () {"
+                     " throw new DOMException('the quota is exceeded', 'QuotaExceededError'); }")
+    browser.click("document.getElementById('new-class')", "new class")
+    browser.answer("満杯の組", expect="新しいクラスの名前")
+    told = browser.answer(expect="クラスをブラウザに保存できませんでした")
+    check("ブラウザの保存領域がいっぱいです" in told and "QuotaExceededError" not in told,
+          f"the full storage told as {told!r}")
+    browser.evaluate("IDBObjectStore.prototype.put = window.realPut")
+    browser.home()
+    # Not in the storage: a new load of the page has no such class.
+    browser.send("Page.reload")
+    check("満杯の組" not in browser.home(), "a class the storage refused came back")
+
+
 def test_settings_and_reload(browser, url):
     """Seat 7 closed in the layout editor; a reload in the settings menu keeps it."""
     start(browser)
@@ -680,6 +855,7 @@ def main():
             work = tempfile.mkdtemp(prefix="mixdesk-files-")
             try:
                 test_moving_in(browser, url, work)
+                test_folder_picker(browser, url, work)
             finally:
                 shutil.rmtree(work, ignore_errors=True)
             test_class_list(browser, url)
@@ -687,6 +863,8 @@ def main():
             test_scaled_canvas(browser, url)
             browser.send("Page.reload")
             test_input_method(browser, url)
+            test_two_tabs(browser, url)
+            test_storage_full(browser, url)
             check_quiet(browser, url)
     finally:
         browser.close()

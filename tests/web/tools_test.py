@@ -5,19 +5,24 @@ canvas, the rules edited with a problem shown on its line, history and verify, a
 move, and the chart drawn as SVG with its CSV saved; no request leaves the page and
 nothing is thrown or logged.
 
-Usage: tools_test.py PAGE.html [--screenshots FOLDER]
+Excel workbooks: the LibreOffice fixture of the desktop's tests gives the desktop's files
+byte for byte (the desktop program, given as MIXDESK, imports it beside); a workbook of
+two sheets offers the choice, its problems naming their cells.
+
+Usage: tools_test.py PAGE.html MIXDESK [--screenshots FOLDER]
 With --screenshots it also saves a 1920x1080 picture of each view.
 """
 import base64
 import json
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_test import TIMEOUT, Browser, check, new_class, start  # noqa: E402
+from browser_test import TIMEOUT, Browser, check, new_class, pick_files, start  # noqa: E402
 
 CLASS = "3年2組"
 FOLDER = "/classes/" + CLASS
@@ -29,6 +34,8 @@ RULES_COMMENT = "# 前の席\n"
 RULES_TYPED = "[[fixed]]\rstudent = 12\rrow = 1\rcolumn = 4\r"
 FAULTY_RULES = RULES_COMMENT + RULES_TYPED.replace("\r", "\n")
 LAYOUT = "1\r\n" + "-1\r\n" * 56  # a layout saved once: the seat change may start
+WORKBOOK_CLASS = "2年1組"
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures")
 
 
 def js(value):
@@ -82,12 +89,84 @@ class Tools:
             f.write(base64.b64decode(data))
 
 
-def open_tools(browser):
-    browser.class_button(CLASS, "名簿・規則・記録")
+def open_tools(browser, name=CLASS):
+    browser.class_button(name, "名簿・規則・記録")
     browser.wait_until("!!document.querySelector('.mt-root')", "the tools of the class")
 
 
-def run_test(browser, url, shots, downloads):
+def two_sheet_workbook(path):
+    """A cover sheet whose B3 holds a name Shift-JIS cannot hold, then the class."""
+    import openpyxl
+    book = openpyxl.Workbook()
+    cover = book.active
+    cover.title = "表紙"
+    cover.append(["出席番号", "氏名"])
+    cover.append([])
+    cover.append([1, "𠮷田 優奈"])
+    roster = book.create_sheet("名簿")
+    roster.append(["出席番号", "氏名", "ふりがな"])
+    roster.append([1, "青木 一郎", "あおき いちろう"])
+    roster.append([2, "井上 花", "いのうえ はな"])
+    book.save(path)
+
+
+def test_workbooks(browser, tools, mixdesk, downloads):
+    """A class list from Excel: the desktop's files byte for byte, a sheet chosen."""
+    folder = "/classes/" + WORKBOOK_CLASS
+    browser.click("document.getElementById('tools-back')", "back to the class list")
+    browser.home()
+    new_class(browser, WORKBOOK_CLASS)
+    browser.home()
+    open_tools(browser, WORKBOOK_CLASS)
+    tools.view("import")
+    # LibreOffice's workbook of the desktop's tests, imported by the desktop beside.
+    fixture = os.path.abspath(os.path.join(FIXTURES, "class_calc.xlsx"))
+    desktop = os.path.join(downloads, "desktop")
+    os.mkdir(desktop)
+    with open(os.path.join(desktop, "MIXDESK.CFG"), "w", newline="") as f:
+        f.write(tools.file(folder + "/MIXDESK.CFG"))
+    before = set(os.listdir(desktop))
+    subprocess.run([mixdesk, "roster", "import", fixture], cwd=desktop, check=True,
+                   stdout=subprocess.DEVNULL)
+    written = sorted(set(os.listdir(desktop)) - before)
+    check("SEITO.DAT" in written, f"the desktop's import wrote {written}")
+    pick_files(browser, "[data-id=list-file]", [fixture])
+    tools.wait_text("tools", "class_calc.xlsx（Excel のブック", "the workbook's preview")
+    check(not tools.evaluate("!!document.querySelector('[data-id=list-sheet]')"),
+          "a workbook of one sheet offers a choice of sheets")
+    tools.shot("tools-import-xlsx")
+    tools.click("list-apply")
+    browser.wait_until(f"Module.FS.analyzePath({js(folder + '/SEITO.DAT')}).exists",
+                       "the workbook's import wrote no roster")
+    for name in written:
+        with open(os.path.join(desktop, name), "rb") as f:
+            expected = f.read().decode("latin-1")
+        check(tools.file(f"{folder}/{name}") == expected,
+              f"{name} from the workbook differs from the desktop's")
+    # Two sheets: the first read, its problem at its cell; the class on the second.
+    two = os.path.join(downloads, "名簿.xlsx")
+    two_sheet_workbook(two)
+    pick_files(browser, "[data-id=list-file]", [two])
+    tools.wait_text("tools", "セル B3", "the first sheet's problem")
+    check("名簿.xlsx" in tools.text("tools") and "表紙" in tools.text("tools"),
+          "the first sheet's preview:\n" + tools.text("tools"))
+    check(tools.evaluate("document.querySelector('[data-id=list-sheet]').value") == "表紙",
+          "the sheet chosen first")
+    tools.evaluate("(() => { const s = document.querySelector('[data-id=list-sheet]');"
+                   " s.value = '名簿'; s.dispatchEvent(new Event('change')); })()")
+    tools.wait_text("list-preview", "いのうえ はな", "the second sheet's preview")
+    check("セル B3" not in tools.text("tools"), "the first sheet's problem stayed")
+    tools.shot("tools-import-sheets")
+    tools.click("list-replace")
+    tools.click("list-apply")
+    browser.wait_until(f"Module.FS.readFile({js(folder + '/SEITO.DAT')}).slice(0, 3)"
+                       ".every((b, k) => b === [50, 13, 10][k])",
+                       "the second sheet's roster of 2")
+    browser.click("document.getElementById('tools-back')", "back to the class list")
+    browser.home()
+
+
+def run_test(browser, url, shots, downloads, mixdesk):
     browser.send("Emulation.setDeviceMetricsOverride",
                  {"width": 1920, "height": 1080, "deviceScaleFactor": 1, "mobile": False})
     browser.send("Browser.setDownloadBehavior",
@@ -100,8 +179,9 @@ def run_test(browser, url, shots, downloads):
     browser.home()
     new_class(browser, CLASS)
     browser.home()
-    tools.evaluate(f"Module.FS.writeFile({js(FOLDER + '/MIXDESK.CFG')}, {js(LAYOUT)})")
+    # (Written while the tools hold the class: a tab saves only the classes it holds.)
     open_tools(browser)
+    tools.evaluate(f"Module.FS.writeFile({js(FOLDER + '/MIXDESK.CFG')}, {js(LAYOUT)})")
 
     # The class list: its preview first (nothing written), then the import.
     tools.view("import")
@@ -248,6 +328,18 @@ def run_test(browser, url, shots, downloads):
     tools.evaluate("mixdeskTools.close()")
     check(not tools.evaluate("!!document.querySelector('.mt-root')"), "the tools stayed open")
 
+    test_workbooks(browser, tools, mixdesk, downloads)
+
+    # The C library's reason inside a command's Japanese message is Japanese too, as
+    # the desktop's: a journal the page's file system will not let the command read.
+    journal_path = FOLDER + "/ZASEKI.JSONL"
+    tools.evaluate(f"Module.FS.chmod({js(journal_path)}, 0)")
+    said = tools.evaluate("JSON.stringify(mixdeskTools.call({folder: " + js(FOLDER) +
+                          ", call: 'command', args: ['history']}))")
+    tools.evaluate(f"Module.FS.chmod({js(journal_path)}, 0o644)")
+    check("許可がありません" in said and "Permission denied" not in said,
+          "the reason of an unreadable journal: " + said)
+
     urls = [e["params"]["request"]["url"] for e in browser.events
             if e["method"] == "Network.requestWillBeSent"]
     strays = [u for u in urls if u != url and not u.startswith("blob:")]
@@ -259,13 +351,14 @@ def run_test(browser, url, shots, downloads):
 
 def main():
     page = os.path.abspath(sys.argv[1])
+    mixdesk = os.path.abspath(sys.argv[2])
     shots = sys.argv[sys.argv.index("--screenshots") + 1] if "--screenshots" in sys.argv else None
     profile = tempfile.mkdtemp(prefix="mixdesk-tools-")
     downloads = tempfile.mkdtemp(prefix="mixdesk-tools-saved-")
     browser = Browser(profile)
     try:
         browser.attach()
-        run_test(browser, "file://" + page, shots, downloads)
+        run_test(browser, "file://" + page, shots, downloads, mixdesk)
     except Exception:
         print("the page's console:\n" + "\n".join(browser.console()), file=sys.stderr)
         raise

@@ -124,6 +124,7 @@ window.mixdeskTools = (function () {
   // ---- 名簿の取り込み
   function importView(body) {
     let list = null;  // {name, base64}
+    let sheet = "";   // the workbook's sheet chosen; "" for its first
     const result = el("div");
     const fileInput = el("input", {type: "file", accept: ".csv,.txt,.tsv,.xlsx", "data-id": "list-file"});
     const pasted = el("textarea", {rows: 6, placeholder: "ここに名簿を貼り付けることもできます（1行に1人、またはCSV）",
@@ -142,9 +143,10 @@ window.mixdeskTools = (function () {
       const file = fileInput.files[0];
       if (!file) return;
       list = {name: file.name, base64: toBase64(new Uint8Array(await file.arrayBuffer()))};
+      sheet = "";
       preview();
     });
-    pasted.addEventListener("input", () => { list = null; });
+    pasted.addEventListener("input", () => { list = null; sheet = ""; });
     function take() {
       if (list) return list;
       return {name: "貼り付けた名簿", base64: toBase64(new TextEncoder().encode(pasted.value))};
@@ -152,9 +154,18 @@ window.mixdeskTools = (function () {
     function preview() {
       const given = take();
       const answer = call({call: "import", name: given.name, base64: given.base64,
-                           encoding: encoding.value});
+                           encoding: encoding.value, sheet});
       result.replaceChildren();
       if (answer.error) { result.append(said(answer)); return; }
+      // A workbook of several sheets: the teacher chooses the one that holds the class.
+      if (answer.workbook && (answer.sheets || []).length > 1) {
+        const choice = el("select", {"data-id": "list-sheet", onchange: () => {
+          sheet = choice.value;
+          preview();
+        }}, answer.sheets.map(name => el("option", {value: name}, name)));
+        choice.value = answer.sheet;
+        result.append(el("div", {class: "mt-row"}, el("label", {}, "シート：", choice)));
+      }
       if (answer.source) result.append(el("p", {}, "読み取り：", answer.source));
       for (const problem of answer.errors || []) {
         result.append(el("div", {class: "mt-problem", "data-line": problem.line}, "✖ ", problem.text));
@@ -177,14 +188,15 @@ window.mixdeskTools = (function () {
           answer.rosterExists ? el("label", {}, replace, " 今の名簿（SEITO.DAT）を置き換える（元の名簿は控えに残ります）") : null,
           el("button", {type: "button", "data-id": "list-apply", onclick: () => {
             const done = call({call: "import", name: given.name, base64: given.base64,
-                               encoding: encoding.value, apply: true, replace: replace.checked});
+                               encoding: encoding.value, sheet, apply: true,
+                               replace: replace.checked});
             saved();
             result.replaceChildren(done.error ? said(done) : said(done.command));
           }}, "この名簿を取り込む")));
       }
     }
     body.append(el("h2", {}, "クラス名簿を取り込む"),
-      el("p", {}, "表計算ソフトから保存したCSVファイル（出席番号・氏名・表示名・ふりがな・性別）か、名前を1行に1人書いた一覧を読み込みます。取り込む前に内容を確かめられます。"),
+      el("p", {}, "表計算ソフトの名簿（Excel のブック .xlsx か、保存したCSVファイル。出席番号・氏名・表示名・ふりがな・性別）か、名前を1行に1人書いた一覧を読み込みます。取り込む前に内容を確かめられます。"),
       el("div", {class: "mt-row"}, fileInput, encoding),
       pasted,
       el("div", {class: "mt-row"}, el("button", {type: "button", "data-id": "list-preview-button", onclick: preview}, "内容を確かめる")),
