@@ -6,6 +6,9 @@
 // permission), at every such call in turn. Each time the command must say that it
 // failed (status 1, a message on standard error), every file of the class folder must
 // be as it was or whole, and nothing may be left beside them or in the temporary folder.
+//
+// Known answers: none stored: each file is compared with itself before the run and with
+// what the whole run wrote.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

@@ -6,6 +6,9 @@
 // beside them or in the temporary folder (verify's folder included), and the terminal
 // `show` draws on is given back in the modes it had. The verify case replays a seat
 // change drawn under seating rules, so the signal also falls inside the rules' draws.
+//
+// Known answers: none stored: each file is compared with itself before the run and with
+// what the whole run wrote; 143 is 128 + SIGTERM.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

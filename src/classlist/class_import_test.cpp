@@ -1,3 +1,5 @@
+// Known answers: the CP932 bytes are iconv's (-t CP932), as a Japanese spreadsheet saves;
+// the messages are the import's English (classlist/class_import.cpp).
 #include "classlist/class_import.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,8 @@
 // history: the table of a journal of three records with a damaged line among them, and
 // one seat change as both charts with full names; the command's output and status.
+//
+// Known answers: the table's texts are history's English (commands/history.cpp), copied;
+// the numbers are those of this test's journal.
 #include "commands/history.h"
 
 #include <gtest/gtest.h>

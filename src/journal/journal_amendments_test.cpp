@@ -1,6 +1,10 @@
 // The journal's lines of other kinds: hand changes and cancellations written and read
 // back, damaged ones refused with a reason, kinds of a later mixdesk skipped with a note,
 // and the seat changes keeping their numbers whatever lines stand between them.
+//
+// Known answers: the lines are built by this test (tests/support/journal_cases.h's records)
+// and read back; the reasons are the journal's English (journal/journal_amendments.cpp),
+// found by the field each names.
 #include "journal/journal_amendments.h"
 
 #include <gtest/gtest.h>

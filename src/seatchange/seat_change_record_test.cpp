@@ -1,3 +1,5 @@
+// Known answers: the record's fields are this test's class (seats, vacancy, sex, reading)
+// read back; the JSON names are the journal format's (journal/journal_record.h).
 #include "seatchange/seat_change_record.h"
 
 #include <gtest/gtest.h>
