@@ -105,28 +105,9 @@ std::vector<int> errorsOf(const SyscallStop& stop, const std::vector<std::string
 }
 
 std::vector<TracedCommandCase> commandCases() {
-  return {
-      {"roster_import",
-       {"roster", "import", "list.csv", "--replace"},
-       [] {
-         putTracedClass();
-         writeBytes("list.csv", "Aoki Ichiro\nIshida Hanako\nUeno Kenta\n");
-       }},
-      {"roster_export",
-       {"roster", "export", "--force", "class.csv"},
-       [] {
-         putTracedClass();
-         writeBytes("class.csv", "old");
-       }},
-      {"chart",
-       {"chart", "--force", "-o", "chart.txt"},
-       [] {
-         putTracedClass();
-         writeBytes("chart.txt", "old");
-       }},
-      {"verify", {"verify"}, testing::putSeatChangeUnderRules},
-      {"seat_swap", {"seat", "swap", "1", "2", "--reason", "eyes"}, putTracedClass},
-  };
+  std::vector<TracedCommandCase> cases = testing::tracedWritingCommands();
+  cases.push_back({"verify", {"verify"}, testing::putSeatChangeUnderRules});
+  return cases;
 }
 
 class WriteFaultDuringCommand : public ::testing::TestWithParam<int> {};

@@ -72,19 +72,8 @@ bool looksAtTheFolder(const SyscallStop& stop) {
 }
 
 std::vector<TracedCommandCase> commandCases() {
-  return {
-      {"roster_import",
-       {"roster", "import", "list.csv", "--replace"},
-       [] {
-         putTracedClass();
-         writeBytes("list.csv", "Aoki Ichiro\nIshida Hanako\nUeno Kenta\n");
-       }},
-      {"roster_export",
-       {"roster", "export", "--force", "class.csv"},
-       [] {
-         putTracedClass();
-         writeBytes("class.csv", "old");
-       }},
+  std::vector<TracedCommandCase> cases = testing::tracedWritingCommands();
+  const std::vector<TracedCommandCase> more = {
       {"roster_show", {"roster", "show"}, putTracedClass},
       {"rules",
        {"rules"},
@@ -101,16 +90,11 @@ std::vector<TracedCommandCase> commandCases() {
       {"history", {"history"}, putTracedClass},
       {"history_n", {"history", "-1"}, putTracedClass},
       {"verify_rules_draw", {"verify"}, testing::putSeatChangeUnderRules},
-      {"chart",
-       {"chart", "--force", "-o", "chart.txt"},
-       [] {
-         putTracedClass();
-         writeBytes("chart.txt", "old");
-       }},
-      {"seat_swap", {"seat", "swap", "1", "2", "--reason", "eyes"}, putTracedClass},
       {"void", {"void", "-1", "--reason", "again"}, putTracedClass},
       {"show", {"show", "--terminal"}, putTracedClass, true},
   };
+  cases.insert(cases.end(), more.begin(), more.end());
+  return cases;
 }
 
 class EndSignalDuringCommand : public ::testing::TestWithParam<int> {};
