@@ -6,6 +6,9 @@
 // permission), at every such call in turn. Each time the command must say that it
 // failed (status 1, a message on standard error), every file of the class folder must
 // be as it was or whole, and nothing may be left beside them or in the temporary folder.
+//
+// Known answers: none stored: each file is compared with itself before the run and with
+// what the whole run wrote.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -102,28 +105,9 @@ std::vector<int> errorsOf(const SyscallStop& stop, const std::vector<std::string
 }
 
 std::vector<TracedCommandCase> commandCases() {
-  return {
-      {"roster_import",
-       {"roster", "import", "list.csv", "--replace"},
-       [] {
-         putTracedClass();
-         writeBytes("list.csv", "Aoki Ichiro\nIshida Hanako\nUeno Kenta\n");
-       }},
-      {"roster_export",
-       {"roster", "export", "--force", "class.csv"},
-       [] {
-         putTracedClass();
-         writeBytes("class.csv", "old");
-       }},
-      {"chart",
-       {"chart", "--force", "-o", "chart.txt"},
-       [] {
-         putTracedClass();
-         writeBytes("chart.txt", "old");
-       }},
-      {"verify", {"verify"}, testing::putSeatChangeUnderRules},
-      {"seat_swap", {"seat", "swap", "1", "2", "--reason", "eyes"}, putTracedClass},
-  };
+  std::vector<TracedCommandCase> cases = testing::tracedWritingCommands();
+  cases.push_back({"verify", {"verify"}, testing::putSeatChangeUnderRules});
+  return cases;
 }
 
 class WriteFaultDuringCommand : public ::testing::TestWithParam<int> {};

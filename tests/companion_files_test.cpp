@@ -2,6 +2,9 @@
 // devices and other users' links where their files should be are refused at once (never
 // read without end, blocked on or written through), seat change numbers beyond any
 // journal get the one message, and output files are replaced only when asked.
+//
+// Known answers: the messages are the commands' English; the files are compared with
+// themselves before the run.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>

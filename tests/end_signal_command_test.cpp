@@ -6,6 +6,9 @@
 // beside them or in the temporary folder (verify's folder included), and the terminal
 // `show` draws on is given back in the modes it had. The verify case replays a seat
 // change drawn under seating rules, so the signal also falls inside the rules' draws.
+//
+// Known answers: none stored: each file is compared with itself before the run and with
+// what the whole run wrote; 143 is 128 + SIGTERM.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -69,19 +72,8 @@ bool looksAtTheFolder(const SyscallStop& stop) {
 }
 
 std::vector<TracedCommandCase> commandCases() {
-  return {
-      {"roster_import",
-       {"roster", "import", "list.csv", "--replace"},
-       [] {
-         putTracedClass();
-         writeBytes("list.csv", "Aoki Ichiro\nIshida Hanako\nUeno Kenta\n");
-       }},
-      {"roster_export",
-       {"roster", "export", "--force", "class.csv"},
-       [] {
-         putTracedClass();
-         writeBytes("class.csv", "old");
-       }},
+  std::vector<TracedCommandCase> cases = testing::tracedWritingCommands();
+  const std::vector<TracedCommandCase> more = {
       {"roster_show", {"roster", "show"}, putTracedClass},
       {"rules",
        {"rules"},
@@ -98,16 +90,11 @@ std::vector<TracedCommandCase> commandCases() {
       {"history", {"history"}, putTracedClass},
       {"history_n", {"history", "-1"}, putTracedClass},
       {"verify_rules_draw", {"verify"}, testing::putSeatChangeUnderRules},
-      {"chart",
-       {"chart", "--force", "-o", "chart.txt"},
-       [] {
-         putTracedClass();
-         writeBytes("chart.txt", "old");
-       }},
-      {"seat_swap", {"seat", "swap", "1", "2", "--reason", "eyes"}, putTracedClass},
       {"void", {"void", "-1", "--reason", "again"}, putTracedClass},
       {"show", {"show", "--terminal"}, putTracedClass, true},
   };
+  cases.insert(cases.end(), more.begin(), more.end());
+  return cases;
 }
 
 class EndSignalDuringCommand : public ::testing::TestWithParam<int> {};

@@ -1,6 +1,10 @@
 // Hostile layout and roster files met by the whole chain of screens from the title on
 // real files: each gives the values the reader makes of it or the fatal-error report
 // with its code, and no file the program only reads is changed by the run.
+//
+// Known answers: the fatal errors' codes are the console's (services/fatal.h); the values
+// read follow the readers' rules as each case says; the files are compared with themselves
+// before the run.
 #include <gtest/gtest.h>
 
 #include <algorithm>

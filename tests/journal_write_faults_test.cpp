@@ -1,6 +1,9 @@
 // The journal's line is written between the report and the layout file: when it cannot
 // be written (a full disk), the seat change stops with the error and the file named, the
 // journal stays as it was and the layout file keeps its old counter.
+//
+// Known answers: the files are compared with themselves before the run; the error text is
+// the console's own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>

@@ -5,6 +5,9 @@
 // Each file is then as it was or whole, nothing but temporary files of the door's
 // pattern is left beside them, and the next run of the command removes those (and
 // verify's leftover folder).
+//
+// Known answers: none stored: each file is compared with itself before the run and with
+// what the whole run wrote.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>

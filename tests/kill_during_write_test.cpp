@@ -6,6 +6,9 @@
 // directory is only a temporary file that the program never reads, and the class
 // folder's lock is free again. Killed at every stop from the taking of that lock to the
 // title, the program leaves the lock free and no file changed.
+//
+// Known answers: none stored: each file is compared with itself before the run and with
+// what the whole run wrote.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>

@@ -5,6 +5,10 @@
 // differ. The dumps were made by this program (at commit 8326f7b) and checked by eye
 // against the screens in tmux; MIXDESK_WRITE_DUMPS=1 writes them anew after a change that
 // is meant.
+//
+// Known answers: the dumps in tests/fixtures/screens were made by this program
+// (MIXDESK_WRITE_DUMPS=1, commit 8326f7b) and read by eye: a stored run, which catches a
+// change, not a screen wrong from the start.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -2,6 +2,9 @@
 // roster entry's save and the end of a seat change, on a full disk, in a read-only
 // directory and on a read-only file system. The report shows the error's code and the
 // old files stay byte for byte as they were.
+//
+// Known answers: the error codes are the console's (services/fatal.h); the files are
+// compared with themselves before the run.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>

@@ -1,6 +1,9 @@
 // The practice copy: the class folder's files copied, the counter replaced by one that
 // shares no seed with the folder's next seat change, the copy gone at the end and the
 // class folder as it was.
+//
+// Known answers: the files' bytes are those this test writes into the class folder; the
+// copy's counter is compared with the folder's, not with a stored value.
 #include "app/practice_run.h"
 
 #include <gtest/gtest.h>

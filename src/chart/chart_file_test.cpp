@@ -1,3 +1,4 @@
+// Known answers: the file names and contents are this test's own.
 #include "chart/chart_file.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Known answers: the labels are those of the fixture's record
+// (tests/support/chart_testing.h's fixtureRecord); U+FFFD is what an undecodable byte
+// becomes.
 #include "chart/chart_model.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Known answers: the sheet names are the chart's own (chart/chart_workbook.cpp; 生徒用 and 教師用
+// are the report's headings), copied; the rest is the fixture's class.
 #include "chart/chart_workbook.h"
 
 #include <gtest/gtest.h>

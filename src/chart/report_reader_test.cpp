@@ -1,3 +1,6 @@
+// Known answers: the reports are written here by the report writer from the fixture's
+// labels (tests/support/chart_testing.h's fixtureRecord), and what is read back is compared
+// with that record; the closed and empty seats are the fixture's.
 #include "chart/report_reader.h"
 
 #include <gtest/gtest.h>
@@ -5,9 +8,9 @@
 #include <functional>
 
 #include "chart/chart_source.h"
-#include "support/chart_testing.h"
 #include "flow/program_state.h"
 #include "seatchange/report.h"
+#include "support/chart_testing.h"
 #include "support/work_directory.h"
 
 namespace mixdesk {

@@ -1,3 +1,6 @@
+// Known answers: the CP932 bytes are made by the program's own converter (services/sjis,
+// held to CP932 in sjis_test), as a Japanese spreadsheet saves them; the messages are the
+// import's English (classlist/class_import.cpp), copied.
 #include "classlist/class_import.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Known answers: the workbooks are made here with libxlsxwriter, or are such a workbook cut
+// or changed as each case says; the messages are the import's English
+// (classlist/workbook_table.cpp).
 #include "classlist/workbook_table.h"
 
 #include <gtest/gtest.h>

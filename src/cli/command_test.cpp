@@ -1,3 +1,5 @@
+// Known answers: the help lines are the commands' own English (cli/command.cpp,
+// commands/command_line.cpp), copied; the columns are counted by hand.
 #include "cli/command.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Known answers: the bytes are UTF-8's (Python: '出席番号'.encode() is
+// e587bae5b8ade795aae58fb7).
 #include "cli/i18n.h"
 
 #include <gtest/gtest.h>

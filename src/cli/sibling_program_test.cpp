@@ -1,3 +1,5 @@
+// Known answers: the paths are those the test's links give; the messages the finder's
+// English (cli/sibling_program.cpp), copied.
 #include "cli/sibling_program.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Known answers: the shown forms follow these rules, checkable by hand: a C0 control as ^
+// and the character 0x40 above it, DEL as ^?; a C1 control, a byte that is no UTF-8 and
+// each byte of an overlong, surrogate or cut sequence as one replacement character.
 #include "cli/terminal_text.h"
 
 #include <gtest/gtest.h>

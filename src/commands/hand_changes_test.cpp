@@ -2,6 +2,10 @@
 // of its own kind, the report of the changed seating appended byte for byte as the seat
 // change writes its reports, what history, chart and verify show of it; the refusals,
 // which leave every file as it was; and the cancellation that the defaults skip.
+//
+// Known answers: the reports of the changed seating are compared with the report the seat
+// change wrote, field by field (seatchange/report_format.h); the messages are the commands'
+// English.
 #include "commands/hand_changes.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,8 @@
 // history: the table of a journal of three records with a damaged line among them, and
 // one seat change as both charts with full names; the command's output and status.
+//
+// Known answers: the table's texts are history's English (commands/history.cpp), copied;
+// the numbers are those of this test's journal.
 #include "commands/history.h"
 
 #include <gtest/gtest.h>
@@ -143,11 +146,13 @@ TEST(History, TheCommandShowsOneSeatChangeOrSaysWhyNot) {
   WorkDirectory directory;
   writeBytes(kJournalFileName, threeRecordsAndADamagedLine());
   struct Case {
-    const char* arguments;
+    std::string arguments;
     int status;
     std::string outStart;
     std::string err;
   };
+  // A number longer than any journal is named whole, however long it was typed.
+  const std::string huge(600, '9');
   const std::vector<Case> cases = {
       {"history 1", 0, "Seat change 1: 2024-04-08 10:15:42, counter 5, 3 students\n", ""},
       // -1 is the last line
@@ -156,6 +161,8 @@ TEST(History, TheCommandShowsOneSeatChangeOrSaysWhyNot) {
       {"history 2", 1, "", "mixdesk history: ZASEKI.JSONL line 2: not valid JSON: "},
       {"history 5", 1, "", "mixdesk history: there is no seat change 5: the journal holds 4\n"},
       {"history 0", 1, "", "mixdesk history: there is no seat change 0: the journal holds 4\n"},
+      {"history " + huge, 1, "",
+       "mixdesk history: there is no seat change " + huge + ": the journal holds 4\n"},
       {"history x", 1, "",
        "mixdesk history: not a seat change number: x (1 is the first seat change, -1 the last)\n"},
       {"history 1 2", 2, "", "mixdesk: unexpected argument '2'\n"},

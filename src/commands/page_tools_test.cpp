@@ -1,5 +1,8 @@
 // The page's tools on a class folder with one seat change made by the real screens:
 // each call's answer, and what the desktop commands say and write for the same folder.
+//
+// Known answers: each call's answer is compared with what the desktop command says and
+// writes for the same folder; the texts are the commands' English.
 #include "commands/page_tools.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Known answers: the messages and the table's texts are the roster command's English
+// (commands/roster_command.cpp), copied; the column widths are counted by hand
+// (services/text_width); SEITO.DAT's bytes are built by the roster file's rules.
 #include "commands/roster_command.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,8 @@
 // `mixdesk rules` and `mixdesk rules check` run as the teacher runs them, on the files of
 // a class folder: what they print, where, and their exit statuses.
+//
+// Known answers: the messages are rules' and rules check's English (rules/rules_text.cpp,
+// commands/rules_command.cpp), copied.
 #include <gtest/gtest.h>
 
 #include <string>

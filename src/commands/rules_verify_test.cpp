@@ -1,5 +1,8 @@
 // verify replays a seat change drawn under seating rules under the same rules, with the
 // seat change before it for "move", and finds a record whose draws were changed.
+//
+// Known answers: none stored: verify's replay is compared with the seat change that wrote
+// the record; the messages are verify's English.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,6 +1,9 @@
 // mixdesk show on the scripted console: the board is the one the end of the seat change
 // showed, and S swaps two students with the same records as `seat swap`, redrawing
 // their cells.
+//
+// Known answers: the board is compared with the board the seat change's own end showed; the
+// records with those `seat swap` writes.
 #include "commands/show_command.h"
 
 #include <gtest/gtest.h>

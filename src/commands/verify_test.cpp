@@ -1,6 +1,9 @@
 // verify: seat changes of random layouts, classes, counters and front answers, run
 // through the real screens, are reproduced from their records; a record changed by hand
 // is not, and the difference names what changed.
+//
+// Known answers: none stored: each record is replayed through the real screens and compared
+// with the run that wrote it; the messages are verify's English (commands/verify.cpp).
 #include "commands/verify.h"
 
 #include <gtest/gtest.h>

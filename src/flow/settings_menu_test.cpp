@@ -1,3 +1,7 @@
+// Known answers: the screen texts are the screen's own words, copied from
+// flow/settings_menu.cpp (a copy restates the program: it catches a text, place or colour
+// changed by mistake, not one wrong from the start); rows and columns are its locate()
+// places, colours and pauses its own values.
 #include "flow/settings_menu.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Known answers: the glyph pictures are Unifont's (unifont_jp.hex's rows for A and 卓, drawn
+// as # and .); the pixels are counted from the 640 x 400 plane and its 8 x 16 cells; the
+// texts are this test's own.
 #include "frontends/frame.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Known answers: the key names are the browser's (KeyboardEvent.key), the codes the
+// console's own (frontends/special_keys.h), copied.
 #include "frontends/page_keys.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Known answers: the key codes are the console's own (frontends/special_keys.h); the Shift-
+// JIS bytes CP932's; the close question is the window's own text (frontends/frame.cpp).
 #include "frontends/sdl_front_end.h"
 
 #include <SDL.h>

@@ -1,3 +1,5 @@
+// Known answers: the rows and columns are counted from the cells this test prints (a wide
+// character two columns).
 #include "frontends/shown_cells.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Known answers: the rectangles are counted from the 8 x 16 cells of the 80 x 25 screen.
 #include "frontends/shown_frame.h"
 
 #include <gtest/gtest.h>

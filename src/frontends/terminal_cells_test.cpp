@@ -1,3 +1,6 @@
+// Known answers: the widths are held to glibc's wcwidth for every Shift-JIS character
+// (WidthTableAgreesWithTheCLibraryForEveryShiftJisCharacter); the box's rows are the grid's
+// own lines as the terminal shows them, copied.
 #include "frontends/terminal_cells.h"
 
 #include <gtest/gtest.h>

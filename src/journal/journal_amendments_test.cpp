@@ -1,6 +1,10 @@
 // The journal's lines of other kinds: hand changes and cancellations written and read
 // back, damaged ones refused with a reason, kinds of a later mixdesk skipped with a note,
 // and the seat changes keeping their numbers whatever lines stand between them.
+//
+// Known answers: the lines are built by this test (tests/support/journal_cases.h's records)
+// and read back; the reasons are the journal's English (journal/journal_amendments.cpp),
+// found by the field each names.
 #include "journal/journal_amendments.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +94,55 @@ TEST(JournalAmendments, DamagedLinesOfTheNewKindsSayWhy) {
     EXPECT_FALSE(line.record);
     EXPECT_FALSE(line.unknownKind);
     EXPECT_NE(line.error.find(c.why), std::string::npos) << line.error;
+  }
+}
+
+// Every problem of a field is said in full, with the field it names (the English of
+// journal_amendments.cpp, each message with its own field put in).
+TEST(JournalAmendments, EachFieldProblemIsSaidInFull) {
+  const std::string swap = amendmentTextOf(swapOfSeatChange(1));
+  JournalAmendment cancel = swapOfSeatChange(1);
+  cancel.kind = JournalAmendment::Kind::Void;
+  const std::string voidLine = amendmentTextOf(cancel);
+  auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  const std::string move = "not a hand change: the field ";
+  const struct {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {replaced(swap, "\"seatChange\":1,", ""), move + "\"seatChange\" is missing"},
+      {replaced(swap, "\"reason\":\"", "\"reason\":5,\"x\":\""), move + "\"reason\" is not a text"},
+      {replaced(swap, "\"seatChange\":1", "\"seatChange\":\"1\""),
+       move + "\"seatChange\" is not a whole number"},
+      {replaced(swap, "\"number\":1,", "\"number\":18446744073709551615,"),
+       move + "\"number\" is out of range"},
+      {replaced(swap, "\"number\":1,", "\"number\":0,"), move + "\"number\" is out of range"},
+      {replaced(swap, "\"from\":{\"seat\":10,\"row\":2,\"column\":4}", "\"from\":10"),
+       move + "\"from\" is not a seat"},
+      {replaced(swap, "\"to\":{\"seat\":17,\"row\":3,\"column\":4}",
+                "\"to\":{\"seat\":17,\"row\":3,\"column\":5}"),
+       move + "\"to\" gives a row and column of another seat"},
+      {replaced(swap, "\"moves\":[", "\"moves\":{},\"x\":["),
+       move + "\"moves\" is not a list of moves"},
+      {replaced(swap, "\"moves\":[", "\"moves\":[3,"), move + "\"moves\" is not a list of moves"},
+      {replaced(swap, "\"fullNameSjis\":\"", "\"fullNameSjis\":\"0"),
+       move + "\"fullNameSjis\" is not hex bytes"},
+      {replaced(swap, "\"brokenRules\":[", "\"brokenRules\":4,\"x\":["),
+       move + "\"brokenRules\" is not a list"},
+      {replaced(swap, "\"brokenRules\":[", "\"brokenRules\":[4,"),
+       move + "\"brokenRules\" is not a list"},
+      {replaced(voidLine, "\"reason\":", "\"why\":"),
+       "not a cancellation: the field \"reason\" is missing"},
+  };
+  for (const auto& c : cases) {
+    const JournalLine line = parseJournalLine(c.text, 2);
+    EXPECT_FALSE(line.amendment) << c.text;
+    EXPECT_EQ(line.error, c.error) << c.text;
   }
 }
 

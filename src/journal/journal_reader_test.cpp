@@ -1,6 +1,9 @@
 // The journal read a line at a time: the same lines from the start and from the end
 // (line ends, end-of-file marks, a missing last line end), the bound on a line, lines
 // of other kinds skipped by the chooser, and files the door refuses.
+//
+// Known answers: the lines read from the end are compared with the same lines read from the
+// start; the reasons are the reader's English (journal/journal_reader.cpp).
 #include "journal/journal_reader.h"
 
 #include <fcntl.h>

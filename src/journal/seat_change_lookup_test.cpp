@@ -2,6 +2,9 @@
 // finds, with the same hand changes, cancellation and seat change before it, on a table
 // of journals with damaged lines, lines of unknown kinds, cancellations, hand changes
 // standing anywhere and a last line without its line end.
+//
+// Known answers: each lookup is compared with the whole journal's book over the same table
+// (tests/support/journal_cases.h).
 #include "journal/seat_change_lookup.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Known answers: the coordinates are the grid lines' places on the 640 x 400 plane as each
+// case names them (the first cell's at x 40 and 120, y 296 and 328); they restate the
+// grid's drawing (layout/seat_grid.cpp) rather than derive it.
 #include "layout/cell_outline.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,8 @@
+// Known answers: the screen texts are the screen's own words, copied from
+// layout/layout_editor.cpp (a copy restates the program: it catches a text, place or colour
+// changed by mistake, not one wrong from the start); rows and columns are its locate()
+// places, colours and pauses its own values; the layout file is compared with
+// tests/support/class_files.h's layoutFileBytes, built by the file's rules.
 #include "layout/layout_editor.h"
 
 #include <gtest/gtest.h>

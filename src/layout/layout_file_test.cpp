@@ -1,3 +1,7 @@
+// Known answers: the bytes are counted from the file's rules: the counter's line, then 56
+// lines of a seat's number or -1, each ended by CR LF (counter 1, seats 0 and 55 open: 3 +
+// 3 + 54 x 4 + 4 = 226); tests/support/class_files.h's layoutFileBytes builds the same by
+// those rules.
 #include "layout/layout_file.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Known answers: the desk box's texts and bytes are the grid's own (layout/seat_grid.h, in
+// Shift-JIS as the screen keeps them); the 56 seats and their places come from
+// layout/seat_geometry.h's 7 x 8.
 #include "layout/seat_grid.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Known answers: SEITO.CSV's heading and rows are the class details' own format
+// (roster/class_details.cpp); the names are this test's.
 #include "roster/class_details.h"
 
 #include <gtest/gtest.h>

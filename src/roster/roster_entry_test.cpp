@@ -1,3 +1,8 @@
+// Known answers: the screen texts are the screen's own words, copied from
+// roster/roster_entry.cpp (a copy restates the program: it catches a text, place or colour
+// changed by mistake, not one wrong from the start); rows and columns are its locate()
+// places, colours and pauses its own values; SEITO.DAT is compared with
+// tests/support/class_files.h's rosterFileBytes, built by the file's rules.
 #include "roster/roster_entry.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Known answers: the bytes are built by the roster file's rules (the count, then
+// "full","shown" lines, CR LF, Shift-JIS); the error details are the roster reader's own
+// Japanese (roster/roster_file.cpp).
 #include "roster/roster_file.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Known answers: the problem kinds and lines are counted from each case's rules file; the
+// texts are the rules' English (rules/rules_text.cpp).
 #include "rules/rules_check.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Known answers: the problems are counted from each case's rules file; U+001B and the JSON
+// are the reader's own forms (rules/rules_file.cpp).
 #include "rules/rules_file.h"
 
 #include <gtest/gtest.h>

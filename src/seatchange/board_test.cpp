@@ -1,3 +1,8 @@
+// Known answers: the screen texts are the screen's own words, copied from
+// seatchange/board.cpp and layout/seat_grid.cpp (a copy restates the program: it catches a
+// text, place or colour changed by mistake, not one wrong from the start); rows and columns
+// are its locate() places, colours and pauses its own values; a label's column 8 + 10c is
+// the board's layout, as labelRow writes it.
 #include "seatchange/board.h"
 
 #include <gtest/gtest.h>

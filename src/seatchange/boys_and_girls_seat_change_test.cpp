@@ -1,14 +1,17 @@
 // A seat change under a boy/girl pattern and mixed groups with spread students, drawn by
 // the whole redraws of the rules: the seating kept, the journal keeping the rules, the
 // sexes and the groups, and verify replaying it from the record.
+//
+// Known answers: none stored: the seating is judged by the pattern and the groups as this
+// test computes them, and verify's replay is compared with the record.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "commands/verify.h"
 #include "frontends/scripted_front_end.h"
 #include "journal/journal.h"
 #include "journal/journal_reader.h"
-#include "commands/verify.h"
 #include "layout/layout_file.h"
 #include "roster/class_details.h"
 #include "roster/roster_file.h"

@@ -1,3 +1,7 @@
+// Known answers: the screen texts are the screen's own words, copied from
+// seatchange/reveal.cpp (a copy restates the program: it catches a text, place or colour
+// changed by mistake, not one wrong from the start); rows and columns are its locate()
+// places, colours and pauses its own values.
 #include "seatchange/reveal.h"
 
 #include <gtest/gtest.h>

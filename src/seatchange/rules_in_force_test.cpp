@@ -1,3 +1,8 @@
+// Known answers: 48, 32, 37, 7, 53 are the general lottery's known answer (counter 1,
+// recomputed by tests/support/lottery_model.py); the other tests judge the seats by the
+// rules' own definitions written here (distance = the larger of the row and column
+// differences) or compare a run under rules with one without; the screen texts are the
+// screens' own words (seatchange/rules_in_force.cpp).
 #include "seatchange/rules_in_force.h"
 
 #include <gtest/gtest.h>

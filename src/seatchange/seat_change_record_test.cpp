@@ -1,3 +1,6 @@
+// Known answers: the groups follow from the 7-column grid (groups of 2 x 2
+// seats from the front left: seats 0, 2 and 14 in groups 1, 2 and 5), the vacancy, sex and
+// reading are this test's class; history's texts are its English (commands/history.cpp).
 #include "seatchange/seat_change_record.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Known answers: the taken seats are compared with a plain scan of every entry written in
+// this test (the model), not with stored answers.
 #include "seatchange/taken_seats.h"
 
 #include <gtest/gtest.h>

@@ -1,16 +1,20 @@
 // A seat change of a class whose details mark a number vacant: the number gets no seat,
 // is refused at both attendance prompts on row 24, and the board, the report and the
 // journal agree; a class whose details mark nothing vacant draws as one without them.
+//
+// Known answers: the refusal is the screens' own text (seatchange/reveal.cpp), copied; the
+// seats are compared with a run of the same class without the vacancy, not with stored
+// seats.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "commands/verify.h"
 #include "frontends/scripted_front_end.h"
 #include "journal/journal.h"
 #include "journal/journal_reader.h"
-#include "commands/verify.h"
 #include "layout/layout_file.h"
 #include "roster/class_details.h"
 #include "roster/roster_file.h"

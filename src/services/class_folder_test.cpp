@@ -2,6 +2,9 @@
 // (FIFOs, devices, sockets, another user's links, files over the bound, an existing
 // output file without --force), what a replace keeps (mode, owner, the file a root run
 // makes in another user's folder given to them) and the private temporary folder.
+//
+// Known answers: none from a run: the bytes are those each test writes, the refusals the
+// door's own English and the errors the system's errno values.
 #include "services/class_folder.h"
 
 #include <gtest/gtest.h>

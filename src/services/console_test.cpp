@@ -1,3 +1,7 @@
+// Known answers: the printed numbers follow the console's rules for a number (a sign place,
+// the digits, a blank; tests/support/number_form_model.py recomputes the digits);
+// "再入力してください" and the other texts are the console's own words (services/console.cpp),
+// copied; the 255-byte line is services/line_editor.h's kMaxLineBytes.
 #include "services/console.h"
 
 #include <gtest/gtest.h>

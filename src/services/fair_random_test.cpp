@@ -1,3 +1,5 @@
+// Known answers: SplitMix64's first outputs from seed 0 (recomputed in Python from the
+// published algorithm: 0xe220a8397b1dcdaf, 0x6e789e6aa1b965f4, 0x06c45d188009454f).
 #include "services/fair_random.h"
 
 #include <gtest/gtest.h>

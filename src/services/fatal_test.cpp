@@ -1,3 +1,5 @@
+// Known answers: the messages are the console's error texts with their numbers
+// (services/fatal.cpp), copied; their Shift-JIS bytes are CP932's (iconv -t CP932).
 #include "services/fatal.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Known answers: none from a run: the bytes are those each test writes, the errors the
+// system's errno values.
 #include "services/file_safety.h"
 
 #include <fcntl.h>

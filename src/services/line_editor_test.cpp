@@ -1,3 +1,5 @@
+// Known answers: the 255-byte limit is services/line_editor.h's kMaxLineBytes; the lines
+// are the keys this test types.
 #include "services/line_editor.h"
 
 #include <gtest/gtest.h>

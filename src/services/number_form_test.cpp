@@ -1,3 +1,6 @@
+// Known answers: the printed forms are recomputed by tests/support/number_form_model.py
+// (the float's exact value to 7 significant digits, as its docstring says); the parsed
+// values by rounding the decimal to double then to single, as each case says.
 #include "services/number_form.h"
 
 #include <gtest/gtest.h>
@@ -249,12 +252,26 @@ TEST(ParseText, TakesTwoByteCharactersWhole) {
 
 TEST(ToWhole, RoundsHalvesToEven) {
   const std::pair<float, int> cases[] = {
-      {0.0f, 0},         {2.5f, 2},           {3.5f, 4},         {-2.5f, -2},
-      {0.5f, 0},         {-0.5f, 0},          {1.5f, 2},         {2.4f, 2},
-      {2.6f, 3},         {-2.6f, -3},         {32767.4f, 32767}, {-32768.5f, -32768},
-      {32767.0f, 32767}, {-32768.0f, -32768}, {0.49999997f, 0},  // the float just below a half: no
-                                                                 // rounding up through the sum
-      {-1.5f, -2},       {-32767.5f, -32768}, {-0.4f, 0},        {1e-30f, 0},
+      {0.0f, 0},
+      {2.5f, 2},
+      {3.5f, 4},
+      {-2.5f, -2},
+      {0.5f, 0},
+      {-0.5f, 0},
+      {1.5f, 2},
+      {2.4f, 2},
+      {2.6f, 3},
+      {-2.6f, -3},
+      {32767.4f, 32767},
+      {-32768.5f, -32768},
+      {32767.0f, 32767},
+      {-32768.0f, -32768},
+      {0.49999997f, 0},  // the float just below a half: no
+                         // rounding up through the sum
+      {-1.5f, -2},
+      {-32767.5f, -32768},
+      {-0.4f, 0},
+      {1e-30f, 0},
   };
   for (const auto& [value, expected] : cases) {
     EXPECT_EQ(toWhole(value), expected) << "value " << value;

@@ -1,3 +1,5 @@
+// Known answers: the rows are what this test prints, placed by the 80 x 25 screen's rules
+// (a line wraps at column 80, a wide character takes two columns).
 #include "services/screen_model.h"
 
 #include <gtest/gtest.h>

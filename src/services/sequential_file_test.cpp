@@ -1,3 +1,6 @@
+// Known answers: none from a run: the bytes are those each test writes, built by the
+// sequential file's rules (items parted by commas, lines by CR LF), and the errors the
+// console's error numbers (services/fatal.h).
 #include "services/sequential_file.h"
 
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// Known answers: the Shift-JIS codes are CP932's (iconv -f UTF-8 -t CP932), except the box-
+// drawing codes 0x86A3..0x86BD, which CP932 lacks: those are the console's own
+// (services/sjis.cpp's kBoxCodes), copied.
 #include "services/sjis.h"
 
 #include <gtest/gtest.h>

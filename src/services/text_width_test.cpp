@@ -1,3 +1,7 @@
+// Known answers: the table's columns are those of Unicode's East Asian Width (W and F two
+// columns, A two only when ambiguous characters are wide): Python's
+// unicodedata.east_asian_width gives the same for the cases up to Hangul; the widths are
+// also held to glibc's wcwidth for every code point.
 #include "services/text_width.h"
 
 #include <gtest/gtest.h>

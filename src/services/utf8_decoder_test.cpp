@@ -1,3 +1,5 @@
+// Known answers: the bytes are UTF-8's encodings of the code points named (Python's
+// str.encode gives the same: é c3 a9, 丸 e4 b8 b8).
 #include "services/utf8_decoder.h"
 
 #include <gtest/gtest.h>

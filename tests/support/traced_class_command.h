@@ -38,6 +38,33 @@ struct TracedCommandCase {
   bool terminal = false;          // run in a pseudo-terminal
 };
 
+// The commands that write into the class folder, each on the class of putTracedClass:
+// roster import --replace (SEITO.BAK, then SEITO.DAT), roster export and chart over an
+// old file with --force, and seat swap (a report and a journal line appended).
+inline std::vector<TracedCommandCase> tracedWritingCommands() {
+  return {
+      {"roster_import",
+       {"roster", "import", "list.csv", "--replace"},
+       [] {
+         putTracedClass();
+         writeBytes("list.csv", "Aoki Ichiro\nIshida Hanako\nUeno Kenta\n");
+       }},
+      {"roster_export",
+       {"roster", "export", "--force", "class.csv"},
+       [] {
+         putTracedClass();
+         writeBytes("class.csv", "old");
+       }},
+      {"chart",
+       {"chart", "--force", "-o", "chart.txt"},
+       [] {
+         putTracedClass();
+         writeBytes("chart.txt", "old");
+       }},
+      {"seat_swap", {"seat", "swap", "1", "2", "--reason", "eyes"}, putTracedClass},
+  };
+}
+
 // A work directory holding tmp/ (the runs' TMPDIR) and class/ (the current folder while
 // the object lives), both named by their canonical paths, as a traced call names them.
 class TracedClassFolder {
