@@ -37,64 +37,12 @@ void reportDamagedLine(const std::string& command, const JournalLine& line) {
                    line.error);
 }
 
-std::optional<std::string> seatChangeNumberProblem(const std::string& number, int seatChanges) {
-  const std::optional<long long> n = seatChangeNumberOf(number);
-  if (!n) {
-    return std::string(tr("not a seat change number: ")) + number +
-           tr(" (1 is the first seat change, -1 the last)");
-  }
-  if (seatChanges == 0) return std::string(tr("the journal ZASEKI.JSONL holds no seat change yet"));
-  if (*n == 0 || *n > seatChanges || *n < -static_cast<long long>(seatChanges)) {
-    // The number as typed: a number beyond every journal is shown as it was given.
-    return formatMessage(tr("there is no seat change %s: the journal holds %ld"), number.c_str(),
-                         static_cast<long>(seatChanges));
-  }
-  return std::nullopt;
-}
-
-std::optional<ChosenSeatChange> chooseSeatChange(const std::string& command, JournalFile& journal,
-                                                 const std::string& number, bool withPrevious) {
-  const std::optional<long long> n = seatChangeNumberOf(number);
-  int seatChanges = 0;
-  std::optional<ChosenSeatChange> chosen;
-  try {
-    if (n && *n != 0) {
-      chosen = findSeatChange(journal, *n, withPrevious, seatChanges);
-    } else if (n) {
-      seatChanges = journal.seatChangeCount();
-    }
-    if (chosen) chosen->number(journal);
-  } catch (const std::system_error& error) {
-    printCommandError(command, journalErrorText(error));
-    return std::nullopt;
-  }
-  if (!chosen) {
-    printCommandError(command,
-                      seatChangeNumberProblem(number.empty() ? "-1" : number, seatChanges)
-                          .value_or(tr("the journal ZASEKI.JSONL holds no seat change yet")));
-    return std::nullopt;
-  }
-  if (!chosen->line.record) {
-    reportDamagedLine(command, chosen->line);
-    return std::nullopt;
-  }
-  return chosen;
-}
-
 std::optional<std::vector<JournalLine>> loadJournal(const std::string& command) {
   try {
     return readJournal(kJournalFileName);
   } catch (const std::system_error& error) {
     printCommandError(command, journalErrorText(error));
     return std::nullopt;
-  }
-}
-
-void reportJournalNotes(const std::string& command, const JournalBook& book) {
-  for (const JournalNote& note : book.notes()) {
-    printCommandError(command, formatMessage(tr("ZASEKI.JSONL line %ld: "),
-                                             static_cast<long>(note.line->lineNumber)) +
-                                   note.text);
   }
 }
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "journal/journal_book.h"
 #include "journal/journal_reader.h"
 #include "journal/journal_record.h"
 #include "journal/seat_change_lookup.h"
@@ -35,10 +34,6 @@ std::optional<std::vector<JournalLine>> loadJournal(const std::string& command);
 // Reports a damaged line on stderr: "mixdesk CMD: ZASEKI.JSONL line N: why".
 void reportDamagedLine(const std::string& command, const JournalLine& line);
 
-// Reports on stderr each line the book could not place (a kind this program does not
-// know, a damaged hand change, a change of a seat change the journal does not hold).
-void reportJournalNotes(const std::string& command, const JournalBook& book);
-
 // Seat change `number` of the journal of the current folder (empty: the last in force;
 // negative numbers count back over the seat changes in force), found without reading the
 // whole journal, with the seat change in force before it when withPrevious; or nothing
@@ -47,14 +42,5 @@ void reportJournalNotes(const std::string& command, const JournalBook& book);
 std::unique_ptr<SeatChangeLookup> lookUpSeatChange(const std::string& command,
                                                    const std::string& number, bool withPrevious,
                                                    bool cancelledToo = true);
-// Why there is no seat change `number` (as typed; empty: the last) among `seatChanges`,
-// or nothing when the number is one of them.
-std::optional<std::string> seatChangeNumberProblem(const std::string& number, int seatChanges);
-
-// Seat change `number` (as typed; empty: the last) with its numbers counted, and the
-// seat change before it when withPrevious; or nothing after saying on stderr why there
-// is none or why it is damaged.
-std::optional<ChosenSeatChange> chooseSeatChange(const std::string& command, JournalFile& journal,
-                                                 const std::string& number, bool withPrevious);
 
 }  // namespace mixdesk
