@@ -195,12 +195,15 @@ TEST(FairDraw, TheFrontLotteryKeepsTheRules) {
 // from the distribution function, 113.58 and 0.586; 67.8 the recorded chiSquared of a
 // run at commit 2f6ce97, the figure first written at 21bcbd8). The rule
 // itself also allows seatings off the colouring where an empty seat parts two boys, such as
-// boys in seats 0 and 9: those are not drawn.
+// boys in seats 0 and 9: the colourings' way ("uniform-1", "uniform-2") does not draw
+// those; the labellings' way ("uniform-3", pattern_draw_test.cpp) does.
 TEST(FairDraw, ACheckerboardIsDrawnOverItsColourings) {
   WorkDirectory directory;
   writeBytes(kRulesFileName, "[seating]\nboys_and_girls = \"checkerboard\"\n");
   SmallDraws draws;
   testing::loadState(draws.loaded, 1, allClosedBut({0, 1, 2, 7, 8, 9}), numberedClass(4));
+  // The way "uniform-1" and "uniform-2" records drew a pattern, which verify replays.
+  draws.loaded.patternAsParts = true;
   for (int k = 1; k <= 4; ++k) {
     draws.loaded.seatOf[k] = -1;
     draws.loaded.sex[k] = k % 2 == 1 ? 1 : 2;
@@ -318,6 +321,8 @@ TEST(FairDraw, DrawnPhasesOfEmptyDesksAreEvenedOut) {
     draws.loaded.seatOf[k] = -1;
     draws.loaded.sex[k] = static_cast<unsigned char>(k);
   }
+  // The way "uniform-2" records drew a pattern, which verify replays.
+  draws.loaded.patternAsParts = true;
   SeatChangeRules rules(draws.loaded);
   ASSERT_TRUE(rules.inForce());
   std::map<std::vector<int>, int> counts;
@@ -370,6 +375,8 @@ TEST(FairDraw, BothWaysWithDrawnPhasesAreJournalledAndReplayed) {
     ScriptedConsole sc;
     ProgramState state;
     state.phasesAsUniform1 = first;
+    // Both are the ways records drew a pattern before "uniform-3".
+    state.patternAsParts = true;
     sc.frontEnd.type("\r999\r ");
     ASSERT_EQ(seatChange(sc.console, state), Screen::End);
     const std::vector<JournalLine> lines = readJournal(kJournalFileName);
