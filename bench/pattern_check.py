@@ -11,7 +11,9 @@ It prints, per rule set: the seat changes read, those breaking a rule (and the f
 breaks), the whole draws per seat change, and each student's seat shares against the
 fair share (the share of a seat in the uniform draw over every seating the rules allow,
 computed here exactly where that can be done, else 1/42): the smallest and largest ratio
-of a student's count in a seat to it.
+of a student's count in a seat to it; and the share of the seatings drawn that fit no
+one colouring of the whole room's pattern (an empty seat parting two boys, say) beside
+the exact share of such seatings among all the rules allow.
 
     bench/pattern_check.py JOURNAL_DIR"""
 
@@ -190,6 +192,19 @@ def reached_sexings(pattern, empty, boys):
     return poly[boys] if boys < len(poly) else 0
 
 
+def fits_one_colouring(pattern, record):
+    """Whether the seating fits one colouring of the whole room's pattern: within each
+    part, all boys on one colour and all girls on the other (what a draw over the room's
+    colourings can give)."""
+    sex_at = {s["seat"]: s["sex"] for s in record["students"]}
+    for part in parts_of(pattern, list(range(SEATS))):
+        boys = {c for c, seats in enumerate(part) for s in seats if sex_at.get(s) == BOY}
+        girls = {c for c, seats in enumerate(part) for s in seats if sex_at.get(s) == GIRL}
+        if len(boys) > 1 or len(girls) > 1 or (boys and boys == girls):
+            return False
+    return True
+
+
 def fair_shares(rule_set):
     """The exact chance that a given boy and a given girl sit in each seat when every
     seating keeping the pattern is equally likely, and the share of those seatings that
@@ -246,7 +261,7 @@ def check(directory):
                 record = json.loads(line)
                 if "kind" not in record:
                     records.append(record)
-        broken, first = 0, []
+        broken, first, beyond = 0, [], 0
         counts = [[0] * SEATS for _ in range(rule_set["students"] + 1)]
         counters = set()
         for record in records:
@@ -259,6 +274,8 @@ def check(directory):
                 continue
             for s in record["students"]:
                 counts[s["number"]][s["seat"]] += 1
+            if rule_set["pattern"] != "columns" and not fits_one_colouring(rule_set["pattern"], record):
+                beyond += 1
         fair = fair_shares(rule_set)
         low, high = float("inf"), 0.0
         low_exact, high_exact = float("inf"), 0.0
@@ -294,6 +311,7 @@ def check(directory):
             "low": low, "high": high,
             "low_exact": low_exact if fair else None, "high_exact": high_exact if fair else None,
             "reached": fair[2] if fair else None,
+            "beyond": beyond / kept if kept else 0,
         })
     return rows
 

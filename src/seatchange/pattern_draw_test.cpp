@@ -201,5 +201,53 @@ INSTANTIATE_TEST_SUITE_P(Cases, PatternDraw, ::testing::ValuesIn(kCases),
                                   std::to_string(info.index);
                          });
 
+// A seat change under checkerboard is journalled as "uniform-3" and verify replays it;
+// the same record named "uniform-2" does not replay (that name draws the colourings' way),
+// and a class under columns, drawn as before, is still journalled "uniform-1".
+TEST(PatternDrawJournal, TheLabellingDrawIsJournalledAndReplayed) {
+  for (const char* pattern : {"checkerboard", "columns"}) {
+    SCOPED_TRACE(pattern);
+    WorkDirectory directory;
+    setClockForTesting([] { return ClockReading{2026, 4, 1, 9, 0, 0, 0}; });
+    std::set<int> open;
+    for (int row = 0; row < 4; ++row)
+      for (int column = 0; column < 6; ++column) open.insert(row * 7 + column);
+    writeBytes(kLayoutFileName, testing::layoutFileBytes(9, allClosedBut(open)));
+    writeBytes(kRosterFileName, testing::rosterFileBytes(numberedClass(14)));
+    // 番号,氏名,よみ,性別,欠番, then k,生徒k,,男 or 女 (odd numbers boys; 14 none).
+    std::string details =
+        "\xE7\x95\xAA\xE5\x8F\xB7,\xE6\xB0\x8F\xE5\x90\x8D,\xE3\x82\x88\xE3\x81\xBF,"
+        "\xE6\x80\xA7\xE5\x88\xA5,\xE6\xAC\xA0\xE7\x95\xAA\r\n";
+    for (int k = 1; k <= 14; ++k) {
+      details += std::to_string(k) + ",\xE7\x94\x9F\xE5\xBE\x92" + std::to_string(k) + ",," +
+                 (k == 14      ? ""
+                  : k % 2 == 1 ? "\xE7\x94\xB7"
+                               : "\xE5\xA5\xB3") +
+                 ",\r\n";
+    }
+    writeBytes("SEITO.CSV", details);
+    writeBytes(kRulesFileName, std::string("[seating]\nboys_and_girls = \"") + pattern + "\"\n");
+    ScriptedConsole sc;
+    ProgramState state;
+    sc.frontEnd.type("\r999\r ");
+    ASSERT_EQ(seatChange(sc.console, state), Screen::End);
+    const std::vector<JournalLine> lines = readJournal(kJournalFileName);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_TRUE(lines[0].record);
+    const bool labelled = std::string(pattern) == "checkerboard";
+    EXPECT_EQ(lines[0].record->draw, labelled ? "uniform-3" : "uniform-1");
+    const std::string report = testing::readBytes(kReportFileName);
+    const Verification verification = verifySeatChange(*lines[0].record, report);
+    EXPECT_TRUE(verification.differences.empty())
+        << (verification.differences.empty() ? "" : verification.differences.front());
+    if (labelled) {
+      JournalRecord renamed = *lines[0].record;
+      renamed.draw = "uniform-2";
+      EXPECT_FALSE(verifySeatChange(renamed, report).differences.empty());
+    }
+    setClockForTesting({});
+  }
+}
+
 }  // namespace
 }  // namespace mixdesk
