@@ -11,7 +11,9 @@ It prints, per rule set: the seat changes read, those breaking a rule (and the f
 breaks), the whole draws per seat change, and each student's seat shares against the
 fair share (the share of a seat in the uniform draw over every seating the rules allow,
 computed here exactly where that can be done, else 1/42): the smallest and largest ratio
-of a student's count in a seat to it.
+of a student's count in a seat to it; and the share of the seatings drawn that fit no
+one colouring of the whole room's pattern (an empty seat parting two boys, say) beside
+the exact share of such seatings among all the rules allow.
 
     bench/pattern_check.py JOURNAL_DIR"""
 
@@ -190,6 +192,51 @@ def reached_sexings(pattern, empty, boys):
     return poly[boys] if boys < len(poly) else 0
 
 
+def fits_one_colouring(pattern, record):
+    """Whether the seating fits one colouring of the whole room's pattern: within each
+    part, all boys on one colour and all girls on the other (what a draw over the room's
+    colourings can give)."""
+    sex_at = {s["seat"]: s["sex"] for s in record["students"]}
+    for part in parts_of(pattern, list(range(SEATS))):
+        boys = {c for c, seats in enumerate(part) for s in seats if sex_at.get(s) == BOY}
+        girls = {c for c, seats in enumerate(part) for s in seats if sex_at.get(s) == GIRL}
+        if len(boys) > 1 or len(girls) > 1 or (boys and boys == girls):
+            return False
+    return True
+
+
+def poly_times(a, b):
+    out = {}
+    for (ab, ag), x in a.items():
+        for (bb, bg), y in b.items():
+            key = (ab + bb, ag + bg)
+            out[key] = out.get(key, 0) + x * y
+    return out
+
+
+def single_desk_boys(boys, girls):
+    """Under pairs, the exact chance of each number of boys at the single desks (column
+    7) when every seating the rule allows is equally likely: every sexing of the seats
+    (boys, girls, the rest empty) stands for boys! * girls! seatings. Polynomials in the
+    boys and girls placed: a desk holds no two boys nor two girls."""
+    desk = {(1, 1): 2, (1, 0): 2, (0, 1): 2, (0, 0): 1}
+    single = {(1, 0): 1, (0, 1): 1, (0, 0): 1}
+    desks = {(0, 0): 1}
+    for _ in range(ROWS * (COLUMNS // 2)):
+        desks = poly_times(desks, desk)
+    chances = []
+    for j in range(ROWS + 1):
+        # j of the single desks hold boys, the others a girl or nobody.
+        rest = {(0, 0): 1}
+        for _ in range(ROWS - j):
+            rest = poly_times(rest, {(0, 1): 1, (0, 0): 1})
+        ways = comb(ROWS, j) * sum(x * desks.get((boys - j, girls - g), 0)
+                                   for (_, g), x in rest.items())
+        chances.append(ways)
+    total = sum(chances)
+    return [c / total for c in chances]
+
+
 def fair_shares(rule_set):
     """The exact chance that a given boy and a given girl sit in each seat when every
     seating keeping the pattern is equally likely, and the share of those seatings that
@@ -234,6 +281,22 @@ def fair_shares(rule_set):
     return boy_share, girl_share, reached / total
 
 
+def single_desks(rule_set, counts, kept):
+    """Under pairs without groups: how often 0..6 boys sat at the single desks, against
+    the exact chances, with the chi-squared over the numbers expected at least 5 times."""
+    if rule_set["pattern"] != "pairs" or rule_set.get("groups") or not kept:
+        return None
+    n = rule_set["students"]
+    exact = single_desk_boys((n + 1) // 2, n // 2)
+    chi, cells = 0.0, 0
+    for count, chance in zip(counts, exact):
+        if chance * kept >= 5:
+            chi += (count - chance * kept) ** 2 / (chance * kept)
+            cells += 1
+    return {"drawn": counts, "exact": [round(c * kept, 1) for c in exact],
+            "chi_squared": round(chi, 2), "cells": cells}
+
+
 def check(directory):
     rows = []
     for index, rule_set in enumerate(RULE_SETS):
@@ -246,7 +309,8 @@ def check(directory):
                 record = json.loads(line)
                 if "kind" not in record:
                     records.append(record)
-        broken, first = 0, []
+        broken, first, beyond = 0, [], 0
+        singles = [0] * (ROWS + 1)
         counts = [[0] * SEATS for _ in range(rule_set["students"] + 1)]
         counters = set()
         for record in records:
@@ -259,6 +323,10 @@ def check(directory):
                 continue
             for s in record["students"]:
                 counts[s["number"]][s["seat"]] += 1
+            if rule_set["pattern"] != "columns" and not fits_one_colouring(rule_set["pattern"], record):
+                beyond += 1
+            singles[sum(1 for s in record["students"]
+                        if s["column"] == COLUMNS and s["sex"] == BOY)] += 1
         fair = fair_shares(rule_set)
         low, high = float("inf"), 0.0
         low_exact, high_exact = float("inf"), 0.0
@@ -294,6 +362,8 @@ def check(directory):
             "low": low, "high": high,
             "low_exact": low_exact if fair else None, "high_exact": high_exact if fair else None,
             "reached": fair[2] if fair else None,
+            "beyond": beyond / kept if kept else 0,
+            "single_desks": single_desks(rule_set, singles, kept),
         })
     return rows
 

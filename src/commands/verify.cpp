@@ -177,7 +177,8 @@ std::string unreplayableRules(const JournalRecord& record, const JournalRecord* 
     return formatMessage(tr("its seating rules hold the key \"%s\", which no rule has"),
                          shownKey(key).c_str());
   }
-  if (!record.draw.empty() && record.draw != kUniformDrawName && record.draw != kUniformDraw2Name) {
+  if (!record.draw.empty() && record.draw != kUniformDrawName && record.draw != kUniformDraw2Name &&
+      record.draw != kUniformDraw3Name) {
     return formatMessage(tr("its draw \"%s\" is not one this mixdesk knows"), record.draw.c_str());
   }
   std::string error;
@@ -578,6 +579,7 @@ Verification verifySeatChange(const JournalRecord& record,
     // seating its rules rarely keep costs the replay no more than that claim.
     state->mostWholeDraws = record.wholeDraws;
     state->phasesAsUniform1 = record.draw == kUniformDrawName;
+    state->patternAsParts = record.draw == kUniformDrawName || record.draw == kUniformDraw2Name;
     std::size_t linesBefore = 0;
     try {
       try {

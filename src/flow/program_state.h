@@ -26,6 +26,10 @@ inline constexpr const char* kUniformDrawName = "uniform-1";
 // makes it uniform; "uniform-1" kept such a seating only when those parts had phase 0,
 // which the same seed still replays.
 inline constexpr const char* kUniformDraw2Name = "uniform-2";
+// The name of a uniform draw that drew a boy/girl pattern (but columns) as a labelling of
+// the seats: every seating the pattern allows, each as likely. "uniform-1" and "uniform-2"
+// drew it as colourings of the room's parts, which the same seed still replays.
+inline constexpr const char* kUniformDraw3Name = "uniform-3";
 
 struct ProgramState {
   std::array<float, kArraySize> layoutMap{};   // s when seat s is closed, -1 when open
@@ -64,6 +68,8 @@ struct ProgramState {
   std::uint64_t drawSeed = 0;     // the uniform draw's seed (0 before one)
   bool phasesAsUniform1 = false;  // replaying a "uniform-1" record: its way with drawn phases
   bool drewPhases = false;        // the draw drew phases and kept a seating "uniform-2"'s way
+  bool patternAsParts = false;  // replaying a "uniform-1" or "uniform-2" record: its pattern's way
+  bool drewLabels = false;      // the draw drew the pattern as a labelling ("uniform-3")
 
   // What the class's details beside the roster file say of each student (all false and
   // 0 without them): a vacant number gets no seat and is refused at the prompts; sex is

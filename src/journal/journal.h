@@ -23,7 +23,8 @@ namespace mixdesk {
 //   "labels": [56 texts], "labelsSjis": [56 hex texts];
 //   "rules": the rules in force as a JSON value, or null; "wholeDraws";
 //   with rules under the uniform draw, "draw": "uniform-1" (or "uniform-2" when it drew
-//   the phases of a boy/girl pattern's parts) and "drawSeed": 16 hex digits
+//   the phases of a boy/girl pattern's parts, "uniform-3" when it drew a pattern as a
+//   labelling of the seats) and "drawSeed": 16 hex digits
 //   (a record without them was drawn by the general lottery's redraws).
 // Reading takes the names from their "...Sjis" hex; unknown keys are left alone.
 //

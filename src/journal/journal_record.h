@@ -63,7 +63,8 @@ struct JournalRecord {
   std::string rules;
   int wholeDraws = 1;
   // The draw made under the rules and its seed (16 hex digits): "uniform-1" for the
-  // uniform draw, "uniform-2" for one that drew a boy/girl pattern's phases; both empty
+  // uniform draw, "uniform-2" for one that drew a boy/girl pattern's phases, "uniform-3"
+  // for one that drew a pattern as a labelling of the seats; both empty
   // for seat changes without rules and for the redraws of the general lottery, which
   // seat changes under rules made before the uniform draw.
   std::string draw;

@@ -122,7 +122,11 @@ std::optional<RuleProblem> tooTight(const SeatRules& rules, const RulesClass& fo
     draw.students.push_back(k);
     only.allowed[k] = seatsAllowedAlone(judge, k, open);
   }
-  applyPattern(draw, only, patternParts(rules, folder.room), folder.students);
+  if (labelsPattern(rules)) {
+    applyLabelledPattern(draw, only, rules, folder.room, folder.students);
+  } else {
+    applyPattern(draw, only, patternParts(rules, folder.room), folder.students);
+  }
   const UniformSeating seating(draw, judge);
   FairRandom random(SeedMaker().add("rules check").seed());
   long long drawn = 0, kept = 0;

@@ -159,6 +159,26 @@ void applyPattern(SeatingDraw& draw, const SeatAlternative& base,
   }
 }
 
+bool labelsPattern(const SeatRules& rules) {
+  const SeatRule* pattern = nullptr;
+  for (const SeatRule& rule : rules.rules) {
+    if (rule.kind == RuleKind::Pattern) pattern = &rule;
+  }
+  return pattern != nullptr && pattern->pattern != BoysAndGirls::Columns;
+}
+
+void applyLabelledPattern(SeatingDraw& draw, const SeatAlternative& base, const SeatRules& rules,
+                          const RuleRoom& room, const RuleStudents& students) {
+  draw.alternatives = {base};
+  draw.phaseParts.clear();
+  draw.sexes = students;
+  draw.byLabelling = true;
+  draw.labelPairs.clear();
+  for (const SeatRule& rule : rules.rules) {
+    if (rule.kind == RuleKind::Pattern) draw.labelPairs = patternSeatPairs(rule.pattern, room);
+  }
+}
+
 UniformSeating::UniformSeating(const SeatingDraw& draw, const RuleJudge& judge)
     : draw_(draw), judge_(judge) {
   lastSeat_.fill(-1);
@@ -211,6 +231,47 @@ UniformSeating::UniformSeating(const SeatingDraw& draw, const RuleJudge& judge)
     if (plan.possible) total += std::exp(plan.logCount - most);
     weights_.push_back(total);
   }
+  if (draw_.byLabelling && !plans_.empty() && plans_[0].possible) {
+    LabellingRoom room;
+    room.pairs = draw_.labelPairs;
+    room.freeSeats = draw_.freeSeats;
+    for (int k = 1; k <= kRuleMaxStudents; ++k) {
+      const int seat = draw_.seated[k];
+      if (seat < 0) continue;
+      if (draw_.sexes.sex[k] == Sex::Boy) room.heldBoys |= seatBit(seat);
+      if (draw_.sexes.sex[k] == Sex::Girl) room.heldGirls |= seatBit(seat);
+    }
+    std::array<int, 3> ofLabel{};
+    for (int k : draw_.students) ++ofLabel[labelOf(k)];
+    room.boys = ofLabel[1];
+    room.girls = ofLabel[2];
+    noSexStudents_ = ofLabel[0];
+    labelPossible_ = static_cast<int>(draw_.students.size()) <= std::popcount(draw_.freeSeats);
+    if (labelPossible_) labelling_.emplace(room);
+    labelPossible_ = labelPossible_ && labelling_->possible();
+    // Student i's choices, given a labelling: the free seats of their label within their
+    // seats, less those taken by the students of that label before them within them (the
+    // others' seats lie apart from theirs). The most is when all the seats of their label
+    // lie within theirs.
+    const Plan& plan = plans_[0];
+    for (std::size_t i = 0; i < plan.order.size() && labelPossible_; ++i) {
+      const int k = plan.order[i];
+      int nested = 0;
+      for (std::size_t j = 0; j < i; ++j) {
+        const int other = plan.order[j];
+        nested += labelOf(other) == labelOf(k) &&
+                  (plan.proposal[other] & plan.proposal[k]) == plan.proposal[other];
+      }
+      const int most = std::min(std::popcount(plan.proposal[k]), ofLabel[labelOf(k)]) - nested;
+      nestedBefore_.push_back(nested);
+      mostChoices_.push_back(most);
+      labelPossible_ = most > 0;
+    }
+  }
+}
+
+int UniformSeating::labelOf(int k) const {
+  return draw_.sexes.sex[k] == Sex::Boy ? 1 : draw_.sexes.sex[k] == Sex::Girl ? 2 : 0;
 }
 
 UniformSeating::Plan UniformSeating::planFor(const SeatAlternative& alternative) const {
@@ -276,6 +337,17 @@ double UniformSeating::limitedShare() const {
     if (free - static_cast<int>(i) <= 0) return 0;
     logAll += logOfWhole(free - static_cast<int>(i));
   }
+  if (draw_.byLabelling) {
+    // Per whole draw, as the share the whole draws keep is counted: the labellings per
+    // one kept, the seats of no recorded sex among the others, the most seatings each.
+    if (!labelPossible_) return 0;
+    const int others = free - static_cast<int>(draw_.students.size()) + noSexStudents_;
+    double logShare = labelling_->logCountPerKept() - logAll;
+    logShare += std::lgamma(others + 1.0) - std::lgamma(noSexStudents_ + 1.0) -
+                std::lgamma(others - noSexStudents_ + 1.0);
+    for (int most : mostChoices_) logShare += logOfWhole(most);
+    return std::exp(logShare);
+  }
   double share = 0;
   for (const Plan& plan : plans_) {
     if (plan.possible) share += std::exp(plan.logCount - logAll);
@@ -292,6 +364,7 @@ DrawResult UniformSeating::draw(FairRandom& random, long long maxDraws,
     result.outcome = DrawOutcome::NoSeating;
     return result;
   }
+  if (draw_.byLabelling) return drawLabelled(random, maxDraws, between);
   const bool several = plans_.size() > 1;
   for (long long n = 0; n < maxDraws; ++n) {
     if (between && n > 0 && n % 65536 == 0) between();
@@ -338,29 +411,7 @@ DrawResult UniformSeating::draw(FairRandom& random, long long maxDraws,
         kept = false;
         break;
       }
-      if (seat == lastSeat_[k]) broken = moveRule_;
-      for (const Partner& partner : partners_[k]) {
-        if (broken >= 0) break;
-        const int other = seating[partner.student];
-        if (other < 0) continue;
-        switch (partner.kind) {
-          case Partner::Near:
-            if (seatDistance(seat, other) > partner.distance) broken = partner.rule;
-            break;
-          case Partner::Apart:
-            if (seatDistance(seat, other) <= partner.distance) broken = partner.rule;
-            break;
-          case Partner::LastNeighbour:
-            if (sideBySide(seat, other)) broken = partner.rule;
-            break;
-          case Partner::OtherGroup:
-            if (judge_.groups().groupOf[seat] != 0 &&
-                judge_.groups().groupOf[seat] == judge_.groups().groupOf[other]) {
-              broken = partner.rule;
-            }
-            break;
-        }
-      }
+      if (broken < 0) broken = brokenBy(k, seat, seating);
       if (broken >= 0) {
         ++result.brokenCount[broken];
         kept = false;
@@ -393,6 +444,99 @@ DrawResult UniformSeating::draw(FairRandom& random, long long maxDraws,
       result.drewPhases = true;
     }
     if (earlier) continue;
+    result.outcome = DrawOutcome::Drawn;
+    result.seating = seating;
+    return result;
+  }
+  result.outcome = DrawOutcome::OutOfDraws;
+  return result;
+}
+
+int UniformSeating::brokenBy(int k, int seat, const Seating& seating) const {
+  if (seat == lastSeat_[k]) return moveRule_;
+  for (const Partner& partner : partners_[k]) {
+    const int other = seating[partner.student];
+    if (other < 0) continue;
+    switch (partner.kind) {
+      case Partner::Near:
+        if (seatDistance(seat, other) > partner.distance) return partner.rule;
+        break;
+      case Partner::Apart:
+        if (seatDistance(seat, other) <= partner.distance) return partner.rule;
+        break;
+      case Partner::LastNeighbour:
+        if (sideBySide(seat, other)) return partner.rule;
+        break;
+      case Partner::OtherGroup:
+        if (judge_.groups().groupOf[seat] != 0 &&
+            judge_.groups().groupOf[seat] == judge_.groups().groupOf[other]) {
+          return partner.rule;
+        }
+        break;
+    }
+  }
+  return -1;
+}
+
+DrawResult UniformSeating::drawLabelled(FairRandom& random, long long maxDraws,
+                                        const std::function<void()>& between) const {
+  DrawResult result;
+  result.brokenCount.assign(judge_.ruleCount(), 0);
+  result.seating = draw_.seated;
+  if (!labelPossible_) {
+    result.outcome = DrawOutcome::NoSeating;
+    return result;
+  }
+  const Plan& plan = plans_[0];
+  const SeatAlternative& alternative = draw_.alternatives[0];
+  for (long long n = 0; n < maxDraws; ++n) {
+    if (between && n > 0 && n % 65536 == 0) between();
+    ++result.wholeDraws;
+    SeatLabels labels;
+    if (!labelling_->draw(random, labels)) continue;
+    // The seats of the students of no recorded sex: a set of the others, each as likely.
+    SeatMask others = draw_.freeSeats & ~labels.boys & ~labels.girls, noSex = 0;
+    for (int i = 0; i < noSexStudents_; ++i) {
+      const int seat =
+          nthSeat(others, random.below(static_cast<std::uint64_t>(std::popcount(others))));
+      noSex |= seatBit(seat);
+      others &= ~seatBit(seat);
+    }
+    const std::array<SeatMask, 3> ofLabel = {noSex, labels.boys, labels.girls};
+    // Kept with the chance of its seatings against the most any labelling has.
+    double chance = 1;
+    for (std::size_t i = 0; i < plan.order.size() && chance > 0; ++i) {
+      const int k = plan.order[i];
+      const int choices = std::popcount(plan.proposal[k] & ofLabel[labelOf(k)]) - nestedBefore_[i];
+      chance *= choices <= 0 ? 0 : static_cast<double>(choices) / mostChoices_[i];
+    }
+    if (chance <= 0) continue;
+    if (chance < 1 && static_cast<double>(random.next() >> 11) * 0x1.0p-53 >= chance) continue;
+    Seating seating = draw_.seated;
+    SeatMask free = draw_.freeSeats;
+    bool kept = true;
+    for (int k : plan.order) {
+      const SeatMask open = plan.proposal[k] & ofLabel[labelOf(k)] & free;
+      const int seat = nthSeat(open, random.below(static_cast<std::uint64_t>(std::popcount(open))));
+      seating[k] = seat;
+      free &= ~seatBit(seat);
+      int broken = -1;
+      if ((alternative.allowed[k] & seatBit(seat)) == 0) {
+        for (int rule = 0; rule < judge_.ruleCount() && broken < 0; ++rule) {
+          if (!judge_.keeps(rule, seating)) broken = rule;
+        }
+        if (broken >= 0) ++result.brokenCount[broken];
+        kept = false;
+        break;
+      }
+      broken = brokenBy(k, seat, seating);
+      if (broken >= 0) {
+        ++result.brokenCount[broken];
+        kept = false;
+        break;
+      }
+    }
+    if (!kept || !judge_.keepsAll(seating)) continue;
     result.outcome = DrawOutcome::Drawn;
     result.seating = seating;
     return result;

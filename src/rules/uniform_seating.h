@@ -28,6 +28,7 @@
 #include <optional>
 #include <vector>
 
+#include "rules/pattern_labelling.h"
 #include "rules/seat_rules.h"
 #include "services/fair_random.h"
 
@@ -68,6 +69,15 @@ struct SeatingDraw {
   // were drawn in phase 0 (2^-e: as uniform, but hopeless when few parts hold a boy or
   // girl), as the first uniform draw did.
   bool firstPhaseOnly = false;
+  // A boy/girl pattern drawn as a labelling of the seats (rules/pattern_labelling.h): the
+  // pairs of seats it keeps from two boys or two girls. Each whole draw draws a labelling
+  // uniformly among those with the numbers of boys and girls to seat, keeps it with the
+  // chance that makes it as likely as the number of seatings it leaves the students,
+  // gives the students of no recorded sex seats among its others, then seats each
+  // student on a seat of their label; alternatives holds one (the seats without the
+  // pattern), phaseParts none.
+  bool byLabelling = false;
+  std::vector<std::pair<int, int>> labelPairs;
   SeatingDraw() { seated.fill(-1); }
 };
 
@@ -103,6 +113,15 @@ std::vector<PhasePart> patternParts(const SeatRules& rules, const RuleRoom& room
 void applyPattern(SeatingDraw& draw, const SeatAlternative& base,
                   const std::vector<PhasePart>& parts, const RuleStudents& students);
 
+// Whether the rules' boy/girl pattern is drawn as a labelling of the seats: every
+// pattern but columns, whose one part already gives every seating it allows.
+bool labelsPattern(const SeatRules& rules);
+
+// Sets the draw to draw the rules' pattern as a labelling of the seats, the students
+// limited to the seats base gives them.
+void applyLabelledPattern(SeatingDraw& draw, const SeatAlternative& base, const SeatRules& rules,
+                          const RuleRoom& room, const RuleStudents& students);
+
 class UniformSeating {
  public:
   // judge: the rules between students (and every other rule, checked once more on the
@@ -126,6 +145,13 @@ class UniformSeating {
     bool possible = true;
   };
   Plan planFor(const SeatAlternative& alternative) const;
+  DrawResult drawLabelled(FairRandom& random, long long maxDraws,
+                          const std::function<void()>& between) const;
+  // The rule a student seated at seat breaks with those seated before (-1: none): move,
+  // or a rule between students.
+  int brokenBy(int k, int seat, const Seating& seating) const;
+  // The class of a student for the labelling: 0 no recorded sex, 1 boy, 2 girl.
+  int labelOf(int k) const;
   bool fits(const SeatAlternative& alternative, const Seating& seating) const;
 
   SeatingDraw draw_;
@@ -145,6 +171,14 @@ class UniformSeating {
   std::array<int, kRuleMaxStudents + 1> lastSeat_{};
   int moveRule_ = -1;
   std::array<bool, kRuleMaxStudents + 1> inPairRules_{};
+  // With byLabelling: the labellings, the number of students of no recorded sex, and per
+  // student of plans_[0]'s order the students of their label before them whose seats lie
+  // within theirs and the most free seats of their label they can have less those.
+  std::optional<PatternLabelling> labelling_;
+  int noSexStudents_ = 0;
+  std::vector<int> nestedBefore_;
+  std::vector<int> mostChoices_;
+  bool labelPossible_ = false;
 };
 
 }  // namespace mixdesk

@@ -119,8 +119,14 @@ bool FairDraw::drawGeneral(ProgramState& state) {
   for (int k = 1; k <= kRuleMaxStudents; ++k) {
     if (draw.seated[k] >= 0) draw.freeSeats &= ~seatBit(draw.seated[k]);
   }
-  applyPattern(draw, only, patternParts(rules_.folder().rules, rules_.folder().folder.room),
-               rules_.folder().folder.students);
+  const SeatRules& rules = rules_.folder().rules;
+  const RuleRoom& room = rules_.folder().folder.room;
+  const bool byLabelling = labelsPattern(rules) && !state.patternAsParts && !state.phasesAsUniform1;
+  if (byLabelling) {
+    applyLabelledPattern(draw, only, rules, room, rules_.folder().folder.students);
+  } else {
+    applyPattern(draw, only, patternParts(rules, room), rules_.folder().folder.students);
+  }
   draw.firstPhaseOnly = state.phasesAsUniform1;
   const UniformSeating seating(draw, judge);
   // An end signal that waits is heard between whole draws, not only at the next key.
@@ -133,6 +139,7 @@ bool FairDraw::drawGeneral(ProgramState& state) {
   rules_.countBroken(result.brokenCount);
   state.wholeDraws = static_cast<int>(result.wholeDraws);
   state.drewPhases = result.drewPhases;
+  state.drewLabels = byLabelling;
   if (result.outcome != DrawOutcome::Drawn) return false;
   for (int k : draw.students) state.seatOf[k] = static_cast<float>(result.seating[k]);
   return true;

@@ -74,7 +74,8 @@ struct SmallDraws {
 // allows; 72 such seatings (two colourings, 6 x 6 ways each); 71 degrees of freedom, the
 // 0.999 quantile 113.6; the draw gives 67.8 (p = 0.59). The rule itself also allows
 // seatings off the colouring where an empty seat parts two boys, such as boys in seats 0
-// and 9: those are not drawn.
+// and 9: the colourings' way ("uniform-1", "uniform-2"), which this test runs, does not
+// draw those; the labellings' way ("uniform-3", pattern_draw_test.cpp) does.
 //
 // The quantiles and p are computed from the chi-squared distribution function (the
 // regularized incomplete gamma function: 143.34 and 0.559; 113.58 and 0.586). 92.3 and
@@ -107,6 +108,8 @@ TEST(FairDraw, EverySeatingTheRulesAllowIsEquallyLikely) {
     writeBytes(kRulesFileName, each.rules);
     SmallDraws draws;
     testing::loadState(draws.loaded, 1, allClosedBut({0, 1, 2, 7, 8, 9}), numberedClass(4));
+    // The way "uniform-1" and "uniform-2" records drew a pattern, which verify replays.
+    draws.loaded.patternAsParts = true;
     for (int k = 1; k <= 4; ++k) {
       draws.loaded.seatOf[k] = -1;
       if (each.boysAndGirls) draws.loaded.sex[k] = k % 2 == 1 ? 1 : 2;
@@ -305,6 +308,8 @@ TEST(FairDraw, DrawnPhasesOfEmptyDesksAreEvenedOut) {
     draws.loaded.seatOf[k] = -1;
     draws.loaded.sex[k] = static_cast<unsigned char>(k);
   }
+  // The way "uniform-2" records drew a pattern, which verify replays.
+  draws.loaded.patternAsParts = true;
   SeatChangeRules rules(draws.loaded);
   ASSERT_TRUE(rules.inForce());
   std::map<std::vector<int>, int> counts;
@@ -357,6 +362,8 @@ TEST(FairDraw, BothWaysWithDrawnPhasesAreJournalledAndReplayed) {
     ScriptedConsole sc;
     ProgramState state;
     state.phasesAsUniform1 = first;
+    // Both are the ways records drew a pattern before "uniform-3".
+    state.patternAsParts = true;
     sc.frontEnd.type("\r999\r ");
     ASSERT_EQ(seatChange(sc.console, state), Screen::End);
     const std::vector<JournalLine> lines = readJournal(kJournalFileName);

@@ -87,7 +87,9 @@ JournalRecord seatChangeRecord(const ProgramState& state, float nextCounter, std
   record.rules = state.rulesInForce;
   record.wholeDraws = state.wholeDraws;
   if (!state.rulesInForce.empty() && state.rulesDraw == RulesDraw::Uniform1) {
-    record.draw = state.drewPhases ? kUniformDraw2Name : kUniformDrawName;
+    record.draw = state.drewLabels   ? kUniformDraw3Name
+                  : state.drewPhases ? kUniformDraw2Name
+                                     : kUniformDrawName;
     char seed[17];
     record.drawSeed = std::string(seedText(state.drawSeed, seed));
   }
