@@ -189,6 +189,53 @@ TEST(BoysAndGirls, TheRefusalSaysWhy) {
             "the class has 20 boys, but the pattern 'pairs' seats at most 15 boys in this room");
 }
 
+// Students kept to the front row must fit the pattern there, whatever the room holds in
+// all: the six seats of a 5 x 6 room's front row seat at most 3 of one sex under every
+// pattern (every other seat, every other colour, one of each desk pair, every other
+// column). Without the check the seat change would draw seatings for ever and find none.
+TEST(BoysAndGirls, TheStudentsKeptToSomeSeatsMustFitThePatternThere) {
+  struct Case {
+    const char* pattern;
+    const char* front;  // the students kept to the front row (1..15 boys, 16..30 girls)
+    const char* sex;    // the sex refused, or nullptr when the rules pass
+    long long a;        // how many of that sex are kept there
+  };
+  const Case cases[] = {
+      {"alternate", "1, 2, 3, 4", "boys", 4},       {"alternate", "1, 2, 3", nullptr, 0},
+      {"alternate", "1, 2, 3, 16", nullptr, 0},     {"checkerboard", "16, 17, 18, 19", "girls", 4},
+      {"checkerboard", "16, 17, 18", nullptr, 0},   {"pairs", "1, 2, 3, 4, 5", "boys", 5},
+      {"pairs", "1, 2, 3, 16, 17, 18", nullptr, 0}, {"columns", "1, 2, 3, 4", "boys", 4},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string("[seating]\nboys_and_girls = \"") + c.pattern +
+                             "\"\n[[front]]\nstudents = [" + c.front + "]\nrows = 1\n";
+    SCOPED_TRACE(text);
+    const std::vector<RuleProblem> problems = checked(text.c_str(), 15, 15, roomOf(5, 6));
+    if (c.sex == nullptr) {
+      EXPECT_TRUE(problems.empty()) << problemSentence(problems[0]);
+      continue;
+    }
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].kind, ProblemKind::PatternTooManyIn);
+    EXPECT_EQ(problems[0].key, c.sex);
+    EXPECT_EQ(problems[0].a, c.a);
+    EXPECT_EQ(problems[0].b, 6);
+    EXPECT_EQ(problems[0].c, 3);
+    EXPECT_EQ(problems[0].line, 3);  // the [[front]] rule
+  }
+  const std::vector<RuleProblem> problems = checked(
+      "[seating]\nboys_and_girls = \"alternate\"\n[[front]]\nstudents = [1, 2, 3, 4]\nrows = 1\n",
+      15, 15, roomOf(5, 6));
+  ASSERT_EQ(problems.size(), 1u);
+  // The screen's sentence and the command's message, as the program words them.
+  EXPECT_EQ(problemSentence(problems[0]),
+            "3行目：男子4人が座れる席は同じ6席だけですが、そこには「男女交互」では男子は3人まで"
+            "しか座れません。");
+  EXPECT_EQ(problemMessage(problems[0]),
+            "4 boys may sit only in the same 6 seats, where the pattern 'alternate' seats at most "
+            "3 boys");
+}
+
 TEST(BoysAndGirls, AVacantNumberNamedInARuleIsRefused) {
   RulesClass folder;
   folder.studentCount = 20;

@@ -9,6 +9,71 @@
 
 namespace mixdesk {
 
+// No two of the seats joined by the pattern's pairs may hold one sex, so the most is the
+// largest set of the seats no pair joins. The pairs form a grid graph, which is
+// bipartite: the largest such set is the seats less a largest matching (König).
+int mostOfOneSex(BoysAndGirls pattern, const RuleRoom& room, std::uint64_t within) {
+  auto counted = [&](int seat) { return room.open[seat] && ((within >> seat) & 1) != 0; };
+  if (pattern == BoysAndGirls::Columns) {
+    // One sex takes every other column holding an open seat, counted from the left.
+    std::array<int, 2> seats{};
+    int place = -1;
+    for (int column = 0; column < kRuleColumns; ++column) {
+      int here = 0, open = 0;
+      for (int row = 0; row < kRuleRows; ++row) {
+        open += room.open[row * kRuleColumns + column] ? 1 : 0;
+        here += counted(row * kRuleColumns + column) ? 1 : 0;
+      }
+      if (open > 0) seats[++place % 2] += here;
+    }
+    return std::max(seats[0], seats[1]);
+  }
+  const std::vector<std::pair<int, int>> pairs = patternSeatPairs(pattern, room);
+  std::vector<std::vector<int>> next(kRuleSeats);
+  int open = 0;
+  for (int seat = 0; seat < kRuleSeats; ++seat) open += counted(seat) ? 1 : 0;
+  auto dark = [](int seat) { return (seat / kRuleColumns + seat % kRuleColumns) % 2 == 0; };
+  for (auto [a, b] : pairs) {
+    if (!counted(a) || !counted(b)) continue;
+    if (dark(a)) next[a].push_back(b);
+    if (dark(b)) next[b].push_back(a);
+  }
+  std::array<int, kRuleSeats> matchedTo;
+  matchedTo.fill(-1);
+  int matching = 0;
+  for (int seat = 0; seat < kRuleSeats; ++seat) {
+    if (!counted(seat) || !dark(seat)) continue;
+    std::array<bool, kRuleSeats> seen{};
+    std::function<bool(int)> augment = [&](int from) {
+      for (int to : next[from]) {
+        if (seen[to]) continue;
+        seen[to] = true;
+        if (matchedTo[to] < 0 || augment(matchedTo[to])) {
+          matchedTo[to] = from;
+          return true;
+        }
+      }
+      return false;
+    };
+    if (augment(seat)) ++matching;
+  }
+  return open - matching;
+}
+
+const char* patternKey(BoysAndGirls pattern) {
+  switch (pattern) {
+    case BoysAndGirls::Alternate:
+      return "alternate";
+    case BoysAndGirls::Checkerboard:
+      return "checkerboard";
+    case BoysAndGirls::Pairs:
+      return "pairs";
+    case BoysAndGirls::Columns:
+      return "columns";
+  }
+  return "";
+}
+
 namespace {
 
 bool inClass(long long student, const RulesClass& folder) {
@@ -187,56 +252,6 @@ void checkAgainstGivenSeats(const SeatRules& rules, const RulesClass& folder, co
   }
 }
 
-// The most seats of one sex a pattern leaves in the room: no two of the seats joined by
-// the pattern's pairs may hold it, so this is the largest set of open seats no pair joins.
-// The pairs form a grid graph, which is bipartite: the largest such set is the open seats
-// less a largest matching (König).
-int mostOfOneSex(BoysAndGirls pattern, const RuleRoom& room) {
-  const std::vector<std::pair<int, int>> pairs = patternSeatPairs(pattern, room);
-  std::vector<std::vector<int>> next(kRuleSeats);
-  int open = 0;
-  for (int seat = 0; seat < kRuleSeats; ++seat) open += room.open[seat] ? 1 : 0;
-  auto dark = [](int seat) { return (seat / kRuleColumns + seat % kRuleColumns) % 2 == 0; };
-  for (auto [a, b] : pairs) {
-    if (dark(a)) next[a].push_back(b);
-    if (dark(b)) next[b].push_back(a);
-  }
-  std::array<int, kRuleSeats> matchedTo;
-  matchedTo.fill(-1);
-  int matching = 0;
-  for (int seat = 0; seat < kRuleSeats; ++seat) {
-    if (!room.open[seat] || !dark(seat)) continue;
-    std::array<bool, kRuleSeats> seen{};
-    std::function<bool(int)> augment = [&](int from) {
-      for (int to : next[from]) {
-        if (seen[to]) continue;
-        seen[to] = true;
-        if (matchedTo[to] < 0 || augment(matchedTo[to])) {
-          matchedTo[to] = from;
-          return true;
-        }
-      }
-      return false;
-    };
-    if (augment(seat)) ++matching;
-  }
-  return open - matching;
-}
-
-const char* patternKey(BoysAndGirls pattern) {
-  switch (pattern) {
-    case BoysAndGirls::Alternate:
-      return "alternate";
-    case BoysAndGirls::Checkerboard:
-      return "checkerboard";
-    case BoysAndGirls::Pairs:
-      return "pairs";
-    case BoysAndGirls::Columns:
-      return "columns";
-  }
-  return "";
-}
-
 // The patterns and the groups that the class's boys and girls cannot keep in this room,
 // judged by counts alone (the front-seat lottery and given seats are not counted in).
 void checkBoysAndGirls(const SeatRules& rules, const RulesClass& folder,
@@ -288,7 +303,7 @@ void checkBoysAndGirls(const SeatRules& rules, const RulesClass& folder,
           mostGirls = mostBoys;
         }
       } else {
-        mostBoys = mostGirls = mostOfOneSex(rule.pattern, folder.room);
+        mostBoys = mostGirls = mostOfOneSex(rule.pattern, folder.room, ~std::uint64_t{0});
       }
       RuleProblem problem;
       problem.line = rule.line;

@@ -3,6 +3,7 @@
 // students, no two rules that contradict each other outright, a journal for "move".
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -26,5 +27,13 @@ std::vector<RuleProblem> checkRules(const SeatRules& rules, const RulesClass& fo
 
 // The seat given to each student by a seat rule (-1: none), for rules that passed.
 Seating assignedSeats(const SeatRules& rules);
+
+// The most students of one sex the pattern lets sit in the room's open seats among
+// `within` (a mask over the seats: bit n for seat n); for "columns", in the columns of
+// one sex taken together.
+int mostOfOneSex(BoysAndGirls pattern, const RuleRoom& room, std::uint64_t within);
+
+// The pattern's name in the rules file: "alternate", "checkerboard", "pairs", "columns".
+const char* patternKey(BoysAndGirls pattern);
 
 }  // namespace mixdesk

@@ -218,6 +218,33 @@ std::vector<RuleProblem> impossibleRules(const SeatRules& rules, const RulesClas
   }
   if (!problems.empty()) return problems;
 
+  // More boys (or girls) than the pattern seats among those who may sit only in one set of
+  // seats: the draw would try seatings for ever without finding one.
+  for (const SeatRule& pattern : rules.rules) {
+    if (pattern.kind != RuleKind::Pattern) continue;
+    for (SeatMask limit : limits) {
+      const int most = mostOfOneSex(pattern.pattern, folder.room, limit);
+      for (const Sex sex : {Sex::Boy, Sex::Girl}) {
+        int within = 0, line = 0;
+        for (int k = 1; k <= count; ++k) {
+          if (given[k] < 0 && folder.students.sex[k] == sex && !folder.students.vacant[k] &&
+              (seats[k] & ~limit) == 0) {
+            ++within;
+            if (line == 0) line = limitLine[k];
+          }
+        }
+        if (within > most) {
+          RuleProblem problem =
+              problemAt(line, ProblemKind::PatternTooManyIn, within, std::popcount(limit), most);
+          problem.key = sex == Sex::Boy ? "boys" : "girls";
+          problem.text = patternKey(pattern.pattern);
+          problems.push_back(problem);
+        }
+      }
+    }
+  }
+  if (!problems.empty()) return problems;
+
   // Every seat left to a student has, for each partner of a near or apart rule, a seat of
   // theirs that keeps the rule with it.
   struct Pair {

@@ -230,6 +230,15 @@ std::string problemMessage(const RuleProblem& p) {
     case ProblemKind::TooFewSeats:
       return formatMessage(tr("%s students may sit only in the same %s seats"), a.c_str(),
                            b.c_str());
+    case ProblemKind::PatternTooManyIn:
+      if (key == "boys") {
+        return formatMessage(tr("%s boys may sit only in the same %s seats, where the pattern "
+                                "'%s' seats at most %s boys"),
+                             a.c_str(), b.c_str(), p.text.c_str(), c.c_str());
+      }
+      return formatMessage(tr("%s girls may sit only in the same %s seats, where the pattern "
+                              "'%s' seats at most %s girls"),
+                           a.c_str(), b.c_str(), p.text.c_str(), c.c_str());
     case ProblemKind::NearChainApart:
       return formatMessage(
           tr("the near rules keep students %s and %s within %s seats of each other, "
@@ -246,6 +255,12 @@ std::string problemMessage(const RuleProblem& p) {
              "they may take"),
           a.c_str(), b.c_str());
     case ProblemKind::TooTight:
+      if (p.b == 0) {
+        // Nothing drawn: the seats left to the students cannot take them together.
+        return tr(
+            "no seating keeps the rules: the students cannot all sit in the seats "
+            "the rules leave them; loosen them");
+      }
       if (p.a == 0) {
         return formatMessage(
             tr("the rules are too tight: none of %s seatings drawn kept them (fewer "
@@ -413,6 +428,14 @@ std::string problemSentence(const RuleProblem& p) {
     case ProblemKind::TooFewSeats:
       text = formatMessage("%s人が座れる席は同じ%s席しかありません。", a.c_str(), b.c_str());
       break;
+    case ProblemKind::PatternTooManyIn: {
+      const std::string who = key == "boys" ? "男子" : "女子";
+      text = formatMessage(
+          "%1$s%2$s人が座れる席は同じ%3$s席だけですが、そこには「%4$s」では%1$sは%5$s人までしか"
+          "座れません。",
+          who.c_str(), a.c_str(), b.c_str(), patternWords(p.text).c_str(), c.c_str());
+      break;
+    }
     case ProblemKind::NearChainApart:
       text = formatMessage(
           "%s番と%s番は近くにする規則で互いに%s席以内になるので、間を%s席以上"
@@ -430,6 +453,10 @@ std::string problemSentence(const RuleProblem& p) {
                            a.c_str(), b.c_str());
       break;
     case ProblemKind::TooTight:
+      if (p.b == 0) {
+        text = "規則を守る席の決め方がありません（規則が生徒に残す席に、全員は座れません）。";
+        break;
+      }
       text = p.a == 0 ? formatMessage(
                             "規則がきびしすぎます（試した%s通りの席の決め方で、規則を守るものが"
                             "ありませんでした）。",
