@@ -394,31 +394,10 @@ DrawResult UniformSeating::draw(FairRandom& random, long long maxDraws,
     const Plan& plan = *planOf;
     const SeatAlternative& alternative = *alternativeOf;
     Seating seating = draw_.seated;
-    SeatMask free = draw_.freeSeats;
-    bool kept = true;
-    for (int k : plan.order) {
-      const SeatMask open = plan.proposal[k] & free;
-      const int seat = nthSeat(open, random.below(static_cast<std::uint64_t>(std::popcount(open))));
-      seating[k] = seat;
-      free &= ~seatBit(seat);
-      int broken = -1;
-      if ((alternative.allowed[k] & seatBit(seat)) == 0) {
-        // A seat outside the student's own: the rule of theirs it breaks, if one does.
-        for (int rule = 0; rule < judge_.ruleCount() && broken < 0; ++rule) {
-          if (!judge_.keeps(rule, seating)) broken = rule;
-        }
-        if (broken >= 0) ++result.brokenCount[broken];
-        kept = false;
-        break;
-      }
-      if (broken < 0) broken = brokenBy(k, seat, seating);
-      if (broken >= 0) {
-        ++result.brokenCount[broken];
-        kept = false;
-        break;
-      }
+    if (!seatInOrder(random, plan, alternative, nullptr, seating, result) ||
+        !judge_.keepsAll(seating)) {
+      continue;
     }
-    if (!kept || !judge_.keepsAll(seating)) continue;
     bool earlier = false;
     for (std::size_t q = 0; q < chosen && !earlier; ++q) {
       earlier = plans_[q].possible && fits(draw_.alternatives[q], seating);
@@ -450,6 +429,35 @@ DrawResult UniformSeating::draw(FairRandom& random, long long maxDraws,
   }
   result.outcome = DrawOutcome::OutOfDraws;
   return result;
+}
+
+bool UniformSeating::seatInOrder(FairRandom& random, const Plan& plan,
+                                 const SeatAlternative& alternative,
+                                 const std::array<SeatMask, 3>* ofLabel, Seating& seating,
+                                 DrawResult& result) const {
+  SeatMask free = draw_.freeSeats;
+  for (int k : plan.order) {
+    SeatMask open = plan.proposal[k] & free;
+    if (ofLabel != nullptr) open &= (*ofLabel)[labelOf(k)];
+    const int seat = nthSeat(open, random.below(static_cast<std::uint64_t>(std::popcount(open))));
+    seating[k] = seat;
+    free &= ~seatBit(seat);
+    int broken = -1;
+    if ((alternative.allowed[k] & seatBit(seat)) == 0) {
+      // A seat outside the student's own: the rule of theirs it breaks, if one does.
+      for (int rule = 0; rule < judge_.ruleCount() && broken < 0; ++rule) {
+        if (!judge_.keeps(rule, seating)) broken = rule;
+      }
+      if (broken >= 0) ++result.brokenCount[broken];
+      return false;
+    }
+    broken = brokenBy(k, seat, seating);
+    if (broken >= 0) {
+      ++result.brokenCount[broken];
+      return false;
+    }
+  }
+  return true;
 }
 
 int UniformSeating::brokenBy(int k, int seat, const Seating& seating) const {
@@ -513,30 +521,10 @@ DrawResult UniformSeating::drawLabelled(FairRandom& random, long long maxDraws,
     if (chance <= 0) continue;
     if (chance < 1 && static_cast<double>(random.next() >> 11) * 0x1.0p-53 >= chance) continue;
     Seating seating = draw_.seated;
-    SeatMask free = draw_.freeSeats;
-    bool kept = true;
-    for (int k : plan.order) {
-      const SeatMask open = plan.proposal[k] & ofLabel[labelOf(k)] & free;
-      const int seat = nthSeat(open, random.below(static_cast<std::uint64_t>(std::popcount(open))));
-      seating[k] = seat;
-      free &= ~seatBit(seat);
-      int broken = -1;
-      if ((alternative.allowed[k] & seatBit(seat)) == 0) {
-        for (int rule = 0; rule < judge_.ruleCount() && broken < 0; ++rule) {
-          if (!judge_.keeps(rule, seating)) broken = rule;
-        }
-        if (broken >= 0) ++result.brokenCount[broken];
-        kept = false;
-        break;
-      }
-      broken = brokenBy(k, seat, seating);
-      if (broken >= 0) {
-        ++result.brokenCount[broken];
-        kept = false;
-        break;
-      }
+    if (!seatInOrder(random, plan, alternative, &ofLabel, seating, result) ||
+        !judge_.keepsAll(seating)) {
+      continue;
     }
-    if (!kept || !judge_.keepsAll(seating)) continue;
     result.outcome = DrawOutcome::Drawn;
     result.seating = seating;
     return result;

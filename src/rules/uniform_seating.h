@@ -150,6 +150,13 @@ class UniformSeating {
   // The rule a student seated at seat breaks with those seated before (-1: none): move,
   // or a rule between students.
   int brokenBy(int k, int seat, const Seating& seating) const;
+  // Seats the plan's students in its order, each uniformly among the free seats of their
+  // widened mask (and of their label's seats, when ofLabel is given); false, with the rule
+  // broken counted in result, at the first student seated outside their own seats or
+  // breaking a rule with those seated before.
+  bool seatInOrder(FairRandom& random, const Plan& plan, const SeatAlternative& alternative,
+                   const std::array<SeatMask, 3>* ofLabel, Seating& seating,
+                   DrawResult& result) const;
   // The class of a student for the labelling: 0 no recorded sex, 1 boy, 2 girl.
   int labelOf(int k) const;
   bool fits(const SeatAlternative& alternative, const Seating& seating) const;
