@@ -18,6 +18,8 @@ import sys
 import tempfile
 import time
 
+import page_walk
+
 TIMEOUT = 60  # seconds for any one thing the page must show (Firefox starts slowly)
 
 
@@ -163,41 +165,14 @@ class Firefox:
         self.log.close()
 
 
-HOME = ("!document.getElementById('home').hidden && window.Module && Module.mixdeskSaved && "
-        "!document.getElementById('ask').open")
-CLASS = "3年2組"
-
-
-def run_test(firefox, url):
-    firefox.navigate(url)
-    firefox.wait_until(HOME, "the class list")
-    firefox.evaluate("document.getElementById('new-class').click()")
-    firefox.wait_until("document.getElementById('ask').open", "the new class's question")
-    firefox.evaluate(f"document.getElementById('ask-input').value = {json.dumps(CLASS)}")
-    firefox.evaluate("document.getElementById('ask-ok').click()")
-    start = ("Array.from(document.querySelectorAll('#classes tr')).filter(r => r.dataset.name === "
-             f"{json.dumps(CLASS)}).flatMap(r => Array.from(r.querySelectorAll('button')))"
-             ".find(b => b.textContent === '席替えを始める')")
-    firefox.wait_until(f"{HOME} && !!({start})", "the new class in the list")
-    firefox.evaluate(f"({start}).click()")
-    firefox.wait_until("mixdeskScreenRows().some(r => r.includes('PUSH SPACE KEY!!'))",
-                       "the title screen")
-    # The class stays over a reload, and comes up chosen.
-    firefox.navigate(url)
-    firefox.wait_until(f"{HOME} && !!document.querySelector('#classes tr.chosen')",
-                       "the class list after the reload")
-    chosen = firefox.evaluate("document.querySelector('#classes tr.chosen').dataset.name")
-    if chosen != CLASS:
-        raise AssertionError(f"the class chosen after the reload: {chosen!r}")
-
-
 def main():
     page = os.path.abspath(sys.argv[1])
     profile = tempfile.mkdtemp(prefix="mixdesk-firefox-")
     firefox = None
     try:
         firefox = Firefox(profile)
-        run_test(firefox, "file://" + page)
+        url = "file://" + page
+        page_walk.walk(firefox, url, lambda: firefox.navigate(url))
     finally:
         if firefox is not None:
             firefox.close()

@@ -18,6 +18,8 @@ import sys
 import tempfile
 import time
 
+import page_walk
+
 TIMEOUT = 60  # seconds for any one thing the page must show (WebKit starts slowly)
 
 
@@ -184,26 +186,8 @@ class WebKit:
         self.log.close()
 
 
-HOME = ("!document.getElementById('home').hidden && window.Module && Module.mixdeskSaved && "
-        "!document.getElementById('ask').open")
-CLASS = "3年2組"
-
-
-def run_test(webkit, url):
-    webkit.navigate(url)
-    webkit.wait_until(HOME, "the class list")
-    webkit.evaluate("document.getElementById('new-class').click()")
-    webkit.wait_until("document.getElementById('ask').open", "the new class's question")
-    webkit.evaluate(f"document.getElementById('ask-input').value = {json.dumps(CLASS)}")
-    webkit.evaluate("document.getElementById('ask-ok').click()")
-    start = ("Array.from(document.querySelectorAll('#classes tr')).filter(r => r.dataset.name === "
-             f"{json.dumps(CLASS)}).flatMap(r => Array.from(r.querySelectorAll('button')))"
-             ".find(b => b.textContent === '席替えを始める')")
-    webkit.wait_until(f"{HOME} && !!({start})", "the new class in the list")
-    webkit.evaluate(f"({start}).click()")
-    webkit.wait_until("mixdeskScreenRows().some(r => r.includes('PUSH SPACE KEY!!'))",
-                      "the title screen")
-    # The canvas shows the picture, and keys typed reach the program: the settings menu.
+def shows_and_takes_keys(webkit):
+    """The canvas shows the picture, and keys typed reach the program: the settings menu."""
     webkit.wait_until("(() => { const blank = document.createElement('canvas');"
                       " blank.width = Module.canvas.width; blank.height = Module.canvas.height;"
                       " return Module.canvas.toDataURL() !== blank.toDataURL(); })()",
@@ -211,13 +195,6 @@ def run_test(webkit, url):
     webkit.type("o")
     webkit.wait_until("mixdeskScreenRows().some(r => r.includes('環 境 設 定'))",
                       "the settings menu")
-    # The class stays over a reload, and comes up chosen.
-    webkit.reload()
-    webkit.wait_until(f"{HOME} && !!document.querySelector('#classes tr.chosen')",
-                      "the class list after the reload")
-    chosen = webkit.evaluate("document.querySelector('#classes tr.chosen').dataset.name")
-    if chosen != CLASS:
-        raise AssertionError(f"the class chosen after the reload: {chosen!r}")
 
 
 def main():
@@ -227,7 +204,7 @@ def main():
     try:
         display = VirtualDisplay()
         webkit = WebKit(display, scratch)
-        run_test(webkit, "file://" + page)
+        page_walk.walk(webkit, "file://" + page, webkit.reload, shows_and_takes_keys)
     except Exception:
         if webkit is not None:
             sys.stderr.write("WebKit's log:\n" + webkit.tail() + "\n")
