@@ -17,6 +17,7 @@ std::vector<CellChange> ShownCells::update(ScreenModel& model) {
   const bool whole = whole_;
   renderedRows_ = whole ? kAllRows : rowsToRender(model);
   std::vector<CellChange> changes;
+  if (whole) changes.reserve(kTextRows * kTextColumns);
   TerminalRow next;
   for (int row = 0; row < kTextRows; ++row) {
     if ((renderedRows_ & (1u << row)) == 0) continue;

@@ -23,7 +23,7 @@ const char* utf8(const char8_t* text) {
 
 // The horizontal line that continues a one-column box-drawing glyph into the second
 // column of its double-byte cell: its right arm, light or heavy.
-std::string rightArmFill(char32_t codePoint) {
+Glyph rightArmFill(char32_t codePoint) {
   switch (codePoint) {
     case U'─':
     case U'┌':
@@ -54,19 +54,11 @@ std::string rightArmFill(char32_t codePoint) {
   }
 }
 
-std::string utf8Of(char32_t codePoint) {
-  std::string text;
+Glyph utf8Of(char32_t codePoint) {
+  std::string text;  // short enough to stay in the string itself
   appendUtf8(text, codePoint);
   return text;
 }
-
-// g++ 12 warns, wrongly, that assigning a one-character literal to a std::string may
-// copy overlapping bytes (GCC bug 105329, fixed in g++ 13): the glyph assignments below
-// trip it in an optimised build. The warning is silenced for these functions only.
-#pragma GCC diagnostic push
-#if defined(__GNUC__) && __GNUC__ == 12
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
 
 // The two terminal columns of a double-byte character.
 void putDouble(TerminalCell& first, TerminalCell& second, char32_t codePoint, bool ambiguousWide) {
@@ -83,8 +75,8 @@ void putDouble(TerminalCell& first, TerminalCell& second, char32_t codePoint, bo
 }
 
 // The glyph of a single-byte character: ASCII and half-width katakana as they are.
-std::string singleGlyph(std::uint8_t byte) {
-  if (byte >= 0x20 && byte <= 0x7E) return std::string(1, static_cast<char>(byte));
+Glyph singleGlyph(std::uint8_t byte) {
+  if (byte >= 0x20 && byte <= 0x7E) return std::string_view(reinterpret_cast<const char*>(&byte), 1);
   const char32_t codePoint = sjisCodePoint(byte);
   if (codePoint == kReplacementCharacter || codePoint < 0x20 || codePoint == 0x7F) {
     return kUndecodable;
@@ -119,14 +111,13 @@ void renderText(const ScreenModel& model, int row, TerminalRow& out, bool ambigu
   }
 }
 
-#pragma GCC diagnostic pop
-
 void renderGraphics(const ScreenModel& model, int row, TerminalRow& out, bool ambiguousWide) {
+  if ((model.litRows() >> (row - 1) & 1u) == 0) return;  // a black band: no line crosses it
   for (int column = 1; column <= kTextColumns; ++column) {
     const TextCell& cell = model.cell(row, column);
     if (!cell.isBlank()) continue;
     const LineArms arms = lineArmsAt(model, row - 1, column - 1);
-    const std::string glyph = lineGlyph(arms, ambiguousWide);
+    const Glyph glyph = lineGlyph(arms, ambiguousWide);
     if (glyph.empty()) continue;
     out[column - 1] = TerminalCell{glyph, arms.colour, false};
   }
@@ -188,7 +179,7 @@ LineArms lineArmsAt(const ScreenModel& model, int row, int column) {
   return arms;
 }
 
-std::string lineGlyph(const LineArms& arms, bool ambiguousWide) {
+Glyph lineGlyph(const LineArms& arms, bool ambiguousWide) {
   // Indexed by left + 2 * right + 4 * up + 8 * down.
   static constexpr const char8_t* kGlyphs[16] = {
       u8"",  u8"╴", u8"╶", u8"─", u8"╵", u8"┘", u8"└", u8"┴",

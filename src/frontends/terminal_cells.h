@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "services/screen_model.h"
@@ -13,10 +14,31 @@
 
 namespace mixdesk {
 
+// One character's UTF-8 bytes (at most four), held in place: every frame copies and
+// compares a screen's worth of cells, and none of them needs the heap.
+class Glyph {
+ public:
+  constexpr Glyph() = default;
+  // Bytes past the fourth are left out (no character takes more).
+  constexpr Glyph(std::string_view utf8) {  // NOLINT: a glyph is written as its text
+    for (char byte : utf8.substr(0, sizeof bytes_)) bytes_[size_++] = byte;
+  }
+  constexpr Glyph(const char* utf8) : Glyph(std::string_view(utf8)) {}  // NOLINT
+  Glyph(const std::string& utf8) : Glyph(std::string_view(utf8)) {}     // NOLINT
+  constexpr std::string_view view() const { return {bytes_, size_}; }
+  constexpr operator std::string_view() const { return view(); }  // NOLINT
+  constexpr bool empty() const { return size_ == 0; }
+  bool operator==(const Glyph&) const = default;
+
+ private:
+  char bytes_[4] = {};  // the bytes past size_ stay 0, so that equal glyphs compare equal
+  std::uint8_t size_ = 0;
+};
+
 // One terminal column. A glyph that the terminal draws two columns wide sits in the
 // first column with `wide` set, and the second column holds the empty glyph.
 struct TerminalCell {
-  std::string glyph = " ";  // UTF-8, one character (empty for the right half)
+  Glyph glyph = " ";        // one character (empty for the right half)
   std::uint8_t colour = 7;  // colour code 0..31 of the text, or the lines' colour
   bool wide = false;
   bool operator==(const TerminalCell&) const = default;
@@ -57,6 +79,6 @@ LineArms lineArmsAt(const ScreenModel& model, int row, int column);
 
 // The box-drawing character for a set of arms ("" when none); with ambiguousWide
 // only characters that every terminal draws one column wide.
-std::string lineGlyph(const LineArms& arms, bool ambiguousWide);
+Glyph lineGlyph(const LineArms& arms, bool ambiguousWide);
 
 }  // namespace mixdesk

@@ -94,23 +94,40 @@ int readCursorReport(std::string& reply) {
   }
 }
 
-// Prints one character of ambiguous width and asks where the cursor went: column 3
-// means the terminal drew it two columns wide. Other bytes read meanwhile are keys
-// typed ahead; they are handed back.
-bool detectAmbiguousWide(std::string& typedAhead) {
-  termios saved{};
-  if (tcgetattr(STDIN_FILENO, &saved) != 0) return false;
-  termios quiet = saved;
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  quiet.c_cc[VMIN] = 0;
-  quiet.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-  writeAll(STDOUT_FILENO, "\r\xE2\x94\x81\x1B[6n");
-  const int column = readCursorReport(typedAhead);
-  writeAll(STDOUT_FILENO, "\r\x1B[K");
-  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  return column == 3;
-}
+// Asks the terminal whether it draws characters of ambiguous width two columns wide:
+// one is printed, the cursor's place asked for and the line erased again, all in one
+// write. The answer is read later, so that the round trip to the terminal overlaps
+// ncurses' own start. Until then the input neither echoes nor waits for a line end, so
+// the answer can neither show on the screen nor be held back.
+class AmbiguousWidthProbe {
+ public:
+  // False when the input is not a terminal: nothing is asked.
+  bool ask() {
+    if (tcgetattr(STDIN_FILENO, &saved_) != 0) return false;
+    termios quiet = saved_;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    quiet.c_cc[VMIN] = 0;
+    quiet.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    asked_ = true;
+    writeAll(STDOUT_FILENO, "\r\xE2\x94\x81\x1B[6n\r\x1B[K");
+    return true;
+  }
+  // Column 3 means the character took two columns. Other bytes read meanwhile are keys
+  // typed ahead; they are handed back.
+  bool answer(std::string& typedAhead) { return asked_ && readCursorReport(typedAhead) == 3; }
+  // Gives the input back its modes from before the question.
+  void restore() {
+    if (!asked_) return;
+    asked_ = false;
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+  }
+  ~AmbiguousWidthProbe() { restore(); }
+
+ private:
+  termios saved_{};
+  bool asked_ = false;
+};
 
 // The code point of a glyph (UTF-8 the cells were made with); a blank for none.
 std::uint32_t firstCodePoint(std::string_view utf8) {
@@ -210,10 +227,20 @@ class TerminalFrontEnd : public FrontEnd {
 void TerminalFrontEnd::setUp(ScreenModel& model) {
   chooseUtf8Locale();
   endSignals_.install();
-  std::string typedAhead;
-  ambiguousWide_ = detectAmbiguousWide(typedAhead);
-  shown_.emplace(RenderOptions{ambiguousWide_, true});
+  AmbiguousWidthProbe probe;
+  const bool asked = probe.ask();
   startCurses();
+  std::string typedAhead;
+  ambiguousWide_ = probe.answer(typedAhead);
+  termios program{};
+  if (asked && tcgetattr(STDIN_FILENO, &program) == 0) {
+    // ncurses took the question's quiet input for the shell's modes, to give back at
+    // the end: it takes the real ones now, and its own are set again.
+    probe.restore();
+    ::def_shell_mode();
+    tcsetattr(STDIN_FILENO, TCSANOW, &program);
+  }
+  shown_.emplace(RenderOptions{ambiguousWide_, true});
   queueTypedAhead(model, typedAhead);
   render(model);
 }
@@ -336,7 +363,14 @@ void TerminalFrontEnd::render(ScreenModel& model) {
   if (paintsDirectly_ && !whole) {
     paintChanges(changes, model);
   } else {
-    for (const CellChange& change : changes) drawCell(change.row, change.column, *change.cell);
+    // A whole draw starts from a window of blanks in the background's colour (white on
+    // black, as ncurses fills it), so the cells that are such blanks need no drawing.
+    if (whole) ::werase(stdscr);
+    const TerminalCell blank{};
+    for (const CellChange& change : changes) {
+      if (whole && *change.cell == blank) continue;
+      drawCell(change.row, change.column, *change.cell);
+    }
     findOverlays(shown_->renderedRows());
     placeCursor(model, whole);
     // The terminal may show cells painted past ncurses: everything is sent again.
@@ -500,7 +534,8 @@ void TerminalFrontEnd::writeOverlays(std::string& out) const {
     if (colour & kColourReverse) out += ";7";
     if (colour & kColourBlink) out += ";5";
     if (colours_) out += ";3" + std::to_string(kAnsiColours[colour & 7]) + ";40";
-    out += "m" + overlay.cell.glyph;
+    out += 'm';
+    out += overlay.cell.glyph;
   }
   out += "\x1B[0m";
   out += ::tiparm(address, cursorRow_, cursorColumn_);

@@ -2,12 +2,22 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 
 namespace mixdesk {
 
 namespace {
 
 constexpr int kTextCells = kTextRows * kTextColumns;
+constexpr std::size_t kPlaneBytes = std::size_t{kGraphicsWidth} * kGraphicsHeight;
+constexpr std::size_t kBandBytes = std::size_t{kGraphicsWidth} * kCellHeight;
+
+std::uint8_t* zeroedPlane() {
+  void* pixels = std::calloc(kPlaneBytes, 1);
+  if (pixels == nullptr) throw std::bad_alloc();
+  return static_cast<std::uint8_t*>(pixels);
+}
 
 // The cell with its character gone and its colour kept.
 TextCell blankOf(const TextCell& cell) {
@@ -16,11 +26,42 @@ TextCell blankOf(const TextCell& cell) {
 
 }  // namespace
 
-ScreenModel::ScreenModel() = default;
+void ScreenModel::FreePixels::operator()(std::uint8_t* pixels) const {
+  std::free(pixels);
+}
+
+ScreenModel::ScreenModel() : graphics_(zeroedPlane()) {}
+
+ScreenModel::ScreenModel(const ScreenModel& other)
+    : text_(other.text_),
+      graphics_(zeroedPlane()),
+      cursorRow_(other.cursorRow_),
+      cursorColumn_(other.cursorColumn_),
+      wrapPending_(other.wrapPending_),
+      colour_(other.colour_),
+      cursorVisible_(other.cursorVisible_),
+      closeAsks_(other.closeAsks_),
+      keys_(other.keys_),
+      version_(other.version_),
+      scrollCount_(other.scrollCount_),
+      changedRows_(other.changedRows_),
+      graphicsChangedRows_(other.graphicsChangedRows_),
+      litRows_(other.litRows_) {
+  std::memcpy(graphics_.get(), other.graphics_.get(), kPlaneBytes);
+}
+
+ScreenModel& ScreenModel::operator=(const ScreenModel& other) {
+  if (this != &other) *this = ScreenModel(other);
+  return *this;
+}
 
 void ScreenModel::clear() {
   for (auto& row : text_) row.fill(TextCell{});
-  graphics_.fill(0);
+  // Only the bands drawn on since the last clear can hold a lit pixel.
+  for (int row = 0; row < kTextRows; ++row) {
+    if ((litRows_ >> row & 1u) != 0) std::memset(&graphics_[row * kBandBytes], 0, kBandBytes);
+  }
+  litRows_ = 0;
   cursorRow_ = 1;
   cursorColumn_ = 1;
   wrapPending_ = false;
@@ -154,6 +195,7 @@ void ScreenModel::drawLine(int x1, int y1, int x2, int y2, int colour) {
     if (x >= 0 && x < kGraphicsWidth && y >= 0 && y < kGraphicsHeight) {
       graphics_[y * kGraphicsWidth + x] = static_cast<std::uint8_t>(colour & 7);
       graphicsChangedRows_ |= 1u << (y / kCellHeight);
+      litRows_ |= 1u << (y / kCellHeight);
     }
     if (x == x2 && y == y2) break;
     const int twice = 2 * error;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,10 @@ struct TextCell {
 class ScreenModel {
  public:
   ScreenModel();
+  ScreenModel(const ScreenModel& other);
+  ScreenModel& operator=(const ScreenModel& other);
+  ScreenModel(ScreenModel&&) noexcept = default;
+  ScreenModel& operator=(ScreenModel&&) noexcept = default;
 
   // Text plane. Rows and columns are 1-based, as the console counts them. A cell is
   // the lead byte of a double-byte character exactly when the cell to its right has
@@ -102,6 +107,10 @@ class ScreenModel {
   // under text row r).
   std::uint32_t graphicsChangedRows() const { return graphicsChangedRows_; }
   bool graphicsChanged() const { return graphicsChangedRows_ != 0; }
+  // The text rows under which a pixel has been drawn since the plane was last cleared
+  // (bit r-1 for row r). The 16 pixel rows under a row without its bit are all black,
+  // so a renderer need not read them.
+  std::uint32_t litRows() const { return litRows_; }
   void markSeen() {
     changedRows_ = 0;
     graphicsChangedRows_ = 0;
@@ -127,7 +136,12 @@ class ScreenModel {
   void touchCursor() { ++version_; }
 
   std::array<std::array<TextCell, kTextColumns>, kTextRows> text_{};
-  std::array<std::uint8_t, kGraphicsWidth * kGraphicsHeight> graphics_{};
+  // The plane comes from calloc: the system hands it over zeroed, so a screen that never
+  // draws never touches its 256 KiB (copies take it whole).
+  struct FreePixels {
+    void operator()(std::uint8_t* pixels) const;
+  };
+  std::unique_ptr<std::uint8_t[], FreePixels> graphics_;
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   bool wrapPending_ = false;
@@ -139,6 +153,7 @@ class ScreenModel {
   std::uint64_t scrollCount_ = 0;
   std::uint32_t changedRows_ = 0;
   std::uint32_t graphicsChangedRows_ = 0;
+  std::uint32_t litRows_ = 0;
 };
 
 }  // namespace mixdesk

@@ -139,6 +139,39 @@ TEST(ScreenModel, ClearBlanksEverythingAndKeepsTheColour) {
   EXPECT_EQ(model.colour(), 6);
 }
 
+std::vector<std::pair<int, int>> litPixels(const ScreenModel& model);
+
+// The model keeps which bands of 16 pixel rows were drawn on, so that a clear blacks
+// only those and a renderer can pass over the others: a clear after lines in some bands,
+// two clears in a row, and a copy made before the clear must all hold exactly the right
+// pixels.
+TEST(ScreenModel, ClearBlacksTheBandsDrawnOnAndCopiesKeepTheirOwnPixels) {
+  ScreenModel model;
+  EXPECT_EQ(model.litRows(), 0u);
+  model.drawLine(0, 15, 639, 15, 7);   // the last pixel row of text row 1
+  model.drawLine(5, 16, 5, 16, 2);     // the first of row 2
+  model.drawLine(0, 399, 0, 384, 4);   // all of row 25, at the left edge
+  model.drawLine(700, 50, 800, 50, 7);  // off the plane: no band is drawn on
+  EXPECT_EQ(model.litRows(), 1u | 2u | 1u << 24);
+  const ScreenModel before = model;
+  ScreenModel assigned;
+  assigned = model;
+  model.clear();
+  EXPECT_EQ(model.litRows(), 0u);
+  EXPECT_TRUE(litPixels(model).empty());
+  model.clear();
+  EXPECT_TRUE(litPixels(model).empty());
+  for (const ScreenModel* copy : {&before, static_cast<const ScreenModel*>(&assigned)}) {
+    EXPECT_EQ(copy->litRows(), 1u | 2u | 1u << 24);
+    EXPECT_EQ(litPixels(*copy).size(), 640u + 1u + 16u);
+    EXPECT_EQ(copy->pixel(5, 16), 2);
+    EXPECT_EQ(copy->pixel(0, 390), 4);
+  }
+  // Drawing in colour 0 leaves a band marked (it may still hold other pixels).
+  model.drawLine(0, 200, 10, 200, 0);
+  EXPECT_EQ(model.litRows(), 1u << 12);
+}
+
 std::vector<std::pair<int, int>> litPixels(const ScreenModel& model) {
   std::vector<std::pair<int, int>> lit;
   for (int y = 0; y < kGraphicsHeight; ++y) {
