@@ -56,7 +56,7 @@ class PaintCounter : public mixdesk::ScriptedFrontEnd {
           bytes += sameKind ? 5 : 10 + ((cell.colour & 8) ? 2 : 0) + ((cell.colour & 16) ? 2 : 0);
           colour = cell.colour;
         }
-        bytes += cell.glyph.size();
+        bytes += cell.glyph.view().size();
         row = r;
         column = c + (cell.wide ? 2 : 1);
       }
