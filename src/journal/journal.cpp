@@ -9,6 +9,10 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "cli/i18n.h"
 #include "cli/message_format.h"
 #include "flow/program_state.h"
@@ -526,29 +530,75 @@ std::size_t mostStudentsIn(std::size_t lineLength) {
 
 namespace {
 
-// How many times {"number": stands in a list of students: each '{' found by memchr, the
-// rest compared as one word of eight bytes and the colon (the list is most of a record,
-// and it is counted for every record of a journal). No byte of the piece after its '{'
-// is one, so the places cannot overlap.
-std::size_t studentObjectsIn(std::string_view list) {
-  constexpr char kAfterBrace[] = R"("number":)";
-  static_assert(sizeof kAfterBrace - 1 == 9);
-  std::uint64_t word = 0;
-  std::memcpy(&word, kAfterBrace, 8);
-  std::size_t count = 0;
-  const char* at = list.data();
-  const char* const end = at + list.size();
-  while ((at = static_cast<const char*>(
-              std::memchr(at, '{', static_cast<std::size_t>(end - at)))) != nullptr) {
-    std::uint64_t next = 0;
-    if (end - at > 9 && (std::memcpy(&next, at + 1, 8), next == word) && at[9] == ':') {
-      ++count;
-      at += 10;
-    } else {
-      ++at;
+constexpr std::string_view kLabels = R"(],"labels":[)";
+constexpr std::string_view kStudent = R"({"number":)";
+
+bool standsAt(std::string_view text, std::size_t at, std::string_view piece) {
+  return text.size() - at >= piece.size() &&
+         std::memcmp(text.data() + at, piece.data(), piece.size()) == 0;
+}
+
+// A list of students as a record's text holds it: where it ends (the first ],"labels":[
+// after its "["), and how many times {"number": stands before that.
+struct StudentList {
+  std::size_t end = std::string_view::npos;
+  std::size_t students = 0;
+};
+
+// The list of students from `text`'s start (just after its "["), in one pass over its
+// bytes that finds both the '{' of each student and the ']' of the list's end (the list
+// is most of a record, and it is read for every record of a journal). A '{' counts when
+// {"number": stands there: no byte of that after its '{' is a '{' or a ']', so the places
+// cannot overlap one another nor the list's end.
+StudentList studentListIn(std::string_view text) {
+  StudentList list;
+  const char* const bytes = text.data();
+  std::size_t at = 0;
+  const auto braceAt = [&](std::size_t brace) {
+    if (standsAt(text, brace, kStudent)) ++list.students;
+  };
+#if defined(__SSE2__)
+  // 64 bytes at a time; the blocks with a '{' or a ']' are then looked at 16 bytes at a
+  // time, each such byte by its bit.
+  const __m128i brace = _mm_set1_epi8('{');
+  const __m128i bracket = _mm_set1_epi8(']');
+  const auto load = [&](std::size_t from) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
+  };
+  const auto either = [&](__m128i piece) {
+    return _mm_or_si128(_mm_cmpeq_epi8(piece, brace), _mm_cmpeq_epi8(piece, bracket));
+  };
+  for (; text.size() - at >= 64; at += 64) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(either(load(at)), either(load(at + 16))),
+                                     _mm_or_si128(either(load(at + 32)), either(load(at + 48))));
+    if (_mm_movemask_epi8(any) == 0) continue;
+    for (std::size_t piece = at; piece < at + 64; piece += 16) {
+      const __m128i sixteen = load(piece);
+      auto braces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, brace)));
+      auto brackets = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, bracket)));
+      for (; brackets != 0; brackets &= brackets - 1) {
+        const auto bit = static_cast<unsigned>(__builtin_ctz(brackets));
+        if (standsAt(text, piece + bit, kLabels)) {
+          list.end = piece + bit;
+          braces &= (1U << bit) - 1;  // only those before the end
+          break;
+        }
+      }
+      for (; braces != 0; braces &= braces - 1) {
+        braceAt(piece + static_cast<unsigned>(__builtin_ctz(braces)));
+      }
+      if (list.end != std::string_view::npos) return list;
     }
   }
-  return count;
+#endif
+  for (; at < text.size(); ++at) {
+    if (bytes[at] == ']' && standsAt(text, at, kLabels)) {
+      list.end = at;
+      return list;
+    }
+    if (bytes[at] == '{') braceAt(at);
+  }
+  return list;
 }
 
 }  // namespace
@@ -583,13 +633,11 @@ std::optional<RecordSummary> quickSummaryOf(std::string_view text, bool countStu
   // Each student's object starts {"number": (a quote inside a text is escaped, so no text
   // holds it); the labels follow the list.
   const std::string_view rest = reader.rest();
-  constexpr std::string_view kLabels = R"(],"labels":[)";
-  constexpr std::string_view kStudent = R"({"number":)";
-  const std::size_t labels = findIn(rest, kLabels, 0);
+  const StudentList list = studentListIn(rest);
+  const std::size_t labels = list.end;
   if (labels == std::string_view::npos) return std::nullopt;
-  const std::string_view students = rest.substr(0, labels);
-  if (!students.empty() && !students.starts_with(kStudent)) return std::nullopt;
-  if (countStudents) summary.students = studentObjectsIn(students);
+  if (labels != 0 && !rest.starts_with(kStudent)) return std::nullopt;
+  if (countStudents) summary.students = list.students;
   const std::string_view tail = rest.substr(labels + kLabels.size());
   const std::size_t hex = findIn(tail, R"(],"labelsSjis":[)", 0);
   if (!tail.ends_with('}') || hex == std::string_view::npos ||
