@@ -447,13 +447,13 @@ namespace {
 class QuickReader {
  public:
   explicit QuickReader(std::string_view text) : rest_(text) {}
-  bool take(std::string_view expected) {
+  [[gnu::always_inline]] bool take(std::string_view expected) {
     if (!rest_.starts_with(expected)) return false;
     rest_.remove_prefix(expected.size());
     return true;
   }
   // One byte, the lists' commas and closing brackets: compared as a byte.
-  bool take(char expected) {
+  [[gnu::always_inline]] bool take(char expected) {
     if (rest_.empty() || rest_.front() != expected) return false;
     rest_.remove_prefix(1);
     return true;
@@ -472,7 +472,7 @@ class QuickReader {
     return false;
   }
   // A whole number as JSON writes it, within the reader's range (nine digits).
-  bool whole(int& value) {
+  [[gnu::always_inline]] bool whole(int& value) {
     std::size_t i = rest_.starts_with('-') ? 1 : 0;
     const std::size_t first = i;
     while (i < rest_.size() && rest_[i] >= '0' && rest_[i] <= '9') ++i;
