@@ -7,7 +7,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -345,6 +345,8 @@ class SpooledRows {
       putValue(static_cast<std::int32_t>(attempt.size()));
       for (const int student : attempt) putValue(static_cast<std::int32_t>(student));
     }
+    head.rest = static_cast<std::uint32_t>(piece_.size() - sizeof head);
+    std::memcpy(piece_.data(), &head, sizeof head);
     file_.write(piece_.data(), piece_.size());
   }
 
@@ -356,12 +358,20 @@ class SpooledRows {
     summary.counter = head.counter;
     summary.counterValue = head.counterValue;
     summary.students = static_cast<std::size_t>(head.students);
-    getText(summary.date, head.dateSize);
-    getText(summary.time, head.timeSize);
+    piece_.resize(head.rest);
+    if (!file_.read(piece_.data(), piece_.size()) ||
+        piece_.size() < std::size_t{head.dateSize} + head.timeSize) {
+      cutShort();
+    }
+    std::string_view rest = piece_;
+    summary.date.assign(rest.substr(0, head.dateSize));
+    rest.remove_prefix(head.dateSize);
+    summary.time.assign(rest.substr(0, head.timeSize));
+    rest.remove_prefix(head.timeSize);
     summary.frontAttempts.resize(head.attempts);
     for (std::vector<int>& attempt : summary.frontAttempts) {
-      attempt.resize(static_cast<std::size_t>(getValue()));
-      for (int& student : attempt) student = getValue();
+      attempt.resize(static_cast<std::size_t>(getValue(rest)));
+      for (int& student : attempt) student = getValue(rest);
     }
     return true;
   }
@@ -375,6 +385,7 @@ class SpooledRows {
     std::uint64_t students = 0;
     std::uint32_t timeSize = 0;
     std::uint32_t attempts = 0;
+    std::uint32_t rest = 0;  // the bytes after the head
   };
   // A row that ends before its last field: the scratch file lost bytes.
   [[noreturn]] static void cutShort() {
@@ -383,17 +394,16 @@ class SpooledRows {
   void putValue(std::int32_t value) {
     piece_.append(reinterpret_cast<const char*>(&value), sizeof value);
   }
-  std::int32_t getValue() {
+  // The next number of the row's rest.
+  static std::int32_t getValue(std::string_view& rest) {
     std::int32_t value = 0;
-    if (!file_.read(&value, sizeof value)) cutShort();
+    if (rest.size() < sizeof value) cutShort();
+    std::memcpy(&value, rest.data(), sizeof value);
+    rest.remove_prefix(sizeof value);
     return value;
   }
-  void getText(std::string& text, std::uint32_t size) {
-    text.resize(size);
-    if (!file_.read(text.data(), size)) cutShort();
-  }
   ScratchFile& file_;
-  std::string piece_;  // the row being put
+  std::string piece_;  // the row being put or read
 };
 
 void appendNumber(std::string& out, long long value) {
@@ -544,7 +554,7 @@ void printHistory(JournalFile& journal, std::FILE* out, bool struck, bool readOn
     }
   }
   // Each seat change that has a summary, with its number, in order.
-  const auto eachRow = [&](const std::function<void(int, const RecordSummary&)>& each) {
+  const auto eachRow = [&](auto&& each) {
     int number = 0;
     if (scratch) {
       scratch->rewind();
