@@ -115,10 +115,12 @@ namespace {
 // processor's cache when the lines are looked at: reads of 1 MiB made a pass about three
 // times slower than reads of 64 KiB.
 constexpr std::size_t kViewChunk = 64 * 1024;
+constexpr unsigned kPiecesPerSignalCheck = 16;
 }  // namespace
 
 void JournalFile::rewind() {
   piece_ = {};
+  piecesRead_ = 0;
   viewAt_ = 0;
   readAt_ = 0;
   viewNumber_ = 0;
@@ -128,7 +130,10 @@ void JournalFile::nextPiece() {
   if (pieceBytes_.empty()) pieceBytes_.resize(kViewChunk);
   const auto want = static_cast<std::size_t>(
       std::min<std::int64_t>(static_cast<std::int64_t>(kViewChunk), end_ - readAt_));
-  const std::size_t got = file_.readAt(readAt_, pieceBytes_.data(), want);
+  // An end signal is listened for before every 16th piece (1 MiB): a system call for
+  // each piece was a few per cent of a pass.
+  const std::size_t got =
+      file_.readAt(readAt_, pieceBytes_.data(), want, piecesRead_++ % kPiecesPerSignalCheck == 0);
   if (got == 0) end_ = readAt_;  // the file was cut short while read
   readAt_ += static_cast<std::int64_t>(got);
   piece_ = std::string_view(pieceBytes_.data(), got);

@@ -74,6 +74,7 @@ class JournalFile {
   // line_. No other line is copied.
   void nextPiece();
   std::vector<char> pieceBytes_;
+  unsigned piecesRead_ = 0;
   std::string_view piece_;
   std::string line_;
   std::int64_t viewAt_ = 0;  // where the next line starts
