@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -29,7 +30,7 @@ constexpr const char* kName = "history";
 constexpr int kColumns = 7;
 constexpr int kRows = 8;
 constexpr int kSeats = kColumns * kRows;
-constexpr const char* kGap = "  ";
+constexpr std::string_view kGap = "  ";
 
 // The teacher's desk as box-drawing characters, each one column wide.
 constexpr const char* kDeskLines[] = {"┏━━━━━━┓", "┃教　卓┃", "┗━━━━━━┛"};
@@ -108,17 +109,30 @@ int shownColumns(const std::string& text) {
   return static_cast<int>(text.size());
 }
 
+// The columns std::to_string(value) takes.
+std::size_t digitsOf(long long value) {
+  std::size_t digits = value < 0 ? 2 : 1;
+  for (unsigned long long rest = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                           : static_cast<unsigned long long>(value);
+       rest >= 10; rest /= 10) {
+    ++digits;
+  }
+  return digits;
+}
+
 // widen(widths, tableRow(number, false, summary, false)) without making the row's texts:
 // the table's first pass does it for every seat change.
 void widenFor(std::array<int, 6>& widths, int number, const RecordSummary& summary) {
   const auto wider = [&](std::size_t column, std::size_t columns) {
     widths[column] = std::max(widths[column], static_cast<int>(columns));
   };
-  wider(0, std::to_string(number).size());
+  wider(0, digitsOf(number));
   wider(1, static_cast<std::size_t>(shownColumns(summary.date)));
   wider(2, static_cast<std::size_t>(shownColumns(summary.time)));
-  wider(3, counterText(summary.counter, summary.counterValue).size());
-  wider(4, std::to_string(summary.students).size());
+  wider(3, isWholeCounter(summary.counterValue)
+               ? digitsOf(summary.counter)
+               : counterText(summary.counter, summary.counterValue).size());
+  wider(4, digitsOf(static_cast<long long>(summary.students)));
 }
 
 // A row as a line of text, each column padded to its widest cell.
@@ -179,7 +193,8 @@ std::string chartText(const JournalRecord& record, bool teacherView, const Moved
     std::string line;
     for (int c = 0; c < kColumns; ++c) {
       const int column = teacherView ? kColumns - 1 - c : c;
-      line += (c == 0 ? "" : kGap) + padded(texts[row * kColumns + column], width);
+      if (c != 0) line += kGap;
+      line += padded(texts[row * kColumns + column], width);
     }
     rows += (r == 0 ? "" : "\n") + trimmedRight(line) + "\n";
   }
@@ -292,93 +307,187 @@ JournalText textOf(int lineNumber, std::string_view text, bool tooLong) {
   return line;
 }
 
-// The summary of a seat change line, or nothing for a damaged one (then the line parsed,
-// which says why).
-std::optional<RecordSummary> seatChangeSummary(int lineNumber, std::string_view text, bool tooLong,
-                                               JournalLine* damaged, bool countStudents = true) {
-  if (!tooLong) {
-    if (std::optional<RecordSummary> quick = quickSummaryOf(text, countStudents)) return quick;
-  }
+// The summary of a seat change line into `summary` (its storage used again), or false for
+// a damaged one (then the line parsed, which says why, goes to `damaged`).
+bool seatChangeSummary(int lineNumber, std::string_view text, bool tooLong, RecordSummary& summary,
+                       JournalLine* damaged, bool countStudents = true) {
+  if (!tooLong && quickSummaryOf(text, summary, countStudents)) return true;
   int before = 0;
   JournalLine line = readJournalLine(textOf(lineNumber, text, tooLong), before);
-  if (line.record) return summaryOf(*line.record);
+  if (line.record) {
+    summary = summaryOf(*line.record);
+    return true;
+  }
   if (damaged != nullptr) *damaged = std::move(line);
-  return std::nullopt;
+  return false;
 }
 
 // The rows of the table kept in a scratch file while the journal is read once: each seat
-// change that has a summary, as its number and summary (numbers as their bytes, each text
-// after its length).
+// change that has a summary, as its number and summary. A row is one piece of bytes: its
+// fixed fields, then the date, the time, and each front attempt as its size and students.
 class SpooledRows {
  public:
   explicit SpooledRows(ScratchFile& file) : file_(file) {}
 
   void put(int number, const RecordSummary& summary) {
-    putValue(static_cast<std::int32_t>(number));
-    putValue(static_cast<std::int32_t>(summary.counter));
-    putValue(summary.counterValue);
-    putValue(static_cast<std::uint64_t>(summary.students));
-    putText(summary.date);
-    putText(summary.time);
-    putValue(static_cast<std::uint32_t>(summary.frontAttempts.size()));
+    Head head;
+    head.number = number;
+    head.counter = summary.counter;
+    head.counterValue = summary.counterValue;
+    head.students = summary.students;
+    head.dateSize = static_cast<std::uint32_t>(summary.date.size());
+    head.timeSize = static_cast<std::uint32_t>(summary.time.size());
+    head.attempts = static_cast<std::uint32_t>(summary.frontAttempts.size());
+    piece_.assign(reinterpret_cast<const char*>(&head), sizeof head);
+    piece_ += summary.date;
+    piece_ += summary.time;
     for (const std::vector<int>& attempt : summary.frontAttempts) {
-      putValue(static_cast<std::uint32_t>(attempt.size()));
+      putValue(static_cast<std::int32_t>(attempt.size()));
       for (const int student : attempt) putValue(static_cast<std::int32_t>(student));
     }
+    head.rest = static_cast<std::uint32_t>(piece_.size() - sizeof head);
+    std::memcpy(piece_.data(), &head, sizeof head);
+    file_.write(piece_.data(), piece_.size());
   }
 
   // The next row from the start, false after the last.
   bool next(int& number, RecordSummary& summary) {
-    std::int32_t value = 0;
-    if (!file_.read(&value, sizeof value)) return false;
-    number = value;
-    std::int32_t counter = 0;
-    std::uint64_t students = 0;
-    std::uint32_t attempts = 0;
-    if (!getValue(counter) || !getValue(summary.counterValue) || !getValue(students) ||
-        !getText(summary.date) || !getText(summary.time) || !getValue(attempts)) {
+    Head head;
+    if (!file_.read(&head, sizeof head)) return false;
+    number = head.number;
+    summary.counter = head.counter;
+    summary.counterValue = head.counterValue;
+    summary.students = static_cast<std::size_t>(head.students);
+    piece_.resize(head.rest);
+    if (!file_.read(piece_.data(), piece_.size()) ||
+        piece_.size() < std::size_t{head.dateSize} + head.timeSize) {
       cutShort();
     }
-    summary.counter = counter;
-    summary.students = static_cast<std::size_t>(students);
-    summary.frontAttempts.resize(attempts);
+    std::string_view rest = piece_;
+    summary.date.assign(rest.substr(0, head.dateSize));
+    rest.remove_prefix(head.dateSize);
+    summary.time.assign(rest.substr(0, head.timeSize));
+    rest.remove_prefix(head.timeSize);
+    summary.frontAttempts.resize(head.attempts);
     for (std::vector<int>& attempt : summary.frontAttempts) {
-      std::uint32_t size = 0;
-      if (!getValue(size)) cutShort();
-      attempt.resize(size);
-      for (int& student : attempt) {
-        std::int32_t read = 0;
-        if (!getValue(read)) cutShort();
-        student = read;
-      }
+      attempt.resize(static_cast<std::size_t>(getValue(rest)));
+      for (int& student : attempt) student = getValue(rest);
     }
     return true;
   }
 
  private:
+  struct Head {
+    std::int32_t number = 0;
+    std::int32_t counter = 0;
+    float counterValue = 0;
+    std::uint32_t dateSize = 0;
+    std::uint64_t students = 0;
+    std::uint32_t timeSize = 0;
+    std::uint32_t attempts = 0;
+    std::uint32_t rest = 0;  // the bytes after the head
+  };
   // A row that ends before its last field: the scratch file lost bytes.
   [[noreturn]] static void cutShort() {
     throw std::system_error(std::make_error_code(std::errc::io_error), "scratch file");
   }
-  template <typename T>
-  void putValue(T value) {
-    file_.write(&value, sizeof value);
+  void putValue(std::int32_t value) {
+    piece_.append(reinterpret_cast<const char*>(&value), sizeof value);
   }
-  void putText(const std::string& text) {
-    putValue(static_cast<std::uint32_t>(text.size()));
-    file_.write(text.data(), text.size());
-  }
-  template <typename T>
-  bool getValue(T& value) {
-    return file_.read(&value, sizeof value);
-  }
-  bool getText(std::string& text) {
-    std::uint32_t size = 0;
-    if (!getValue(size)) return false;
-    text.resize(size);
-    return file_.read(text.data(), size);
+  // The next number of the row's rest.
+  static std::int32_t getValue(std::string_view& rest) {
+    std::int32_t value = 0;
+    if (rest.size() < sizeof value) cutShort();
+    std::memcpy(&value, rest.data(), sizeof value);
+    rest.remove_prefix(sizeof value);
+    return value;
   }
   ScratchFile& file_;
+  std::string piece_;  // the row being put or read
+};
+
+void appendNumber(std::string& out, long long value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+// True when terminalSafe leaves the text as it is and each byte is a column.
+bool isPlainText(std::string_view text) {
+  for (const char c : text) {
+    if (c < 0x20 || c >= 0x7F) return false;
+  }
+  return true;
+}
+
+// rowText(tableRow(number, cancelled, summary), widths) appended to `out`, without making
+// the cells' texts one by one: the table's last pass does it for every seat change.
+class RowWriter {
+ public:
+  explicit RowWriter(const std::array<int, 6>& widths) : widths_(widths) {}
+
+  void append(std::string& out, int number, bool cancelled, const RecordSummary& summary) {
+    const std::size_t start = out.size();
+    // The number, to the right.
+    const std::size_t digits = digitsOf(number);
+    blanks(out, widths_[0], static_cast<int>(digits) + (cancelled ? crossColumns_ : 0));
+    if (cancelled) out += kCross;
+    appendNumber(out, number);
+    out += kGap;
+    text(out, summary.date, widths_[1]);
+    out += kGap;
+    text(out, summary.time, widths_[2]);
+    out += kGap;
+    // The counter and the class size, to the right.
+    if (isWholeCounter(summary.counterValue)) {
+      blanks(out, widths_[3], static_cast<int>(digitsOf(summary.counter)));
+      appendNumber(out, summary.counter);
+    } else {
+      const std::string counter = counterText(summary.counter, summary.counterValue);
+      blanks(out, widths_[3], textColumns(counter));
+      out += counter;
+    }
+    out += kGap;
+    blanks(out, widths_[4], static_cast<int>(digitsOf(static_cast<long long>(summary.students))));
+    appendNumber(out, static_cast<long long>(summary.students));
+    out += kGap;
+    // The front requesters end the line: its blanks are dropped with the row's last ones.
+    if (summary.frontAttempts.size() <= 1) {
+      if (summary.frontAttempts.empty() || summary.frontAttempts.back().empty()) {
+        out += '-';
+      } else {
+        bool first = true;
+        for (const int student : summary.frontAttempts.back()) {
+          if (!first) out += ", ";
+          first = false;
+          appendNumber(out, student);
+        }
+      }
+    } else {
+      out += frontText(summary.frontAttempts);
+    }
+    while (out.size() > start && out.back() == ' ') out.pop_back();
+  }
+
+ private:
+  static constexpr std::string_view kCross = "×";
+  // Blanks before or after a cell of `columns` in a column `width` wide.
+  static void blanks(std::string& out, int width, int columns) {
+    if (width > columns) out.append(static_cast<std::size_t>(width - columns), ' ');
+  }
+  // A text cell, to the left, as terminalSafe shows it.
+  static void text(std::string& out, const std::string& text, int width) {
+    if (isPlainText(text)) {
+      out += text;
+      blanks(out, width, static_cast<int>(text.size()));
+      return;
+    }
+    const std::string safe = terminalSafe(text);
+    out += safe;
+    blanks(out, width, textColumns(safe));
+  }
+  const std::array<int, 6>& widths_;
+  const int crossColumns_ = textColumns(kCross);
 };
 
 }  // namespace
@@ -394,6 +503,8 @@ void printHistory(JournalFile& journal, std::FILE* out, bool struck, bool readOn
     } catch (const std::system_error&) {
     }
   }
+  std::optional<SpooledRows> spooled;
+  if (scratch) spooled.emplace(*scratch);
   int lineNumber = 0;
   std::string_view text;
   bool tooLong = false;
@@ -404,6 +515,8 @@ void printHistory(JournalFile& journal, std::FILE* out, bool struck, bool readOn
   std::vector<JournalLine> changes;
   std::vector<std::pair<int, std::string>> notes;
   int seatChanges = 0;
+  RecordSummary summary;  // each line's, its storage used again
+  JournalLine damaged;
   journal.rewind();
   while (journal.nextLineView(lineNumber, text, tooLong)) {
     if (const std::string kind = tooLong ? "" : journalLineKindName(text); !kind.empty()) {
@@ -421,18 +534,18 @@ void printHistory(JournalFile& journal, std::FILE* out, bool struck, bool readOn
       continue;
     }
     ++seatChanges;
-    JournalLine damaged;
     // The class size widens its column only when its digits can outnumber the heading's
     // (a row kept for later needs it all the same).
     const bool countStudents =
-        scratch || static_cast<int>(std::to_string(mostStudentsIn(text.size())).size()) > widths[4];
-    if (const std::optional<RecordSummary> summary =
-            seatChangeSummary(lineNumber, text, tooLong, &damaged, countStudents)) {
-      widenFor(widths, seatChanges, *summary);
+        scratch ||
+        static_cast<int>(digitsOf(static_cast<long long>(mostStudentsIn(text.size())))) > widths[4];
+    if (seatChangeSummary(lineNumber, text, tooLong, summary, &damaged, countStudents)) {
+      widenFor(widths, seatChanges, summary);
       if (scratch) {
         try {
-          SpooledRows(*scratch).put(seatChanges, *summary);
+          spooled->put(seatChanges, summary);
         } catch (const std::system_error&) {
+          spooled.reset();
           scratch.reset();  // the journal is read again instead
         }
       }
@@ -441,23 +554,18 @@ void printHistory(JournalFile& journal, std::FILE* out, bool struck, bool readOn
     }
   }
   // Each seat change that has a summary, with its number, in order.
-  const auto eachRow = [&](const std::function<void(int, const RecordSummary&)>& each) {
+  const auto eachRow = [&](auto&& each) {
     int number = 0;
     if (scratch) {
-      SpooledRows rows(*scratch);
       scratch->rewind();
-      RecordSummary summary;
-      while (rows.next(number, summary)) each(number, summary);
+      while (spooled->next(number, summary)) each(number, summary);
       return;
     }
     journal.rewind();
     while (journal.nextLineView(lineNumber, text, tooLong)) {
       if (!tooLong && !journalLineKindName(text).empty()) continue;
       ++number;
-      if (const std::optional<RecordSummary> summary =
-              seatChangeSummary(lineNumber, text, tooLong, nullptr)) {
-        each(number, *summary);
-      }
+      if (seatChangeSummary(lineNumber, text, tooLong, summary, nullptr)) each(number, summary);
     }
   };
   // Then, when there are changes, the date and time of each seat change they name, which
@@ -500,18 +608,27 @@ void printHistory(JournalFile& journal, std::FILE* out, bool struck, bool readOn
     printCommandError(kName,
                       formatMessage(tr("ZASEKI.JSONL line %ld: "), static_cast<long>(line)) + note);
   }
-  // Last the table, a row at a time.
-  std::fputs((rowText(headingRow(), widths) + "\n").c_str(), out);
+  // Last the table, the rows gathered into blocks of about 64 KiB for each write.
+  constexpr std::size_t kBlock = 64 * 1024;
+  std::string block = rowText(headingRow(), widths) + "\n";
+  block.reserve(kBlock + 4096);
+  RowWriter rows(widths);
   const SeatChangeEntry unchanged;
   eachRow([&](int number, const RecordSummary& summary) {
     const auto found = entries.find(number);
     const SeatChangeEntry& entry = found != entries.end() ? found->second : unchanged;
-    std::string line = rowText(tableRow(number, entry.cancelled(), summary), widths);
-    if (entry.cancelled() && struck) line = "\x1b[9m" + line + "\x1b[29m";
-    line += '\n';
-    if (found != entries.end()) line += amendmentLines(entry, "      ");
-    std::fwrite(line.data(), 1, line.size(), out);
+    const bool strike = entry.cancelled() && struck;
+    if (strike) block += "\x1b[9m";
+    rows.append(block, number, entry.cancelled(), summary);
+    if (strike) block += "\x1b[29m";
+    block += '\n';
+    if (found != entries.end()) block += amendmentLines(entry, "      ");
+    if (block.size() >= kBlock) {
+      std::fwrite(block.data(), 1, block.size(), out);
+      block.clear();
+    }
   });
+  std::fwrite(block.data(), 1, block.size(), out);
 }
 
 std::string seatChangeCharts(const JournalRecord& record, int number, const MovedByHand* moved) {

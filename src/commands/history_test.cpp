@@ -232,6 +232,65 @@ TEST(History, TheStreamedTableIsTheWholeJournalsTable) {
   }
 }
 
+// The rows' cells as the streamed table makes them, beside the whole journal's table:
+// front requesters and attempts given up, counters that are no whole number, negative or
+// of nine digits, times a terminal must not take as they are and times of wide
+// characters, an empty class, and numbers enough to widen their column, a cancelled one
+// marked.
+TEST(History, EveryKindOfCellIsStreamedAsInTheWholeTable) {
+  using namespace testing::journal_cases;
+  WorkDirectory directory;
+  std::vector<std::string> texts;
+  for (int day = 1; day <= 12; ++day) {
+    JournalRecord record = recordAt(day);
+    if (day == 2) {
+      record.frontAttempts = {{3, 1}};
+      record.frontAttemptCounts = {2};
+    } else if (day == 3) {
+      record.frontAttempts = {{2}, {}, {1, 3}};
+      record.frontAttemptCounts = {1, 1, 2};
+    } else if (day == 4) {
+      record.counter = 0;
+      record.counterValue = 2.5f;
+    } else if (day == 5) {
+      record.counter = -7;
+      record.counterValue = -7;
+    } else if (day == 6) {
+      record.time = "10:00\x1b[2J";
+    } else if (day == 7) {
+      record.time = "１０時";
+    } else if (day == 8) {
+      record.counter = 123456789;
+      record.counterValue = 123456789.0f;
+    } else if (day == 9) {
+      record.students.clear();
+    }
+    texts.push_back(journalTextOf(record));
+  }
+  texts.push_back(voidOf(11));
+  texts.push_back(swapOf(2));
+  texts.push_back(voidOf(3));
+  writeBytes(kJournalFileName, lines(texts));
+  for (const auto& [struck, readOnce] : {std::pair(false, true), std::pair(true, true),
+                                         std::pair(false, false), std::pair(true, false)}) {
+    SCOPED_TRACE(readOnce ? "read once" : "read again");
+    JournalFile file(kJournalFileName);
+    char* bytes = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&bytes, &size);
+    ASSERT_NE(out, nullptr);
+    printHistory(file, out, struck, readOnce);
+    std::fclose(out);
+    const std::string streamed(bytes, size);
+    std::free(bytes);
+    EXPECT_EQ(streamed, historyTable(readJournal(kJournalFileName), struck));
+    // The cells the quick reading leaves to the parsed record are there too.
+    for (const char* cell : {"2.5", "-7", "123456789", "^[[2J", "１０時", "3, 1", "×11"}) {
+      EXPECT_NE(streamed.find(cell), std::string::npos) << cell;
+    }
+  }
+}
+
 // Where no scratch file can be made (a temporary folder that is not there), the journal
 // is read again for the rows: the same table.
 TEST(History, WithoutAScratchFileTheTableIsTheSame) {

@@ -9,6 +9,10 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "cli/i18n.h"
 #include "cli/message_format.h"
 #include "flow/program_state.h"
@@ -443,13 +447,13 @@ namespace {
 class QuickReader {
  public:
   explicit QuickReader(std::string_view text) : rest_(text) {}
-  bool take(std::string_view expected) {
+  [[gnu::always_inline]] bool take(std::string_view expected) {
     if (!rest_.starts_with(expected)) return false;
     rest_.remove_prefix(expected.size());
     return true;
   }
   // One byte, the lists' commas and closing brackets: compared as a byte.
-  bool take(char expected) {
+  [[gnu::always_inline]] bool take(char expected) {
     if (rest_.empty() || rest_.front() != expected) return false;
     rest_.remove_prefix(1);
     return true;
@@ -468,7 +472,7 @@ class QuickReader {
     return false;
   }
   // A whole number as JSON writes it, within the reader's range (nine digits).
-  bool whole(int& value) {
+  [[gnu::always_inline]] bool whole(int& value) {
     std::size_t i = rest_.starts_with('-') ? 1 : 0;
     const std::size_t first = i;
     while (i < rest_.size() && rest_[i] >= '0' && rest_[i] <= '9') ++i;
@@ -526,35 +530,172 @@ std::size_t mostStudentsIn(std::size_t lineLength) {
 
 namespace {
 
-// How many times {"number": stands in a list of students: each '{' found by memchr, the
-// rest compared as one word of eight bytes and the colon (the list is most of a record,
-// and it is counted for every record of a journal). No byte of the piece after its '{'
-// is one, so the places cannot overlap.
-std::size_t studentObjectsIn(std::string_view list) {
-  constexpr char kAfterBrace[] = R"("number":)";
-  static_assert(sizeof kAfterBrace - 1 == 9);
+constexpr std::string_view kLabels = R"(],"labels":[)";
+constexpr std::string_view kStudent = R"({"number":)";
+
+// Whether {"number": stands at `at`: the bytes after the '{' compared as one word of eight
+// and the colon.
+inline bool studentAt(std::string_view text, std::size_t at) {
+  static_assert(kStudent.size() == 10);
+  if (text.size() - at < kStudent.size()) return false;
   std::uint64_t word = 0;
-  std::memcpy(&word, kAfterBrace, 8);
-  std::size_t count = 0;
-  const char* at = list.data();
-  const char* const end = at + list.size();
-  while ((at = static_cast<const char*>(
-              std::memchr(at, '{', static_cast<std::size_t>(end - at)))) != nullptr) {
-    std::uint64_t next = 0;
-    if (end - at > 9 && (std::memcpy(&next, at + 1, 8), next == word) && at[9] == ':') {
-      ++count;
-      at += 10;
-    } else {
-      ++at;
+  std::uint64_t expected = 0;
+  std::memcpy(&word, text.data() + at + 1, 8);
+  std::memcpy(&expected, kStudent.data() + 1, 8);
+  return word == expected && text[at + 9] == ':';
+}
+
+inline bool labelsAt(std::string_view text, std::size_t at) {
+  return text.size() - at >= kLabels.size() &&
+         std::memcmp(text.data() + at, kLabels.data(), kLabels.size()) == 0;
+}
+
+// A block of 64 bytes from `at` with the 9 bytes after it, given the bits of its bytes
+// that may start {"number": (a '{' with '"' after it and ':' the ninth byte after it) and
+// of its ']' bytes: its students counted, and true when the list ends in it.
+inline bool takeBlock(std::string_view text, std::size_t at, std::uint64_t braces,
+                      std::uint64_t brackets, StudentListSummary& list) {
+  if (brackets == 0 && (braces & (braces - 1)) == 0) {
+    // No ']' and at most one start, as in almost every block (a student takes more than
+    // 64 bytes): the start is compared without a branch, so that blocks with and without
+    // one cost the same. Without one, the block's last byte is compared (the 9 bytes after
+    // the block are read all the same) and not counted.
+    const auto bit = static_cast<unsigned>(__builtin_ctzll(braces | std::uint64_t{1} << 63));
+    std::uint64_t word = 0;
+    std::uint64_t expected = 0;
+    std::memcpy(&word, text.data() + at + bit + 1, 8);
+    std::memcpy(&expected, kStudent.data() + 1, 8);
+    list.students += static_cast<std::size_t>((braces != 0) & (word == expected));
+    return false;
+  }
+  for (; brackets != 0; brackets &= brackets - 1) {
+    const auto bit = static_cast<unsigned>(__builtin_ctzll(brackets));
+    if (labelsAt(text, at + bit)) {
+      list.end = at + bit;
+      braces &= (std::uint64_t{1} << bit) - 1;  // only those before the end
+      break;
     }
   }
-  return count;
+  for (; braces != 0; braces &= braces - 1) {
+    if (studentAt(text, at + static_cast<unsigned>(__builtin_ctzll(braces)))) ++list.students;
+  }
+  return list.end != std::string_view::npos;
 }
+
+// The bytes after the last whole block, one at a time.
+StudentListSummary studentListEnd(std::string_view text, std::size_t at, StudentListSummary list) {
+  for (; at < text.size(); ++at) {
+    if (text[at] == ']' && labelsAt(text, at)) {
+      list.end = at;
+      return list;
+    }
+    if (text[at] == '{' && studentAt(text, at)) ++list.students;
+  }
+  return list;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define MIXDESK_STUDENT_LIST_SIMD 1
+
+// The blocks of 64 bytes are read with the 9 bytes after them: a byte may start
+// {"number": when it is a '{', the next a '"' and the ninth after it a ':' (the rest is
+// then compared). Few bytes but the students' starts pass that, and a block seldom holds
+// a ']' before the list's end.
+constexpr std::size_t kBlockReach = 64 + 9;
+
+// 16 bytes at a time (every x86-64 processor has SSE2).
+StudentListSummary studentListSse2(std::string_view text) {
+  StudentListSummary list;
+  const __m128i brace = _mm_set1_epi8('{');
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i colon = _mm_set1_epi8(':');
+  const __m128i bracket = _mm_set1_epi8(']');
+  const auto load = [](const char* from) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  };
+  std::size_t at = 0;
+  for (; text.size() - at >= kBlockReach; at += 64) {
+    std::uint64_t starts = 0;
+    std::uint64_t brackets = 0;
+    for (unsigned piece = 0; piece < 4; ++piece) {
+      const char* const from = text.data() + at + 16 * piece;
+      const __m128i bytes = load(from);
+      const __m128i start = _mm_and_si128(_mm_cmpeq_epi8(bytes, brace),
+                                          _mm_and_si128(_mm_cmpeq_epi8(load(from + 1), quote),
+                                                        _mm_cmpeq_epi8(load(from + 9), colon)));
+      starts |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(start))} << (16 * piece);
+      brackets |= std::uint64_t{static_cast<std::uint16_t>(
+                      _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, bracket)))}
+                  << (16 * piece);
+    }
+    if (takeBlock(text, at, starts, brackets, list)) return list;
+  }
+  return studentListEnd(text, at, list);
+}
+
+// The same 32 bytes at a time, on the processors that have AVX2.
+__attribute__((target("avx2"))) StudentListSummary studentListAvx2(std::string_view text) {
+  StudentListSummary list;
+  const __m256i brace = _mm256_set1_epi8('{');
+  const __m256i quote = _mm256_set1_epi8('"');
+  const __m256i colon = _mm256_set1_epi8(':');
+  const __m256i bracket = _mm256_set1_epi8(']');
+  std::size_t at = 0;
+  for (; text.size() - at >= kBlockReach; at += 64) {
+    std::uint64_t starts = 0;
+    std::uint64_t brackets = 0;
+    for (unsigned half = 0; half < 2; ++half) {
+      const char* const from = text.data() + at + 32 * half;
+      const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+      const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 1));
+      const __m256i ninth = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 9));
+      const __m256i start = _mm256_and_si256(
+          _mm256_cmpeq_epi8(bytes, brace),
+          _mm256_and_si256(_mm256_cmpeq_epi8(next, quote), _mm256_cmpeq_epi8(ninth, colon)));
+      starts |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(start))}
+                << (32 * half);
+      brackets |= std::uint64_t{static_cast<std::uint32_t>(
+                      _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, bracket)))}
+                  << (32 * half);
+    }
+    if (takeBlock(text, at, starts, brackets, list)) return list;
+  }
+  return studentListEnd(text, at, list);
+}
+#endif
 
 }  // namespace
 
+// The list of students from `text`'s start (just after its "["), in one pass over its
+// bytes that finds both the '{' of each student and the ']' of the list's end (the list
+// is most of a record, and it is read for every record of a journal). A '{' counts when
+// {"number": stands there: no byte of that after its '{' is a '{' or a ']', so the places
+// cannot overlap one another nor the list's end.
+StudentListSummary studentListOf(std::string_view text, StudentListScan scan) {
+  StudentListSummary list;
+#ifdef MIXDESK_STUDENT_LIST_SIMD
+  static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+  if (scan == StudentListScan::Best) scan = avx2 ? StudentListScan::Avx2 : StudentListScan::Sse2;
+  if (scan == StudentListScan::Avx2 && avx2) {
+    list = studentListAvx2(text);
+  } else if (scan != StudentListScan::Bytes) {
+    list = studentListSse2(text);
+  } else {
+    list = studentListEnd(text, 0, {});
+  }
+#else
+  list = studentListEnd(text, 0, {});
+#endif
+  return list;
+}
+
 std::optional<RecordSummary> quickSummaryOf(std::string_view text, bool countStudents) {
   RecordSummary summary;
+  if (!quickSummaryOf(text, summary, countStudents)) return std::nullopt;
+  return summary;
+}
+
+bool quickSummaryOf(std::string_view text, RecordSummary& summary, bool countStudents) {
   QuickReader reader(text);
   int unused = 0;
   if (!reader.take(R"({"version":1,"date":")") || !reader.plainText(summary.date) ||
@@ -564,39 +705,42 @@ std::optional<RecordSummary> quickSummaryOf(std::string_view text, bool countStu
       !reader.take(R"(,"closedSeats":[)") || !reader.wholeList(nullptr) ||
       !reader.take(R"(,"frontCount":)") || !reader.whole(unused) ||
       !reader.take(R"(,"frontAttempts":[)")) {
-    return std::nullopt;
+    return false;
   }
   summary.counterValue = static_cast<float>(summary.counter);
+  summary.students = 0;
+  // The attempts' lists of an earlier summary are used again.
+  std::size_t attempts = 0;
   if (!reader.take(']')) {
     for (;;) {
-      std::vector<int>& attempt = summary.frontAttempts.emplace_back();
-      attempt.reserve(8);
+      if (attempts == summary.frontAttempts.size()) summary.frontAttempts.emplace_back();
+      std::vector<int>& attempt = summary.frontAttempts[attempts++];
+      attempt.clear();
       if (!reader.take(R"({"count":)") || !reader.whole(unused) ||
           !reader.take(R"(,"students":[)") || !reader.wholeList(&attempt) || !reader.take('}')) {
-        return std::nullopt;
+        return false;
       }
       if (reader.take(']')) break;
-      if (!reader.take(',')) return std::nullopt;
+      if (!reader.take(',')) return false;
     }
   }
-  if (!reader.take(R"(,"students":[)")) return std::nullopt;
+  summary.frontAttempts.resize(attempts);
+  if (!reader.take(R"(,"students":[)")) return false;
   // Each student's object starts {"number": (a quote inside a text is escaped, so no text
   // holds it); the labels follow the list.
   const std::string_view rest = reader.rest();
-  constexpr std::string_view kLabels = R"(],"labels":[)";
-  constexpr std::string_view kStudent = R"({"number":)";
-  const std::size_t labels = findIn(rest, kLabels, 0);
-  if (labels == std::string_view::npos) return std::nullopt;
-  const std::string_view students = rest.substr(0, labels);
-  if (!students.empty() && !students.starts_with(kStudent)) return std::nullopt;
-  if (countStudents) summary.students = studentObjectsIn(students);
+  const StudentListSummary list = studentListOf(rest);
+  const std::size_t labels = list.end;
+  if (labels == std::string_view::npos) return false;
+  if (labels != 0 && !rest.starts_with(kStudent)) return false;
+  if (countStudents) summary.students = list.students;
   const std::string_view tail = rest.substr(labels + kLabels.size());
   const std::size_t hex = findIn(tail, R"(],"labelsSjis":[)", 0);
   if (!tail.ends_with('}') || hex == std::string_view::npos ||
       findIn(tail, R"(,"wholeDraws":)", 3, hex) == std::string_view::npos) {
-    return std::nullopt;
+    return false;
   }
-  return summary;
+  return true;
 }
 
 void appendJournalRecord(const JournalRecord& record, const std::string& path) {

@@ -56,6 +56,20 @@ RecordSummary summaryOf(const JournalRecord& record);
 // the same: only its parsing finds that.
 // Without countStudents, the students are not counted (students is 0).
 std::optional<RecordSummary> quickSummaryOf(std::string_view text, bool countStudents = true);
+// The same into `summary`, whose storage is used again (it is left unspecified when false).
+bool quickSummaryOf(std::string_view text, RecordSummary& summary, bool countStudents = true);
+// The students' list of a record's text, from just after its "[": where the list ends
+// (the first ],"labels":[ in the text, npos when none) and how many times {"number":
+// stands before that. The scan is the fastest this processor has, or one named (the
+// tests compare them; one it lacks falls back to SSE2).
+struct StudentListSummary {
+  std::size_t end = std::string_view::npos;
+  std::size_t students = 0;
+  bool operator==(const StudentListSummary&) const = default;
+};
+enum class StudentListScan { Best, Avx2, Sse2, Bytes };
+StudentListSummary studentListOf(std::string_view text,
+                                 StudentListScan scan = StudentListScan::Best);
 // The most students a line of that length can hold (each takes {"number":N} and a comma).
 std::size_t mostStudentsIn(std::size_t lineLength);
 

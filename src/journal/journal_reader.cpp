@@ -111,57 +111,76 @@ bool JournalFile::nextLine(JournalText& line) {
 
 namespace {
 
-// What nextLineView reads at a time, beside the longest line it keeps. Small enough that
-// the bytes read are still in the processor's cache when the lines are looked at: reads
-// of 1 MiB made a pass about three times slower than reads of 64 KiB.
+// What nextLineView reads at a time. Small enough that the bytes read are still in the
+// processor's cache when the lines are looked at: reads of 1 MiB made a pass about three
+// times slower than reads of 64 KiB.
 constexpr std::size_t kViewChunk = 64 * 1024;
-
+constexpr unsigned kPiecesPerSignalCheck = 16;
 }  // namespace
 
 void JournalFile::rewind() {
+  piece_ = {};
+  piecesRead_ = 0;
   viewAt_ = 0;
+  readAt_ = 0;
   viewNumber_ = 0;
-  bufferAt_ = 0;
-  bufferFill_ = 0;
+}
+
+void JournalFile::nextPiece() {
+  if (pieceBytes_.empty()) pieceBytes_.resize(kViewChunk);
+  const auto want = static_cast<std::size_t>(
+      std::min<std::int64_t>(static_cast<std::int64_t>(kViewChunk), end_ - readAt_));
+  // An end signal is listened for before every 16th piece (1 MiB): a system call for
+  // each piece was a few per cent of a pass.
+  const std::size_t got =
+      file_.readAt(readAt_, pieceBytes_.data(), want, piecesRead_++ % kPiecesPerSignalCheck == 0);
+  if (got == 0) end_ = readAt_;  // the file was cut short while read
+  readAt_ += static_cast<std::int64_t>(got);
+  piece_ = std::string_view(pieceBytes_.data(), got);
 }
 
 bool JournalFile::nextLineView(int& lineNumber, std::string_view& text, bool& tooLong) {
   if (viewAt_ >= end_) return false;
-  if (buffer_.empty()) buffer_.resize(kMaxJournalLineBytes + 2 + kViewChunk);
   lineNumber = ++viewNumber_;
   tooLong = false;
+  if (piece_.empty()) nextPiece();
+  // The line's bytes up to a line end in the piece, or to the piece's end and on into
+  // the next ones (those gathered, until the line is longer than any record).
+  bool gathered = false;
+  line_.clear();
+  std::int64_t length = 0;
   for (;;) {
-    const auto from = static_cast<std::size_t>(viewAt_ - bufferAt_);
-    const char* start = buffer_.data() + from;
-    const std::size_t held = bufferFill_ - from;
-    const auto* newline = static_cast<const char*>(std::memchr(start, '\n', held));
-    const bool last = bufferAt_ + static_cast<std::int64_t>(bufferFill_) >= end_;
-    if (newline != nullptr || last) {
-      const std::size_t length =
-          newline != nullptr ? static_cast<std::size_t>(newline - start) : held;
-      text = std::string_view(start, length);
-      viewAt_ += static_cast<std::int64_t>(length) + (newline != nullptr ? 1 : 0);
+    const auto* newline =
+        piece_.empty() ? nullptr
+                       : static_cast<const char*>(std::memchr(piece_.data(), '\n', piece_.size()));
+    if (newline != nullptr || readAt_ >= end_) {
+      const std::size_t part =
+          newline != nullptr ? static_cast<std::size_t>(newline - piece_.data()) : piece_.size();
+      if (!gathered) {
+        text = piece_.substr(0, part);
+      } else {
+        if (!tooLong && line_.size() + part > kMaxJournalLineBytes + 1) {
+          tooLong = true;
+        } else if (!tooLong) {
+          line_.append(piece_.data(), part);
+        }
+        text = line_;
+      }
+      length += static_cast<std::int64_t>(part);
+      piece_.remove_prefix(std::min(piece_.size(), part + 1));
+      viewAt_ += length + (newline != nullptr ? 1 : 0);
       break;
     }
-    if (held > kMaxJournalLineBytes + 1) {
+    if (!tooLong && line_.size() + piece_.size() > kMaxJournalLineBytes + 1) {
       // Longer than any record: passed, to its line end.
       tooLong = true;
-      viewAt_ += static_cast<std::int64_t>(held);
-      bufferAt_ = viewAt_;
-      bufferFill_ = 0;
-    } else {
-      // The start of the line goes to the buffer's start and the rest is read after it.
-      std::memmove(buffer_.data(), start, held);
-      bufferAt_ = viewAt_;
-      bufferFill_ = held;
+      line_.clear();
+    } else if (!tooLong) {
+      line_.append(piece_);
     }
-    const std::int64_t readFrom = bufferAt_ + static_cast<std::int64_t>(bufferFill_);
-    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(
-        static_cast<std::int64_t>(std::min(kViewChunk, buffer_.size() - bufferFill_)),
-        end_ - readFrom));
-    const std::size_t got = file_.readAt(readFrom, buffer_.data() + bufferFill_, want);
-    if (got == 0) end_ = readFrom;  // the file was cut short while read
-    bufferFill_ += got;
+    gathered = true;
+    length += static_cast<std::int64_t>(piece_.size());
+    nextPiece();
   }
   if (!text.empty() && text.back() == '\r' && !tooLong) text.remove_suffix(1);
   if (tooLong || text.size() > kMaxJournalLineBytes) {

@@ -69,12 +69,16 @@ class JournalFile {
   int backwardNumber_ = 0;
   int lineCount_ = -1;
   int seatChangeCount_ = -1;
-  // The buffered reading of nextLineView: buffer_ holds the file's bytes from bufferAt_,
-  // bufferFill_ of them.
-  std::vector<char> buffer_;
-  std::int64_t bufferAt_ = 0;
-  std::size_t bufferFill_ = 0;
-  std::int64_t viewAt_ = 0;
+  // The reading of nextLineView: the file's pieces in turn, the rest of the current one
+  // in piece_ (in pieceBytes_); a line that goes on into the next piece is gathered in
+  // line_. No other line is copied.
+  void nextPiece();
+  std::vector<char> pieceBytes_;
+  unsigned piecesRead_ = 0;
+  std::string_view piece_;
+  std::string line_;
+  std::int64_t viewAt_ = 0;  // where the next line starts
+  std::int64_t readAt_ = 0;  // where the next piece starts
   int viewNumber_ = 0;
 };
 

@@ -1,6 +1,7 @@
-// The journal read a line at a time: the same lines from the start and from the end
-// (line ends, end-of-file marks, a missing last line end), the bound on a line, lines
-// of other kinds skipped by the chooser, and files the door refuses.
+// The journal read a line at a time: the same lines from the start, in place and from
+// the end (line ends, end-of-file marks, a missing last line end, lines over the edges of
+// the pieces read), the bound on a line, lines of other kinds skipped by the chooser, and
+// files the door refuses.
 //
 // Known answers: the lines read from the end are compared with the same lines read from the
 // start; the reasons are the reader's English (journal/journal_reader.cpp).
@@ -35,6 +36,27 @@ std::vector<std::string> forwardTexts(JournalFile& journal) {
   return texts;
 }
 
+// The lines as nextLineView gives them, read twice (rewind starts it again).
+std::vector<std::string> viewTexts(JournalFile& journal) {
+  std::vector<std::string> texts;
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<std::string> read;
+    int lineNumber = 0;
+    std::string_view text;
+    bool tooLong = false;
+    journal.rewind();
+    while (journal.nextLineView(lineNumber, text, tooLong)) {
+      EXPECT_EQ(lineNumber, static_cast<int>(read.size()) + 1);
+      read.push_back(tooLong ? "<too long>" : std::string(text));
+    }
+    if (pass == 1) {
+      EXPECT_EQ(read, texts) << "read again";
+    }
+    texts = std::move(read);
+  }
+  return texts;
+}
+
 std::vector<std::string> backwardTexts(JournalFile& journal) {
   std::vector<std::string> texts;
   JournalText line;
@@ -48,6 +70,12 @@ std::vector<std::string> backwardTexts(JournalFile& journal) {
 TEST(JournalReader, ReadsTheSameLinesFromEitherEnd) {
   const std::string longLine(kMaxJournalLineBytes + 1, 'x');
   const std::string longestLine(kMaxJournalLineBytes, 'y');
+  // The view reads 64 KiB at a time: lines that end at a piece's edge, or go on over it.
+  constexpr std::size_t kPiece = 64 * 1024;
+  const std::string a(kPiece - 2, 'a');
+  const std::string b(kPiece - 1, 'b');
+  const std::string c(kPiece, 'c');
+  const std::string threePieces(2 * kPiece + 100, 'd');
   struct Case {
     const char* what;
     std::string bytes;
@@ -70,12 +98,23 @@ TEST(JournalReader, ReadsTheSameLinesFromEitherEnd) {
       {"longer than a read", std::string(40000, 'z') + "\nq\n", {std::string(40000, 'z'), "q"}},
       {"the longest line", longestLine + "\nq", {longestLine, "q"}},
       {"a line over the bound", "a\n" + longLine + "\nb\n", {"a", "<too long>", "b"}},
+      {"a line end as a piece's last byte", b + "\nq\n", {b, "q"}},
+      {"a line end as a piece's first byte", c + "\nq\n", {c, "q"}},
+      {"CR LF over a piece's edge", b + "\r\nq", {b, "q"}},
+      {"CR LF at a piece's end", a + "\r\nq", {a, "q"}},
+      {"a line over three pieces", "p\n" + threePieces + "\nq\n", {"p", threePieces, "q"}},
+      {"a piece's last line without a line end", b, {b}},
+      {"the longest line with CR LF", longestLine + "\r\nq\n", {longestLine, "q"}},
+      {"a line over the bound with CR LF", longLine + "x\r\nq\n", {"<too long>", "q"}},
+      {"a line over the bound last", "a\n" + longLine, {"a", "<too long>"}},
   };
   for (const Case& c : cases) {
     WorkDirectory work;
     writeBytes(kJournalFileName, c.bytes);
     JournalFile forward;
     EXPECT_EQ(forwardTexts(forward), c.lines) << c.what;
+    JournalFile viewed;
+    EXPECT_EQ(viewTexts(viewed), c.lines) << c.what;
     JournalFile backward;
     EXPECT_EQ(backwardTexts(backward), c.lines) << c.what;
     JournalFile counted;

@@ -295,6 +295,48 @@ TEST(JournalText, TheQuickSummaryIsTheParsedRecords) {
   for (const std::string& text : shown) EXPECT_FALSE(quickSummaryOf(text)) << text;
 }
 
+// The students' list is read 64 bytes at a time (with AVX2 or SSE2) or a byte at a time:
+// each scan gives where the list ends and how many students start in it, wherever the
+// list stands against the blocks' edges (a copy of exactly its length, so that a read
+// past its end is caught).
+TEST(JournalText, EveryScanReadsTheStudentListAlike) {
+  const std::string written = journalTextOf(handRecord());
+  const std::string list = written.substr(written.find(R"("students":[)") + 12);
+  const struct {
+    const char* comment;
+    std::string text;
+    std::size_t students;
+  } cases[] = {
+      {"as written", list, handRecord().students.size()},
+      {"an empty list", R"(],"labels":["x"]})", 0},
+      {"starts one after another", R"({"number":{"number":{"number":],"labels":[)", 3},
+      {"nearly starts", R"({"number" {number":{ "number":{"numbe:{"Number":],"labels":[)", 0},
+      {"a start cut by the end", R"({"number":1},{"number],"labels":[)", 1},
+      {"brackets before the end", R"([{"number":1,"x":[1]},{"number":2}],"labels"],"labels":[)", 2},
+      {"a start after the end", R"({"number":1}],"labels":[{"number":2}],"labels":[)", 1},
+      {"no end", R"({"number":1},{"number":2})", 2},
+  };
+  const StudentListScan scans[] = {StudentListScan::Best, StudentListScan::Avx2,
+                                   StudentListScan::Sse2, StudentListScan::Bytes};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.comment);
+    const std::size_t end = c.text.find(R"(],"labels":[)");
+    for (std::size_t before = 0; before <= 130; ++before) {
+      for (const std::size_t after : {0, 1, 9, 10, 63, 64, 73}) {
+        const std::string text = std::string(before, 'x') + c.text + std::string(after, 'x');
+        const std::vector<char> bytes(text.begin(), text.end());
+        const StudentListSummary expected{end == std::string::npos ? end : before + end,
+                                          c.students};
+        for (const StudentListScan scan : scans) {
+          EXPECT_EQ(studentListOf({bytes.data(), bytes.size()}, scan), expected)
+              << "scan " << static_cast<int>(scan) << ", " << before << " bytes before, " << after
+              << " after";
+        }
+      }
+    }
+  }
+}
+
 void setStudents(JournalRecord& record, int count) {
   record.students.clear();
   for (int k = 1; k <= count; ++k)

@@ -498,10 +498,11 @@ InputFile::InputFile(InputFile&& other) noexcept
       size_(other.size_),
       status_(other.status_) {}
 
-std::size_t InputFile::readAt(std::int64_t offset, char* bytes, std::size_t count) {
+std::size_t InputFile::readAt(std::int64_t offset, char* bytes, std::size_t count,
+                              bool hearSignals) {
   std::size_t got = 0;
   while (got < count) {
-    hearEndSignals();
+    if (hearSignals) hearEndSignals();
     const ssize_t n = pread(fd_, bytes + got, count - got, static_cast<off_t>(offset) + got);
     if (n < 0) {
       if (errno == EINTR) continue;

@@ -57,8 +57,10 @@ class InputFile {
   // The file's length when it was opened.
   std::int64_t size() const { return size_; }
   const struct stat& status() const { return status_; }
-  // Up to `count` bytes from `offset` (fewer only at the end of the file).
-  std::size_t readAt(std::int64_t offset, char* bytes, std::size_t count);
+  // Up to `count` bytes from `offset` (fewer only at the end of the file). An end signal
+  // waiting is heard before each read, unless the caller hears them itself (hearSignals
+  // false: a reader of many small pieces that listens every so many).
+  std::size_t readAt(std::int64_t offset, char* bytes, std::size_t count, bool hearSignals = true);
   // The whole file as it was opened (at most its bound).
   std::string readAll();
 
