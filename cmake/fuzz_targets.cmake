@@ -37,6 +37,7 @@ set(class_import_fuzz_sources
     src/commands/roster_command.cpp
     src/classlist/text_decoding.cpp
     src/classlist/workbook_table.cpp
+    src/classlist/zip_library.cpp
     src/cli/command.cpp
     src/cli/i18n.cpp
     src/cli/terminal_text.cpp

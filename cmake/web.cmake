@@ -127,6 +127,7 @@ add_library(web_tools STATIC
   src/classlist/file_output.cpp
   src/classlist/text_decoding.cpp
   src/classlist/workbook_table.cpp
+  src/classlist/zip_library.cpp
   src/chart/chart_model.cpp
   src/chart/chart_source.cpp
   src/chart/chart_text.cpp

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "classlist/zip_library.h"
 #include "cli/i18n.h"
 #include "cli/message_format.h"
 
@@ -26,46 +27,57 @@ struct Failure {
 // The workbook's container, with each part read under the size bounds.
 class Container {
  public:
-  explicit Container(std::string_view bytes) {
+  explicit Container(std::string_view bytes) : zip_(library()) {
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    if (source != nullptr) archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
-    if (archive_ == nullptr && source != nullptr) zip_source_free(source);
-    zip_error_fini(&error);
+    zip_.errorInit(&error);
+    zip_source_t* source = zip_.sourceBufferCreate(bytes.data(), bytes.size(), 0, &error);
+    if (source != nullptr) archive_ = zip_.openFromSource(source, ZIP_RDONLY, &error);
+    if (archive_ == nullptr && source != nullptr) zip_.sourceFree(source);
+    zip_.errorFini(&error);
     if (archive_ == nullptr) throw Failure{tr("the file is not a readable Excel workbook (.xlsx)")};
   }
-  ~Container() { zip_discard(archive_); }
+  ~Container() { zip_.discard(archive_); }
   Container(const Container&) = delete;
   Container& operator=(const Container&) = delete;
 
   // The part's bytes; nullopt when the workbook has no such part.
   std::optional<std::string> part(const std::string& name) {
-    const zip_int64_t index = zip_name_locate(archive_, name.c_str(), 0);
+    const zip_int64_t index = zip_.nameLocate(archive_, name.c_str(), 0);
     if (index < 0) return std::nullopt;
-    zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+    zip_file_t* file = zip_.fopenIndex(archive_, static_cast<zip_uint64_t>(index), 0);
     if (file == nullptr) throw Failure{tr("the workbook is damaged: a part cannot be unpacked")};
     std::string bytes;
     char buffer[65536];
     zip_int64_t got = 0;
     // The sizes the container tells are not trusted: the unpacked bytes are counted.
-    while ((got = zip_fread(file, buffer, sizeof buffer)) > 0) {
+    while ((got = zip_.fread(file, buffer, sizeof buffer)) > 0) {
       bytes.append(buffer, static_cast<std::size_t>(got));
       total_ += static_cast<std::size_t>(got);
       if (bytes.size() > kMaxWorkbookPartBytes || total_ > kMaxWorkbookBytes) {
-        zip_fclose(file);
+        zip_.fclose(file);
         throw Failure{formatMessage(
             tr("the workbook unpacks to more than %zu bytes, more than any class list"),
             bytes.size() > kMaxWorkbookPartBytes ? kMaxWorkbookPartBytes : kMaxWorkbookBytes)};
       }
     }
     const bool failed = got < 0;
-    zip_fclose(file);
+    zip_.fclose(file);
     if (failed) throw Failure{tr("the workbook is damaged: a part cannot be unpacked")};
     return bytes;
   }
 
  private:
+  static const ZipLibrary& library() {
+    std::string why;
+    const ZipLibrary* zip = zipLibrary(why);
+    if (zip == nullptr) {
+      throw Failure{
+          formatMessage(tr("cannot read Excel workbooks: libzip is missing (%s)"), why.c_str())};
+    }
+    return *zip;
+  }
+
+  const ZipLibrary& zip_;
   zip_t* archive_ = nullptr;
   std::size_t total_ = 0;
 };

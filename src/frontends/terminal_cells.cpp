@@ -76,7 +76,8 @@ void putDouble(TerminalCell& first, TerminalCell& second, char32_t codePoint, bo
 
 // The glyph of a single-byte character: ASCII and half-width katakana as they are.
 Glyph singleGlyph(std::uint8_t byte) {
-  if (byte >= 0x20 && byte <= 0x7E) return std::string_view(reinterpret_cast<const char*>(&byte), 1);
+  if (byte >= 0x20 && byte <= 0x7E)
+    return std::string_view(reinterpret_cast<const char*>(&byte), 1);
   const char32_t codePoint = sjisCodePoint(byte);
   if (codePoint == kReplacementCharacter || codePoint < 0x20 || codePoint == 0x7F) {
     return kUndecodable;

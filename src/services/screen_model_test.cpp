@@ -148,9 +148,9 @@ std::vector<std::pair<int, int>> litPixels(const ScreenModel& model);
 TEST(ScreenModel, ClearBlacksTheBandsDrawnOnAndCopiesKeepTheirOwnPixels) {
   ScreenModel model;
   EXPECT_EQ(model.litRows(), 0u);
-  model.drawLine(0, 15, 639, 15, 7);   // the last pixel row of text row 1
-  model.drawLine(5, 16, 5, 16, 2);     // the first of row 2
-  model.drawLine(0, 399, 0, 384, 4);   // all of row 25, at the left edge
+  model.drawLine(0, 15, 639, 15, 7);    // the last pixel row of text row 1
+  model.drawLine(5, 16, 5, 16, 2);      // the first of row 2
+  model.drawLine(0, 399, 0, 384, 4);    // all of row 25, at the left edge
   model.drawLine(700, 50, 800, 50, 7);  // off the plane: no band is drawn on
   EXPECT_EQ(model.litRows(), 1u | 2u | 1u << 24);
   const ScreenModel before = model;
