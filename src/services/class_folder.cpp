@@ -162,7 +162,7 @@ void replaceWholeFile(const std::string& name, std::string_view bytes, Existing 
   refuseWhatTheRulesRefuse(name, existing);
   writeThroughSequentialFile(name, [&] {
     SequentialFile file(name, "O");
-    file.printItems({std::string(bytes)}, false);
+    file.putWhole(bytes);
     file.close();
   });
 }
@@ -171,7 +171,7 @@ void appendToFile(const std::string& name, std::string_view bytes) {
   refuseWhatTheRulesRefuse(name, Existing::Replace);
   writeThroughSequentialFile(name, [&] {
     SequentialFile file(name, "A");
-    file.printItems({std::string(bytes)}, false);
+    file.putWhole(bytes);
     file.close();
   });
 }

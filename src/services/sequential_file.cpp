@@ -465,6 +465,22 @@ void SequentialFile::put(std::string_view bytes) {
   }
 }
 
+void SequentialFile::putWhole(std::string_view bytes) try {
+  requireWritable(true);
+  if (mode_ == Mode::Append) {
+    written_ += bytes.size();
+    pending_ += bytes;
+    return;
+  }
+  flushBuffer();
+  written_ += bytes.size();
+  if (bytes.empty()) return;
+  throwIfTerminationPendingDiscarding();
+  if (!writeAll(fd_, bytes)) failDiscarding(Step::Data);
+} catch (const FatalError& error) {
+  throwNamingFile(error);
+}
+
 void SequentialFile::flushBuffer() {
   if (used_ == 0) return;
   throwIfTerminationPendingDiscarding();

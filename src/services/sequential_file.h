@@ -63,6 +63,9 @@ class SequentialFile {
   void printItems(std::initializer_list<Item> items, bool endLine);
   // The text in the 6-byte field of the format "&    &"; the line stays open.
   void printField(std::string_view text);
+  // The bytes as they are, after what is buffered, in as few writes as the system takes
+  // (not a buffer's worth each): for files written whole at once.
+  void putWhole(std::string_view bytes);
 
   float readNumberItem();
   std::string readTextItem();

@@ -262,6 +262,29 @@ TEST_F(SeqFileTest, OutputGoesToTheDiskInBlocksOf512Bytes) {
   EXPECT_EQ(entries(), std::vector<std::string>{"MIXDESK.CFG"});
 }
 
+// Bytes written whole go to the new file at once, however many, after what the buffer
+// held, and what is printed after them goes through the buffer again.
+TEST_F(SeqFileTest, BytesWrittenWholeGoInAtOnceInTheirPlace) {
+  writeBytes("CHART.PDF", "old");
+  SequentialFile file("CHART.PDF", "O");
+  file.printItems({std::string(100, 'a')}, false);
+  file.putWhole(std::string(70000, 'b'));
+  EXPECT_EQ(newFileSize(), 70100u);
+  file.putWhole("");
+  file.printItems({"c"}, false);
+  EXPECT_EQ(newFileSize(), 70100u);
+  EXPECT_EQ(readBytes("CHART.PDF"), "old");
+  file.close();
+  EXPECT_EQ(readBytes("CHART.PDF"), std::string(100, 'a') + std::string(70000, 'b') + "c");
+
+  SequentialFile append("CHART.PDF", "A");
+  append.putWhole("d");
+  append.printItems({"e"}, false);
+  EXPECT_EQ(readBytes("CHART.PDF").size(), 70101u) << "an append waits for its close";
+  append.close();
+  EXPECT_TRUE(readBytes("CHART.PDF").ends_with("cde"));
+}
+
 TEST_F(SeqFileTest, AnAppendGoesInWithOneWriteAtTheClose) {
   // However long the append, the file holds none of it before the close and no
   // temporary file is made.
