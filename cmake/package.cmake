@@ -16,8 +16,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libzip4: opened by name when an Excel class list is read, so shlibdeps does not see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipaexfont-gothic, libzip4 (>= 1.7.3)")
+# libzip4 and libxlsxwriter4: opened by name when an Excel class list is read or an Excel
+# chart made, so shlibdeps does not see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-ipaexfont-gothic, libzip4 (>= 1.7.3), libxlsxwriter4 (>= 1.1.4)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "zenity, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/mixdesk")
 set(CPACK_STRIP_FILES ON)

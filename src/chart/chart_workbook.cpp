@@ -1,7 +1,6 @@
 #include "chart/chart_workbook.h"
 
 #include <unistd.h>
-#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <system_error>
 
 #include "chart/chart_text.h"
+#include "chart/xlsx_library.h"
 #include "cli/i18n.h"
 #include "cli/message_format.h"
 #include "services/class_folder.h"
@@ -24,6 +24,17 @@ constexpr lxw_row_t kFirstRoomRow = 2;
 // The workbook as libxlsxwriter writes it, in a temporary folder, and the most read back.
 constexpr const char* kBookName = "book.xlsx";
 constexpr std::int64_t kMaxWorkbookBytes = 64 << 20;
+
+// libxlsxwriter, opened at the first workbook (chart/xlsx_library.h).
+const XlsxLibrary& xlsx() {
+  std::string why;
+  const XlsxLibrary* library = xlsxLibrary(why);
+  if (library == nullptr) {
+    throw ChartError(formatMessage(tr("cannot make Excel workbooks: libxlsxwriter is missing (%s)"),
+                                   why.c_str()));
+  }
+  return *library;
+}
 
 struct Formats {
   lxw_format* title;
@@ -44,28 +55,28 @@ std::string seatText(const ChartSeat& seat, bool readings) {
 
 void addViewSheet(lxw_workbook* book, const Formats& formats, const Chart& chart, View view,
                   bool readings) {
-  lxw_worksheet* sheet = workbook_add_worksheet(book, viewName(view));
+  lxw_worksheet* sheet = xlsx().workbook_add_worksheet(book, viewName(view));
   const auto [firstLine, lastLine, firstPlace, lastPlace] = roomBounds(chart, view);
   const auto lines = static_cast<lxw_row_t>(lastLine - firstLine + 1);
   const auto places = static_cast<lxw_col_t>(lastPlace - firstPlace + 1);
   const lxw_col_t lastColumn = places - 1;
-  worksheet_set_column(sheet, 0, lastColumn, kSeatColumnWidth, nullptr);
+  xlsx().worksheet_set_column(sheet, 0, lastColumn, kSeatColumnWidth, nullptr);
 
   const std::string title =
       chartTitle(chart) + "　" + viewName(view) + "　" + chart.date + " " + chart.time;
   if (lastColumn > 0) {
-    worksheet_merge_range(sheet, 0, 0, 0, lastColumn, title.c_str(), formats.title);
+    xlsx().worksheet_merge_range(sheet, 0, 0, 0, lastColumn, title.c_str(), formats.title);
   } else {
-    worksheet_write_string(sheet, 0, 0, title.c_str(), formats.title);
+    xlsx().worksheet_write_string(sheet, 0, 0, title.c_str(), formats.title);
   }
-  worksheet_set_row(sheet, 0, 28, nullptr);
-  worksheet_set_row(sheet, 1, kGapRowHeight, nullptr);
+  xlsx().worksheet_set_row(sheet, 0, 28, nullptr);
+  xlsx().worksheet_set_row(sheet, 1, kGapRowHeight, nullptr);
   // The desk in the middle of the front: a row above the seats, or below them.
   const lxw_row_t seatsTop = view == View::Student ? kFirstRoomRow + 2 : kFirstRoomRow;
   const lxw_row_t deskRow = view == View::Student ? kFirstRoomRow : kFirstRoomRow + lines + 1;
-  worksheet_set_row(sheet, view == View::Student ? kFirstRoomRow + 1 : kFirstRoomRow + lines,
-                    kGapRowHeight, nullptr);
-  worksheet_set_row(sheet, deskRow, 30, nullptr);
+  xlsx().worksheet_set_row(sheet, view == View::Student ? kFirstRoomRow + 1 : kFirstRoomRow + lines,
+                           kGapRowHeight, nullptr);
+  xlsx().worksheet_set_row(sheet, deskRow, 30, nullptr);
   // Three columns wide in a room of 7, two in one of 6, the whole front of a small room.
   const int odd = places % 2;
   const auto deskFirst =
@@ -73,35 +84,37 @@ void addViewSheet(lxw_workbook* book, const Formats& formats, const Chart& chart
   const auto deskLast = static_cast<lxw_col_t>(
       std::min(static_cast<int>(lastColumn), static_cast<int>(places) / 2 + odd));
   if (deskLast > deskFirst) {
-    worksheet_merge_range(sheet, deskRow, deskFirst, deskRow, deskLast, "教　卓", formats.desk);
+    xlsx().worksheet_merge_range(sheet, deskRow, deskFirst, deskRow, deskLast, "教　卓",
+                                 formats.desk);
   } else {
-    worksheet_write_string(sheet, deskRow, deskFirst, "教　卓", formats.desk);
+    xlsx().worksheet_write_string(sheet, deskRow, deskFirst, "教　卓", formats.desk);
   }
   for (int line = firstLine; line <= lastLine; ++line) {
     const auto row = static_cast<lxw_row_t>(seatsTop + (line - firstLine));
-    worksheet_set_row(sheet, row, kSeatRowHeight, nullptr);
+    xlsx().worksheet_set_row(sheet, row, kSeatRowHeight, nullptr);
     for (int place = firstPlace; place <= lastPlace; ++place) {
       const ChartSeat& seat = chart.seats[seatAt(view, line, place)];
       const auto column = static_cast<lxw_col_t>(place - firstPlace);
       if (seat.kind == SeatKind::Taken) {
-        worksheet_write_string(sheet, row, column, seatText(seat, readings).c_str(), formats.seat);
+        xlsx().worksheet_write_string(sheet, row, column, seatText(seat, readings).c_str(),
+                                      formats.seat);
       } else if (seat.kind == SeatKind::Empty) {
-        worksheet_write_blank(sheet, row, column, formats.empty);
+        xlsx().worksheet_write_blank(sheet, row, column, formats.empty);
       }
     }
   }
   const lxw_row_t lastRow = view == View::Student ? seatsTop + lines - 1 : deskRow;
-  worksheet_print_area(sheet, 0, 0, lastRow, lastColumn);
-  worksheet_set_landscape(sheet);
-  worksheet_set_paper(sheet, 9);  // A4
-  worksheet_fit_to_pages(sheet, 1, 1);
-  worksheet_center_horizontally(sheet);
-  worksheet_set_margins(sheet, 0.4, 0.4, 0.4, 0.4);
+  xlsx().worksheet_print_area(sheet, 0, 0, lastRow, lastColumn);
+  xlsx().worksheet_set_landscape(sheet);
+  xlsx().worksheet_set_paper(sheet, 9);  // A4
+  xlsx().worksheet_fit_to_pages(sheet, 1, 1);
+  xlsx().worksheet_center_horizontally(sheet);
+  xlsx().worksheet_set_margins(sheet, 0.4, 0.4, 0.4, 0.4);
 }
 
 // The rows of the chart's CSV, the numbers as numbers.
 void addListSheet(lxw_workbook* book, const Formats& formats, const Chart& chart) {
-  lxw_worksheet* sheet = workbook_add_worksheet(book, "名簿");
+  lxw_worksheet* sheet = xlsx().workbook_add_worksheet(book, "名簿");
   const bool readings = hasReadings(chart), groups = hasGroups(chart);
   std::vector<std::string> headings{"前から何番目", "左から何列目", "出席番号", "氏名", "表示名"};
   if (readings) headings.emplace_back("ふりがな");
@@ -109,20 +122,20 @@ void addListSheet(lxw_workbook* book, const Formats& formats, const Chart& chart
   headings.emplace_back("前の席の抽選");
   headings.emplace_back(seatIndexHeading());
   for (std::size_t k = 0; k < headings.size(); ++k) {
-    worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(k), headings[k].c_str(),
-                           formats.heading);
+    xlsx().worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(k), headings[k].c_str(),
+                                  formats.heading);
   }
-  worksheet_set_column(sheet, 0, static_cast<lxw_col_t>(headings.size() - 1), 14, nullptr);
-  worksheet_set_column(sheet, 3, 3, 24, nullptr);
+  xlsx().worksheet_set_column(sheet, 0, static_cast<lxw_col_t>(headings.size() - 1), 14, nullptr);
+  xlsx().worksheet_set_column(sheet, 3, 3, 24, nullptr);
   lxw_row_t row = 1;
   for (const ChartStudent& student : chart.students) {
     lxw_col_t column = 0;
     auto number = [&](int value, bool shown) {
-      if (shown && value > 0) worksheet_write_number(sheet, row, column, value, nullptr);
+      if (shown && value > 0) xlsx().worksheet_write_number(sheet, row, column, value, nullptr);
       ++column;
     };
     auto text = [&](const std::string& value) {
-      if (!value.empty()) worksheet_write_string(sheet, row, column, value.c_str(), nullptr);
+      if (!value.empty()) xlsx().worksheet_write_string(sheet, row, column, value.c_str(), nullptr);
       ++column;
     };
     const bool seated = student.seat >= 0;
@@ -134,20 +147,21 @@ void addListSheet(lxw_workbook* book, const Formats& formats, const Chart& chart
     if (readings) text(student.reading);
     if (groups) number(student.group, true);
     text(chart.fromJournal ? (student.front ? "はい" : "いいえ") : "");
-    if (seated) worksheet_write_number(sheet, row, column, student.seat, nullptr);
+    if (seated) xlsx().worksheet_write_number(sheet, row, column, student.seat, nullptr);
     ++row;
   }
-  worksheet_freeze_panes(sheet, 1, 0);
+  xlsx().worksheet_freeze_panes(sheet, 1, 0);
   // Printed one page wide, as many long as the class needs, the heading on each.
-  worksheet_set_landscape(sheet);
-  worksheet_set_paper(sheet, 9);
-  worksheet_fit_to_pages(sheet, 1, 0);
-  worksheet_repeat_rows(sheet, 0, 0);
+  xlsx().worksheet_set_landscape(sheet);
+  xlsx().worksheet_set_paper(sheet, 9);
+  xlsx().worksheet_fit_to_pages(sheet, 1, 0);
+  xlsx().worksheet_repeat_rows(sheet, 0, 0);
 }
 
 }  // namespace
 
 std::string chartAsWorkbook(const Chart& chart, const std::vector<View>& views, bool readings) {
+  xlsx();  // without the library, nothing is made
   // libxlsxwriter writes to a file: one in a private temporary folder, read back through
   // the door, the folder removed at every end.
   std::optional<TemporaryFolder> folder;
@@ -159,32 +173,33 @@ std::string chartAsWorkbook(const Chart& chart, const std::vector<View>& views, 
   lxw_workbook_options options{};
   options.constant_memory = LXW_FALSE;
   options.tmpdir = nullptr;
-  lxw_workbook* book = workbook_new_opt(kBookName, &options);
+  lxw_workbook* book = xlsx().workbook_new_opt(kBookName, &options);
   if (book == nullptr) throw ChartError(tr("cannot make the workbook"));
   Formats formats{};
-  formats.title = workbook_add_format(book);
-  format_set_bold(formats.title);
-  format_set_font_size(formats.title, 16);
-  formats.desk = workbook_add_format(book);
-  format_set_border(formats.desk, LXW_BORDER_MEDIUM);
-  format_set_align(formats.desk, LXW_ALIGN_CENTER);
-  format_set_align(formats.desk, LXW_ALIGN_VERTICAL_CENTER);
-  format_set_font_size(formats.desk, 14);
-  formats.seat = workbook_add_format(book);
-  format_set_border(formats.seat, LXW_BORDER_THIN);
-  format_set_text_wrap(formats.seat);
-  format_set_align(formats.seat, LXW_ALIGN_CENTER);
-  format_set_align(formats.seat, LXW_ALIGN_VERTICAL_CENTER);
-  format_set_font_size(formats.seat, 13);
-  formats.empty = workbook_add_format(book);
-  format_set_border(formats.empty, LXW_BORDER_DASHED);
-  formats.heading = workbook_add_format(book);
-  format_set_bold(formats.heading);
+  formats.title = xlsx().workbook_add_format(book);
+  xlsx().format_set_bold(formats.title);
+  xlsx().format_set_font_size(formats.title, 16);
+  formats.desk = xlsx().workbook_add_format(book);
+  xlsx().format_set_border(formats.desk, LXW_BORDER_MEDIUM);
+  xlsx().format_set_align(formats.desk, LXW_ALIGN_CENTER);
+  xlsx().format_set_align(formats.desk, LXW_ALIGN_VERTICAL_CENTER);
+  xlsx().format_set_font_size(formats.desk, 14);
+  formats.seat = xlsx().workbook_add_format(book);
+  xlsx().format_set_border(formats.seat, LXW_BORDER_THIN);
+  xlsx().format_set_text_wrap(formats.seat);
+  xlsx().format_set_align(formats.seat, LXW_ALIGN_CENTER);
+  xlsx().format_set_align(formats.seat, LXW_ALIGN_VERTICAL_CENTER);
+  xlsx().format_set_font_size(formats.seat, 13);
+  formats.empty = xlsx().workbook_add_format(book);
+  xlsx().format_set_border(formats.empty, LXW_BORDER_DASHED);
+  formats.heading = xlsx().workbook_add_format(book);
+  xlsx().format_set_bold(formats.heading);
   for (View view : views) addViewSheet(book, formats, chart, view, readings);
   addListSheet(book, formats, chart);
-  const lxw_error status = workbook_close(book);
+  const lxw_error status = xlsx().workbook_close(book);
   if (status != LXW_NO_ERROR) {
-    throw ChartError(formatMessage(tr("cannot make the workbook: %s"), lxw_strerror(status)));
+    throw ChartError(
+        formatMessage(tr("cannot make the workbook: %s"), xlsx().lxw_strerror(status)));
   }
   try {
     return readWholeFile(kBookName, kMaxWorkbookBytes);
