@@ -1,7 +1,7 @@
 #include "classlist/zip_library.h"
 
 #ifdef MIXDESK_ZIP_DLOPEN
-#include <dlfcn.h>
+#include "services/shared_library.h"
 #endif
 
 namespace mixdesk {
@@ -11,44 +11,27 @@ namespace {
 // The shared library Debian's libzip4 installs, as the linker would have named it.
 constexpr const char* kZipSoname = "libzip.so.4";
 
-#ifdef MIXDESK_ZIP_DLOPEN
-
-template <typename Function>
-bool find(void* library, const char* name, Function& function, std::string& why) {
-  function = reinterpret_cast<Function>(dlsym(library, name));
-  if (function != nullptr) return true;
-  const char* error = dlerror();
-  why = error != nullptr ? error : std::string(name) + ": not found";
-  return false;
-}
-
-#endif
-
 }  // namespace
 
 std::optional<ZipLibrary> loadZipLibrary(const char* soname, std::string& why) {
 #ifdef MIXDESK_ZIP_DLOPEN
   // The library stays loaded for the rest of the run: its functions are kept.
-  void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    const char* error = dlerror();
-    why = error != nullptr ? error : std::string(soname) + ": cannot be loaded";
-    return std::nullopt;
-  }
+  void* library = openSharedLibrary(soname, why);
+  if (library == nullptr) return std::nullopt;
   ZipLibrary table{};
-  if (find(library, "zip_error_init", table.errorInit, why) &&
-      find(library, "zip_error_fini", table.errorFini, why) &&
-      find(library, "zip_source_buffer_create", table.sourceBufferCreate, why) &&
-      find(library, "zip_source_free", table.sourceFree, why) &&
-      find(library, "zip_open_from_source", table.openFromSource, why) &&
-      find(library, "zip_discard", table.discard, why) &&
-      find(library, "zip_name_locate", table.nameLocate, why) &&
-      find(library, "zip_fopen_index", table.fopenIndex, why) &&
-      find(library, "zip_fread", table.fread, why) &&
-      find(library, "zip_fclose", table.fclose, why)) {
+  if (findFunction(library, "zip_error_init", table.errorInit, why) &&
+      findFunction(library, "zip_error_fini", table.errorFini, why) &&
+      findFunction(library, "zip_source_buffer_create", table.sourceBufferCreate, why) &&
+      findFunction(library, "zip_source_free", table.sourceFree, why) &&
+      findFunction(library, "zip_open_from_source", table.openFromSource, why) &&
+      findFunction(library, "zip_discard", table.discard, why) &&
+      findFunction(library, "zip_name_locate", table.nameLocate, why) &&
+      findFunction(library, "zip_fopen_index", table.fopenIndex, why) &&
+      findFunction(library, "zip_fread", table.fread, why) &&
+      findFunction(library, "zip_fclose", table.fclose, why)) {
     return table;
   }
-  dlclose(library);
+  closeSharedLibrary(library);
   return std::nullopt;
 #else
   (void)soname;
