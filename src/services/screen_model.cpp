@@ -26,34 +26,24 @@ TextCell blankOf(const TextCell& cell) {
 
 }  // namespace
 
-void ScreenModel::FreePixels::operator()(std::uint8_t* pixels) const {
+void ScreenModel::Plane::Free::operator()(std::uint8_t* pixels) const {
   std::free(pixels);
 }
 
-ScreenModel::ScreenModel() : graphics_(zeroedPlane()) {}
+ScreenModel::Plane::Plane() : pixels_(zeroedPlane()) {}
 
-ScreenModel::ScreenModel(const ScreenModel& other)
-    : text_(other.text_),
-      graphics_(zeroedPlane()),
-      cursorRow_(other.cursorRow_),
-      cursorColumn_(other.cursorColumn_),
-      wrapPending_(other.wrapPending_),
-      colour_(other.colour_),
-      cursorVisible_(other.cursorVisible_),
-      closeAsks_(other.closeAsks_),
-      keys_(other.keys_),
-      version_(other.version_),
-      scrollCount_(other.scrollCount_),
-      changedRows_(other.changedRows_),
-      graphicsChangedRows_(other.graphicsChangedRows_),
-      litRows_(other.litRows_) {
-  std::memcpy(graphics_.get(), other.graphics_.get(), kPlaneBytes);
+ScreenModel::Plane::Plane(const Plane& other) : pixels_(zeroedPlane()) {
+  std::memcpy(pixels_.get(), other.pixels_.get(), kPlaneBytes);
 }
 
-ScreenModel& ScreenModel::operator=(const ScreenModel& other) {
-  if (this != &other) *this = ScreenModel(other);
+ScreenModel::Plane& ScreenModel::Plane::operator=(const Plane& other) {
+  if (this == &other) return *this;
+  if (!pixels_) pixels_.reset(zeroedPlane());  // a plane moved from takes pixels again
+  std::memcpy(pixels_.get(), other.pixels_.get(), kPlaneBytes);
   return *this;
 }
+
+ScreenModel::ScreenModel() = default;
 
 void ScreenModel::clear() {
   for (auto& row : text_) row.fill(TextCell{});

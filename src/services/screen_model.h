@@ -37,10 +37,6 @@ struct TextCell {
 class ScreenModel {
  public:
   ScreenModel();
-  ScreenModel(const ScreenModel& other);
-  ScreenModel& operator=(const ScreenModel& other);
-  ScreenModel(ScreenModel&&) noexcept = default;
-  ScreenModel& operator=(ScreenModel&&) noexcept = default;
 
   // Text plane. Rows and columns are 1-based, as the console counts them. A cell is
   // the lead byte of a double-byte character exactly when the cell to its right has
@@ -136,12 +132,25 @@ class ScreenModel {
   void touchCursor() { ++version_; }
 
   std::array<std::array<TextCell, kTextColumns>, kTextRows> text_{};
-  // The plane comes from calloc: the system hands it over zeroed, so a screen that never
-  // draws never touches its 256 KiB (copies take it whole).
-  struct FreePixels {
-    void operator()(std::uint8_t* pixels) const;
+  // The graphics plane's pixels, from calloc: the system hands them over zeroed, so a
+  // screen that never draws never touches its 256 KiB. A copy takes them whole.
+  class Plane {
+   public:
+    Plane();
+    Plane(const Plane& other);
+    Plane& operator=(const Plane& other);
+    Plane(Plane&&) noexcept = default;
+    Plane& operator=(Plane&&) noexcept = default;
+    std::uint8_t& operator[](std::size_t at) { return pixels_[at]; }
+    const std::uint8_t& operator[](std::size_t at) const { return pixels_[at]; }
+
+   private:
+    struct Free {
+      void operator()(std::uint8_t* pixels) const;
+    };
+    std::unique_ptr<std::uint8_t[], Free> pixels_;
   };
-  std::unique_ptr<std::uint8_t[], FreePixels> graphics_;
+  Plane graphics_;
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   bool wrapPending_ = false;
