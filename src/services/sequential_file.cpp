@@ -468,8 +468,7 @@ void SequentialFile::put(std::string_view bytes) {
 void SequentialFile::putWhole(std::string_view bytes) try {
   requireWritable(true);
   if (mode_ == Mode::Append) {
-    written_ += bytes.size();
-    pending_ += bytes;
+    put(bytes);  // an append goes in whole at the close anyway
     return;
   }
   flushBuffer();
