@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "journal/journal.h"
@@ -207,6 +208,27 @@ TEST(History, DisplayWidths) {
   EXPECT_EQ(textColumns("　"), 2);  // the full-width blank
 }
 
+// What printHistory prints for the journal of the folder, into memory.
+std::string streamedTable(bool struck, bool readOnce) {
+  JournalFile file(kJournalFileName);
+  char* bytes = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&bytes, &size);
+  if (out == nullptr) {
+    ADD_FAILURE() << "no memory stream";
+    return {};
+  }
+  printHistory(file, out, struck, readOnce);
+  std::fclose(out);
+  std::string streamed(bytes, size);
+  std::free(bytes);
+  return streamed;
+}
+
+// The ways the table can be printed: struck or not, read once or read again for the rows.
+constexpr std::pair<bool, bool> kStruckAndReadOnce[] = {
+    {false, true}, {true, true}, {false, false}, {true, false}};
+
 // The table printed as the journal is read is the one of the whole journal's reading,
 // struck or not, on every journal of the table: read once with the rows in a scratch
 // file, and read again for them.
@@ -215,19 +237,10 @@ TEST(History, TheStreamedTableIsTheWholeJournalsTable) {
   for (const testing::journal_cases::Journal& journal : testing::journal_cases::journals()) {
     SCOPED_TRACE(journal.name);
     writeBytes(kJournalFileName, journal.text);
-    for (const auto& [struck, readOnce] : {std::pair(false, true), std::pair(true, true),
-                                           std::pair(false, false), std::pair(true, false)}) {
+    for (const auto& [struck, readOnce] : kStruckAndReadOnce) {
       SCOPED_TRACE(readOnce ? "read once" : "read again");
-      JournalFile file(kJournalFileName);
-      char* bytes = nullptr;
-      std::size_t size = 0;
-      std::FILE* out = open_memstream(&bytes, &size);
-      ASSERT_NE(out, nullptr);
-      printHistory(file, out, struck, readOnce);
-      std::fclose(out);
-      const std::string streamed(bytes, size);
-      std::free(bytes);
-      EXPECT_EQ(streamed, historyTable(readJournal(kJournalFileName), struck));
+      EXPECT_EQ(streamedTable(struck, readOnce),
+                historyTable(readJournal(kJournalFileName), struck));
     }
   }
 }
@@ -271,18 +284,9 @@ TEST(History, EveryKindOfCellIsStreamedAsInTheWholeTable) {
   texts.push_back(swapOf(2));
   texts.push_back(voidOf(3));
   writeBytes(kJournalFileName, lines(texts));
-  for (const auto& [struck, readOnce] : {std::pair(false, true), std::pair(true, true),
-                                         std::pair(false, false), std::pair(true, false)}) {
+  for (const auto& [struck, readOnce] : kStruckAndReadOnce) {
     SCOPED_TRACE(readOnce ? "read once" : "read again");
-    JournalFile file(kJournalFileName);
-    char* bytes = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&bytes, &size);
-    ASSERT_NE(out, nullptr);
-    printHistory(file, out, struck, readOnce);
-    std::fclose(out);
-    const std::string streamed(bytes, size);
-    std::free(bytes);
+    const std::string streamed = streamedTable(struck, readOnce);
     EXPECT_EQ(streamed, historyTable(readJournal(kJournalFileName), struck));
     // The cells the quick reading leaves to the parsed record are there too.
     for (const char* cell : {"2.5", "-7", "123456789", "^[[2J", "１０時", "3, 1", "×11"}) {
@@ -299,16 +303,8 @@ TEST(History, WithoutAScratchFileTheTableIsTheSame) {
   writeBytes(kJournalFileName,
              lines({seatChange(1), "not json", voidOf(3), seatChange(3), swapOf(2), voidOf(1)}));
   setenv("TMPDIR", (directory.path() / "missing").c_str(), 1);
-  JournalFile file(kJournalFileName);
-  char* bytes = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&bytes, &size);
-  ASSERT_NE(out, nullptr);
-  printHistory(file, out, false, true);
-  std::fclose(out);
+  const std::string streamed = streamedTable(false, true);
   unsetenv("TMPDIR");
-  const std::string streamed(bytes, size);
-  std::free(bytes);
   EXPECT_EQ(streamed, historyTable(readJournal(kJournalFileName)));
   EXPECT_NE(streamed.find("cancelled"), std::string::npos) << streamed;
 }
