@@ -58,11 +58,16 @@ int lockClassFolder(FolderLock& lock) {
 // The front end to run on, or null after saying on stderr why there is none.
 std::unique_ptr<FrontEnd> chooseFrontEnd(Choice choice, char** argv, WindowOpener openWindow) {
   if (choice == Choice::Window || (choice == Choice::Automatic && hasDisplay())) {
-    std::unique_ptr<FrontEnd> window = openWindow != nullptr ? openWindow(choice, argv) : nullptr;
+    std::string why;
+    std::unique_ptr<FrontEnd> window =
+        openWindow != nullptr ? openWindow(choice, argv, why) : nullptr;
     if (window != nullptr) return window;
     if (choice == Choice::Window) {
-      if (openWindow != nullptr) {
+      if (openWindow != nullptr && why.empty()) {
         std::fputs(tr("mixdesk: cannot open a window\n"), stderr);
+      } else if (openWindow != nullptr) {
+        std::fputs(formatMessage(tr("mixdesk: cannot open a window: %s\n"), why.c_str()).c_str(),
+                   stderr);
       } else {
         std::fputs(
             tr("mixdesk: this mixdesk was built without the window (SDL2); use --terminal\n"),
@@ -80,10 +85,10 @@ std::unique_ptr<FrontEnd> chooseFrontEnd(Choice choice, char** argv, WindowOpene
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> startWindowProgram(Choice, char** argv) {
+std::unique_ptr<FrontEnd> startWindowProgram(Choice, char** argv, std::string& why) {
   // The same command line (a practice, or `show`, is the window's too), its class folder
   // pointed at "." by enterClassFolder: the folder is entered already.
-  startSiblingProgram("mixdesk-window", argv);
+  why = startSiblingProgram("mixdesk-window", argv);
   return nullptr;
 }
 

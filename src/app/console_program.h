@@ -16,14 +16,14 @@ constexpr int kExitUsage = 2;
 
 enum class Choice { Automatic, Terminal, Window };
 
-// How a program opens the window: its front end, or null when it cannot (after saying
-// why on stderr, or silently to fall back on the terminal). A program without the
-// window gives none.
-using WindowOpener = std::unique_ptr<FrontEnd> (*)(Choice choice, char** argv);
+// How a program opens the window: its front end, or null when it cannot, with why in
+// `why` when it knows (said to the user when the window was asked for; otherwise the
+// terminal is used). A program without the window gives none.
+using WindowOpener = std::unique_ptr<FrontEnd> (*)(Choice choice, char** argv, std::string& why);
 
 // The window of the programs that have none of their own: replaces this process with
 // mixdesk-window beside it, given the choice; returns null only when it cannot.
-std::unique_ptr<FrontEnd> startWindowProgram(Choice choice, char** argv);
+std::unique_ptr<FrontEnd> startWindowProgram(Choice choice, char** argv, std::string& why);
 
 // Takes the class folder's lock and runs the screens on the chosen front end: the
 // window through openWindow (null: this program has none), else the terminal; returns

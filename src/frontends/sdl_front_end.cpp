@@ -584,14 +584,18 @@ void SdlFrontEnd::beep() {
   SDL_QueueAudio(audioDevice_, tone.data(), static_cast<Uint32>(tone.size() * sizeof(Sint16)));
 }
 
-std::unique_ptr<FrontEnd> makeSdlFrontEnd() {
+std::unique_ptr<FrontEnd> makeSdlFrontEnd(std::string* why) {
   // The video started here stays up for setUp: starting it a second time right after
   // SDL_Quit does not always find the X display again.
   // Without a display to name, SDL's probing only prints complaints of its own.
   if (!hasDisplay() && !environmentSet("SDL_VIDEODRIVER")) {
     return nullptr;
   }
-  if (!startVideo()) return nullptr;
+  if (!startVideo()) {
+    // SDL's own words, such as the display it could not reach.
+    if (why != nullptr) *why = SDL_GetError();
+    return nullptr;
+  }
   if (!showsOnADisplay()) {
     SDL_Quit();
     return nullptr;

@@ -119,7 +119,9 @@ class SdlFrontEnd : public FrontEnd {
 // no folder of its own (the root, empty).
 std::string windowTitleFor(std::string_view folder);
 
-// The window front end, or null when SDL cannot reach a display.
-std::unique_ptr<FrontEnd> makeSdlFrontEnd();
+// The window front end, or null when SDL cannot reach a display. When SDL cannot start
+// its video at all, its words are put in `why` (when given); when it starts only on a
+// driver that draws nowhere, `why` is left as it is.
+std::unique_ptr<FrontEnd> makeSdlFrontEnd(std::string* why = nullptr);
 
 }  // namespace mixdesk

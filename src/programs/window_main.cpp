@@ -4,21 +4,36 @@
 // --practice and the class folder), or with `show` to put a seat change's board on the
 // window; it reads no other line.
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/console_program.h"
 #include "app/plain_line.h"
 #include "cli/i18n.h"
+#include "cli/message_format.h"
 #include "commands/command_line.h"
 #include "commands/show_command.h"
+#include "frontends/display.h"
 #include "frontends/sdl_front_end.h"
 
 namespace mixdesk {
 namespace {
 
-std::unique_ptr<FrontEnd> openWindow(Choice, char**) {
-  return makeSdlFrontEnd();
+std::unique_ptr<FrontEnd> openWindow(Choice, char**, std::string& why) {
+  std::unique_ptr<FrontEnd> window = makeSdlFrontEnd(&why);
+  if (window == nullptr && why.empty() && hasDisplay()) {
+    // SDL started, but on none of the drivers that draw on a display: the one named.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string named =
+        x11 != nullptr && *x11 != '\0'
+            ? std::string("DISPLAY=") + x11
+            : std::string("WAYLAND_DISPLAY=") + (wayland != nullptr ? wayland : "");
+    why = formatMessage(tr("no display could be reached (%s)"), named.c_str());
+  }
+  return window;
 }
 
 // The one command the window takes: `show`.

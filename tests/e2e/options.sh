@@ -43,5 +43,18 @@ grep -q "its commands are: import, export, show" err || fail "roster frob: $(cat
 status=0; env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$MIXDESK" --window >out 2>err </dev/null || status=$?
 [ "$status" = 1 ] && [ "$(wc -l <err)" = 1 ] && grep -q window err && [ ! -s out ] ||
   fail "--window without a window (status $status)"
+# A display named that nothing answers at: the window says which (SDL's own drivers
+# that draw nowhere do not count).
+if [ -x "$(dirname "$MIXDESK")/mixdesk-window" ]; then
+  mkdir runtime && chmod 700 runtime
+  status=0
+  env -u WAYLAND_DISPLAY DISPLAY=:65011 XDG_RUNTIME_DIR="$PWD/runtime" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    timeout 10 "$MIXDESK" --window >out 2>err </dev/null || status=$?
+  [ "$status" = 1 ] && [ ! -s out ] &&
+    [ "$(tail -n 1 err)" = "mixdesk: cannot open a window: no display could be reached (DISPLAY=:65011)" ] ||
+    fail "--window with no display at DISPLAY (status $status): $(cat err)"
+  rmdir runtime
+fi
 [ -z "$(ls -A | grep -v '^out$\|^err$')" ] || fail "files written"
 echo "ok"
