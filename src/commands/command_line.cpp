@@ -9,6 +9,7 @@
 #include "app/plain_line.h"
 #include "cli/i18n.h"
 #include "cli/message_format.h"
+#include "cli/output_status.h"
 #include "cli/version.h"
 #include "commands/show_command.h"
 
@@ -71,15 +72,15 @@ int runCommandLine(int argc, char** argv, AddCommands addCommands, const Console
   // A command's --help: the help of the innermost one given ("rules check").
   if (const std::optional<int> ended =
           parseCommands(app, commands, argc, argv, [&] { printHelp(commands); })) {
-    return *ended;
+    return statusAfterOutput(*ended);
   }
   if (options.help) {
     printHelp(commands);
-    return EXIT_SUCCESS;
+    return statusAfterOutput(EXIT_SUCCESS);
   }
   if (options.version) {
     std::fputs(kVersionText, stdout);
-    return EXIT_SUCCESS;
+    return statusAfterOutput(EXIT_SUCCESS);
   }
   // An empty folder name would quietly mean the current folder.
   if (directoryOption->count() > 0 && options.directory.empty()) {
@@ -100,7 +101,7 @@ int runCommandLine(int argc, char** argv, AddCommands addCommands, const Console
                                        command.app->get_name().c_str()),
                          "mixdesk");
     }
-    return command.run();
+    return statusAfterOutput(command.run());
   }
   return runners.program(options.choice, argv, options.practice);
 }

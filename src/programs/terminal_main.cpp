@@ -11,6 +11,7 @@
 
 #include "app/console_program.h"
 #include "app/plain_line.h"
+#include "cli/output_status.h"
 #include "cli/sibling_program.h"
 #include "cli/version.h"
 
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
   using namespace mixdesk;
   if (argc == 2 && std::string_view(argv[1]) == "--version") {
     std::fputs(kVersionText, stdout);
-    return 0;
+    return statusAfterOutput(0);
   }
   PlainLine line;
   if (!readPlainLine(argc, argv, line)) return startProgramFor(argc, argv);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A seat change in the real terminal leaves its journal line; then, from the shell in
 # the same folder, `mixdesk verify` reproduces it and `mixdesk history 1` shows both
-# charts with full names, and neither changes a file.
+# charts with full names, and neither changes a file; output that cannot be written
+# fails each command.
 # Known answers: the counts (one line, four front requesters after three given up) come
 # from the keys typed here; the nine front seats are those of the front lottery's
 # block (rows 1 to 3, columns 3 to 5); the messages are verify's and history's English.
@@ -55,6 +56,17 @@ shell_command 'clear; "$mixdesk_bin" history; echo "[history all: $?]"'
 wait_for "[history all: 0]"
 capture | has -E '^ +1  [0-9]{4}-[0-9]{2}-[0-9]{2}  [0-9:]{8}  +5  +6  4 \(given up before: 3\)$' ||
   fail "the history table is not as expected"
+
+# Output that cannot be written (a full disk here) fails the command, and says so.
+err=$(mktemp)
+for command in "history" "history -1" "history 1" "verify" "--help" "history --help" "--version"; do
+  status=0
+  # shellcheck disable=SC2086
+  (cd "$E2E_DIR" && "$MIXDESK" $command >/dev/full 2>"$err") || status=$?
+  [ "$status" = 1 ] && has -F "mixdesk: cannot write the output" <"$err" ||
+    { said=$(cat "$err"); rm -f "$err"; fail "$command into a full disk: status $status, said: $said"; }
+done
+rm -f "$err"
 
 files_after=$(cd "$E2E_DIR" && ls -lA --time-style=+%s.%N && md5sum ./*)
 [ "$files_before" = "$files_after" ] || fail "verify or history changed the folder"
