@@ -595,22 +595,6 @@ unsigned partsFor(std::int64_t textBytes) {
 #endif
 }
 
-// The parts' starts: at `splitAt` (each moved on to the next line start), else evenly by
-// partsFor; the first at 0, none empty.
-std::vector<std::int64_t> partStarts(JournalFile& journal, std::span<const std::int64_t> splitAt) {
-  std::vector<std::int64_t> wanted(splitAt.begin(), splitAt.end());
-  if (splitAt.empty()) {
-    const unsigned parts = partsFor(journal.textEnd());
-    for (unsigned k = 1; k < parts; ++k) wanted.push_back(journal.textEnd() / parts * k);
-  }
-  std::vector<std::int64_t> starts = {0};
-  for (const std::int64_t at : wanted) {
-    const std::int64_t start = journal.lineStartFrom(at);
-    if (start > starts.back() && start < journal.textEnd()) starts.push_back(start);
-  }
-  return starts;
-}
-
 }  // namespace
 
 void printHistory(JournalFile& journal, std::FILE* out, bool struck, bool readOnce,
@@ -622,7 +606,12 @@ void printHistory(JournalFile& journal, std::FILE* out, bool struck, bool readOn
   // A long journal is read in parts side by side; the parts' findings are then put
   // together in order, numbered as one reading of the whole numbers them.
   std::atomic<bool> stop = false;
-  const std::vector<std::int64_t> starts = partStarts(journal, splitAt);
+  std::vector<std::int64_t> places(splitAt.begin(), splitAt.end());
+  if (splitAt.empty()) {
+    const unsigned parts = partsFor(journal.textEnd());
+    for (unsigned k = 1; k < parts; ++k) places.push_back(journal.textEnd() / parts * k);
+  }
+  const std::vector<std::int64_t> starts = journal.partStarts(places);
   std::vector<PartReading> parts(starts.size());
   if (parts.size() == 1) {
     journal.rewind();

@@ -151,6 +151,15 @@ std::int64_t JournalFile::lineStartFrom(std::int64_t at) {
   return end_;
 }
 
+std::vector<std::int64_t> JournalFile::partStarts(const std::vector<std::int64_t>& places) {
+  std::vector<std::int64_t> starts = {0};
+  for (const std::int64_t at : places) {
+    const std::int64_t start = lineStartFrom(at);
+    if (start > starts.back() && start < end_) starts.push_back(start);
+  }
+  return starts;
+}
+
 void JournalPart::restart(std::int64_t from, std::int64_t to) {
   piece_ = {};
   piecesRead_ = 0;

@@ -82,6 +82,9 @@ class JournalFile {
   // The first line start at `at` or after it (the text's end when there is none): where
   // a part of the journal may begin.
   std::int64_t lineStartFrom(std::int64_t at);
+  // Where the parts of the text split at `places` start, each place moved on to the next
+  // line start: 0 first, then in order, none twice and none at the end (no part empty).
+  std::vector<std::int64_t> partStarts(const std::vector<std::int64_t>& places);
   // The end of the text (before any end-of-file marks).
   std::int64_t textEnd() const { return end_; }
   // The next line of `part`, one of this journal's, as JournalPart::next reads it; safe on
