@@ -414,16 +414,18 @@ TEST(History, ReadInPartsTheTableAndTheNotesAreOneReadings) {
       // far from the table's).
       places.erase(places.begin(), places.end() - 16);
     }
+    const std::vector<JournalLine> lines = readJournal(kJournalFileName);
     for (const auto& [struck, readOnce] : kStruckAndReadOnce) {
       SCOPED_TRACE(readOnce ? "read once" : "read again");
-      const std::string table = historyTable(readJournal(kJournalFileName), struck);
+      const std::string table = historyTable(lines, struck);
       const Printed whole = printedInParts(struck, readOnce, {});
       EXPECT_EQ(whole.out, table);
       for (std::size_t i = 0; i < places.size(); ++i) {
         const Printed two = printedInParts(struck, readOnce, {places[i]});
         EXPECT_EQ(two.out, table) << "split at " << places[i];
         EXPECT_EQ(two.err, whole.err) << "split at " << places[i];
-        for (std::size_t j = i + 1; j < places.size(); j += 3) {
+        // Three parts (struck only: that changes no part's reading).
+        for (std::size_t j = i + 1; struck && j < places.size(); j += 3) {
           const Printed three = printedInParts(struck, readOnce, {places[i], places[j]});
           EXPECT_EQ(three.out, table) << "split at " << places[i] << " and " << places[j];
           EXPECT_EQ(three.err, whole.err) << "split at " << places[i] << " and " << places[j];
