@@ -1,16 +1,20 @@
 #include "commands/history.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <span>
 #include <system_error>
+#include <thread>
 
 #include "cli/i18n.h"
 #include "cli/message_format.h"
@@ -492,73 +496,200 @@ class RowWriter {
 
 }  // namespace
 
-void printHistory(JournalFile& journal, std::FILE* out, bool struck, bool readOnce) {
-  // With a scratch file the journal is read once: the rows wait there (a few dozen bytes
-  // each) for the columns' widths. Without one (or when it fails) the journal is read
-  // again for them.
+namespace {
+
+// A long journal is read in parts side by side, a thread each, each part at least this
+// long and no more parts than processors (and kMostParts).
+constexpr std::int64_t kLeastPartBytes = 4 * 1024 * 1024;
+constexpr unsigned kMostParts = 4;
+
+// A line and its number within a part.
+using NumberedText = std::pair<int, std::string>;
+
+// What the first pass finds in one part of the journal (the whole journal, or one of the
+// parts read side by side), its lines and seat changes numbered within the part: the
+// columns' widths, the damaged lines, the notes, the hand changes and cancellations (with
+// the seat changes before each in the part), and the rows, kept in the part's scratch file.
+struct PartReading {
+  int lines = 0;
+  int seatChanges = 0;
+  int lastRow = 0;  // the last seat change that has a summary (0: none)
+  // Widened by the rows' cells; the numbers' column by the part's own numbers, which are
+  // not the table's.
+  std::array<int, 6> widths{};
+  std::vector<NumberedText> damaged;  // said at once instead when sayDamaged
+  std::vector<NumberedText> notes;
+  std::vector<std::pair<int, JournalLine>> changes;
   std::optional<ScratchFile> scratch;
+  std::optional<SpooledRows> spooled;
+  std::exception_ptr error;  // what stopped the part's reading
+};
+
+// The first pass over the lines `next` gives, into `part`; a damaged line said on stderr
+// at once when `sayDamaged` (the first part's), else kept. Stops early when `stop` is set
+// (another part failed).
+template <typename NextLine>
+void readPart(PartReading& part, bool readOnce, bool sayDamaged, const std::atomic<bool>& stop,
+              NextLine&& next) {
   if (readOnce) {
     try {
-      scratch.emplace();
+      part.scratch.emplace();
+      part.spooled.emplace(*part.scratch);
     } catch (const std::system_error&) {
     }
   }
-  std::optional<SpooledRows> spooled;
-  if (scratch) spooled.emplace(*scratch);
-  int lineNumber = 0;
+  widen(part.widths, headingRow());
   std::string_view text;
   bool tooLong = false;
-  // First every line once: the columns' widths, the damaged lines said, the hand changes
-  // and cancellations kept (they are short) under the number they name.
-  std::array<int, 6> widths{};
-  widen(widths, headingRow());
-  std::vector<JournalLine> changes;
-  std::vector<std::pair<int, std::string>> notes;
-  int seatChanges = 0;
   RecordSummary summary;  // each line's, its storage used again
   JournalLine damaged;
-  journal.rewind();
-  while (journal.nextLineView(lineNumber, text, tooLong)) {
+  while (!stop.load(std::memory_order_relaxed) && next(text, tooLong)) {
+    const int lineNumber = ++part.lines;
     if (const std::string kind = tooLong ? "" : journalLineKindName(text); !kind.empty()) {
       int unused = 0;
       JournalLine line = readJournalLine(textOf(lineNumber, text, false), unused);
       if (!line.amendment) {
-        notes.emplace_back(lineNumber, line.error);
-      } else if (line.amendment->seatChange < 1 || line.amendment->seatChange > seatChanges) {
-        notes.emplace_back(lineNumber,
+        part.notes.emplace_back(lineNumber, line.error);
+      } else {
+        part.changes.emplace_back(part.seatChanges, std::move(line));
+      }
+      continue;
+    }
+    ++part.seatChanges;
+    // The class size widens its column only when its digits can outnumber the heading's
+    // (a row kept for later needs it all the same).
+    const bool countStudents = part.scratch || static_cast<int>(digitsOf(static_cast<long long>(
+                                                   mostStudentsIn(text.size())))) > part.widths[4];
+    if (seatChangeSummary(lineNumber, text, tooLong, summary, &damaged, countStudents)) {
+      widenFor(part.widths, part.seatChanges, summary);
+      part.lastRow = part.seatChanges;
+      if (part.scratch) {
+        try {
+          part.spooled->put(part.seatChanges, summary);
+        } catch (const std::system_error&) {
+          part.spooled.reset();
+          part.scratch.reset();  // the journal is read again instead
+        }
+      }
+    } else if (sayDamaged) {
+      reportDamagedLine(kName, damaged);
+    } else {
+      part.damaged.emplace_back(lineNumber, std::move(damaged.error));
+    }
+  }
+}
+
+// How many parts the journal is read in: one but for a long journal on a machine with
+// processors to spare.
+unsigned partsFor(std::int64_t textBytes) {
+#if defined(__EMSCRIPTEN__)
+  (void)textBytes;
+  return 1;
+#else
+  cpu_set_t usable;
+  CPU_ZERO(&usable);
+  const int processors = sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 1;
+  const std::int64_t bySize = textBytes / kLeastPartBytes;
+  return static_cast<unsigned>(
+      std::max<std::int64_t>(1, std::min<std::int64_t>({bySize, processors, kMostParts})));
+#endif
+}
+
+}  // namespace
+
+void printHistory(JournalFile& journal, std::FILE* out, bool struck, bool readOnce,
+                  std::span<const std::int64_t> splitAt) {
+  // First every line once: the columns' widths, the damaged lines said, the hand changes
+  // and cancellations kept (they are short) under the number they name. With a scratch
+  // file the journal is read once: the rows wait there (a few dozen bytes each) for the
+  // columns' widths. Without one (or when it fails) the journal is read again for them.
+  // A long journal is read in parts side by side; the parts' findings are then put
+  // together in order, numbered as one reading of the whole numbers them.
+  std::atomic<bool> stop = false;
+  std::vector<std::int64_t> places(splitAt.begin(), splitAt.end());
+  if (splitAt.empty()) {
+    const unsigned parts = partsFor(journal.textEnd());
+    for (unsigned k = 1; k < parts; ++k) places.push_back(journal.textEnd() / parts * k);
+  }
+  const std::vector<std::int64_t> starts = journal.partStarts(places);
+  std::vector<PartReading> parts(starts.size());
+  if (parts.size() == 1) {
+    journal.rewind();
+    int lineNumber = 0;
+    readPart(parts[0], readOnce, true, stop, [&](std::string_view& text, bool& tooLong) {
+      return journal.nextLineView(lineNumber, text, tooLong);
+    });
+  } else {
+    const auto readOne = [&](std::size_t k) {
+      const std::int64_t end = k + 1 < starts.size() ? starts[k + 1] : journal.textEnd();
+      JournalPart lines(starts[k], end);
+      try {
+        readPart(parts[k], readOnce, k == 0, stop, [&](std::string_view& text, bool& tooLong) {
+          return journal.nextLineIn(lines, text, tooLong);
+        });
+      } catch (...) {
+        parts[k].error = std::current_exception();
+        stop = true;
+      }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(parts.size());
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+      try {
+        threads.emplace_back(readOne, k);
+      } catch (const std::system_error&) {
+        readOne(k);  // no thread to spare: read here, in turn
+      }
+    }
+    readOne(0);
+    for (std::thread& thread : threads) thread.join();
+  }
+  // The parts together, in order: the damaged lines said, the changes placed.
+  std::array<int, 6> widths{};
+  std::vector<JournalLine> changes;
+  std::vector<std::pair<int, std::string>> notes;
+  int lineNumber = 0;
+  int seatChanges = 0;
+  bool spooled = true;
+  for (PartReading& part : parts) {
+    for (auto& [line, error] : part.damaged) {
+      printCommandError(kName, formatMessage(tr("ZASEKI.JSONL line %ld: "),
+                                             static_cast<long>(lineNumber + line)) +
+                                   error);
+    }
+    if (part.error) std::rethrow_exception(part.error);
+    for (std::size_t c = 0; c < widths.size(); ++c) widths[c] = std::max(widths[c], part.widths[c]);
+    if (part.lastRow > 0) {
+      widths[0] = std::max(widths[0], static_cast<int>(digitsOf(seatChanges + part.lastRow)));
+    }
+    for (auto& [line, note] : part.notes) notes.emplace_back(lineNumber + line, std::move(note));
+    for (auto& [before, line] : part.changes) {
+      line.lineNumber += lineNumber;
+      if (line.amendment->seatChange < 1 || line.amendment->seatChange > seatChanges + before) {
+        notes.emplace_back(line.lineNumber,
                            formatMessage(tr("it names seat change %d, which no line before it is"),
                                          line.amendment->seatChange));
       } else {
         changes.push_back(std::move(line));
       }
-      continue;
     }
-    ++seatChanges;
-    // The class size widens its column only when its digits can outnumber the heading's
-    // (a row kept for later needs it all the same).
-    const bool countStudents =
-        scratch ||
-        static_cast<int>(digitsOf(static_cast<long long>(mostStudentsIn(text.size())))) > widths[4];
-    if (seatChangeSummary(lineNumber, text, tooLong, summary, &damaged, countStudents)) {
-      widenFor(widths, seatChanges, summary);
-      if (scratch) {
-        try {
-          spooled->put(seatChanges, summary);
-        } catch (const std::system_error&) {
-          spooled.reset();
-          scratch.reset();  // the journal is read again instead
-        }
-      }
-    } else {
-      reportDamagedLine(kName, damaged);
-    }
+    lineNumber += part.lines;
+    seatChanges += part.seatChanges;
+    spooled = spooled && part.spooled;
   }
+  RecordSummary summary;
+  std::string_view text;
+  bool tooLong = false;
   // Each seat change that has a summary, with its number, in order.
   const auto eachRow = [&](auto&& each) {
     int number = 0;
-    if (scratch) {
-      scratch->rewind();
-      while (spooled->next(number, summary)) each(number, summary);
+    if (spooled) {
+      int before = 0;  // the seat changes of the parts before
+      for (PartReading& part : parts) {
+        part.scratch->rewind();
+        while (part.spooled->next(number, summary)) each(before + number, summary);
+        before += part.seatChanges;
+      }
       return;
     }
     journal.rewind();

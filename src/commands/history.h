@@ -3,7 +3,9 @@
 // UTF-8 text with full names.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +29,11 @@ std::string historyTable(const std::vector<JournalLine>& lines, bool struck = fa
 // place said on stderr first; throws std::system_error when the journal cannot be read.
 // With readOnce the journal is read once, the rows kept in a scratch file until the
 // columns' widths are known (read again when none can be made); without, read again.
-void printHistory(JournalFile& journal, std::FILE* out, bool struck, bool readOnce = true);
+// A long journal is read in parts side by side, split where `splitAt` says (each place
+// moved on to the next line start; empty: as the journal's length and the processors
+// allow), with the same output as one reading.
+void printHistory(JournalFile& journal, std::FILE* out, bool struck, bool readOnce = true,
+                  std::span<const std::int64_t> splitAt = {});
 
 // Seat change `number` as a heading and both charts, each seat with the attendance
 // number and the full name of its student; students moved by hand (moved) marked "*".

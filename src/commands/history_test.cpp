@@ -6,8 +6,11 @@
 #include "commands/history.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -15,6 +18,7 @@
 
 #include "journal/journal.h"
 #include "journal/journal_reader.h"
+#include "services/fatal.h"
 #include "services/text_width.h"
 #include "support/journal_cases.h"
 #include "support/journal_class.h"
@@ -334,6 +338,134 @@ TEST(History, TheNotesAreThoseOfTheWholeJournal) {
   }
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 5) << run.err;
   EXPECT_NE(run.out.find("moved by hand"), std::string::npos) << run.out;
+}
+
+// What printHistory prints for the journal of the folder when it is read in parts split
+// at `splitAt` (nothing: as one reading): the table and what it says on stderr.
+struct Printed {
+  std::string out;
+  std::string err;
+};
+Printed printedInParts(bool struck, bool readOnce, const std::vector<std::int64_t>& splitAt) {
+  JournalFile file(kJournalFileName);
+  char* bytes = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&bytes, &size);
+  if (out == nullptr) {
+    ADD_FAILURE() << "no memory stream";
+    return {};
+  }
+  ::testing::internal::CaptureStderr();
+  try {
+    printHistory(file, out, struck, readOnce, splitAt);
+  } catch (...) {
+    ::testing::internal::GetCapturedStderr();
+    std::fclose(out);
+    std::free(bytes);
+    throw;
+  }
+  Printed printed;
+  printed.err = ::testing::internal::GetCapturedStderr();
+  std::fclose(out);
+  printed.out.assign(bytes, size);
+  std::free(bytes);
+  return printed;
+}
+
+// Where the lines of a journal's text start, and each line's middle.
+std::vector<std::int64_t> lineStartsAndMiddles(const std::string& text) {
+  std::vector<std::int64_t> places;
+  std::size_t start = 0;
+  for (std::size_t end = text.find('\n'); end != std::string::npos;
+       start = end + 1, end = text.find('\n', start)) {
+    places.push_back(static_cast<std::int64_t>(start));
+    places.push_back(static_cast<std::int64_t>((start + end) / 2));
+  }
+  places.push_back(static_cast<std::int64_t>(start));
+  return places;
+}
+
+// A journal of `count` copies of one seat change (`damagedLast`: the last one cut short),
+// enough for the numbers to widen their column.
+std::string manySeatChanges(int count, bool damagedLast) {
+  const std::string line = testing::journal_cases::seatChange(1);
+  std::string text;
+  for (int n = 1; n < count; ++n) text += line + "\n";
+  return text + (damagedLast ? line.substr(0, 30) : line) + "\n";
+}
+
+// Read in parts side by side, the table is the whole journal's and the notes those of one
+// reading, wherever the parts start: at every line start and in every line's middle in
+// two parts, and in three, on every journal of the table (hand changes, cancellations and
+// the seat changes they name in other parts, damaged lines and lines of other kinds at the
+// split, CR LF, a missing last line end), struck or not, read once or again; and where a
+// later part holds the widest numbers, or only a damaged line with them.
+TEST(History, ReadInPartsTheTableAndTheNotesAreOneReadings) {
+  std::vector<testing::journal_cases::Journal> journals = testing::journal_cases::journals();
+  journals.push_back({"the widest numbers in the last part", manySeatChanges(1003, false)});
+  journals.push_back({"a damaged widest number in the last part", manySeatChanges(1000, true)});
+  WorkDirectory directory;
+  for (const testing::journal_cases::Journal& journal : journals) {
+    SCOPED_TRACE(journal.name);
+    writeBytes(kJournalFileName, journal.text);
+    std::vector<std::int64_t> places = lineStartsAndMiddles(journal.text);
+    if (places.size() > 64) {
+      // Of a long journal, the places about its last lines (the parts' numbers are then
+      // far from the table's).
+      places.erase(places.begin(), places.end() - 16);
+    }
+    const std::vector<JournalLine> lines = readJournal(kJournalFileName);
+    for (const auto& [struck, readOnce] : kStruckAndReadOnce) {
+      SCOPED_TRACE(readOnce ? "read once" : "read again");
+      const std::string table = historyTable(lines, struck);
+      const Printed whole = printedInParts(struck, readOnce, {});
+      EXPECT_EQ(whole.out, table);
+      for (std::size_t i = 0; i < places.size(); ++i) {
+        const Printed two = printedInParts(struck, readOnce, {places[i]});
+        EXPECT_EQ(two.out, table) << "split at " << places[i];
+        EXPECT_EQ(two.err, whole.err) << "split at " << places[i];
+        // Three parts (struck only: that changes no part's reading).
+        for (std::size_t j = i + 1; struck && j < places.size(); j += 3) {
+          const Printed three = printedInParts(struck, readOnce, {places[i], places[j]});
+          EXPECT_EQ(three.out, table) << "split at " << places[i] << " and " << places[j];
+          EXPECT_EQ(three.err, whole.err) << "split at " << places[i] << " and " << places[j];
+        }
+      }
+    }
+  }
+}
+
+// An end signal waiting ends the reading in parts whichever part hears it (the one of the
+// first thread, a signal to it; any of them, one to the process), before any of the table.
+TEST(History, AnEndSignalEndsTheReadingInParts) {
+  WorkDirectory directory;
+  writeBytes(kJournalFileName, manySeatChanges(40, false));
+  const std::int64_t third = static_cast<std::int64_t>(manySeatChanges(40, false).size()) / 3;
+  for (const bool toTheProcess : {false, true}) {
+    SCOPED_TRACE(toTheProcess ? "to the process" : "to the thread");
+    sigset_t blocked, saved;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    sigprocmask(SIG_BLOCK, &blocked, &saved);
+    if (toTheProcess) {
+      kill(getpid(), SIGTERM);
+    } else {
+      raise(SIGTERM);
+    }
+    int ended = 0;
+    std::string printed;
+    try {
+      printed = printedInParts(false, true, {third, 2 * third}).out;
+    } catch (const Terminated& terminated) {
+      ended = terminated.signal();
+    }
+    EXPECT_EQ(ended, SIGTERM);
+    EXPECT_EQ(printed, "");
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_FALSE(sigismember(&pending, SIGTERM)) << "taken, not delivered a second time";
+    sigprocmask(SIG_SETMASK, &saved, nullptr);
+  }
 }
 
 }  // namespace

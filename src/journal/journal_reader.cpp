@@ -119,31 +119,72 @@ constexpr unsigned kPiecesPerSignalCheck = 16;
 }  // namespace
 
 void JournalFile::rewind() {
-  piece_ = {};
-  piecesRead_ = 0;
-  viewAt_ = 0;
-  readAt_ = 0;
+  viewStarted_ = false;
   viewNumber_ = 0;
 }
 
-void JournalFile::nextPiece() {
+bool JournalFile::nextLineView(int& lineNumber, std::string_view& text, bool& tooLong) {
+  if (!viewStarted_) {
+    view_.restart(0, end_);
+    viewStarted_ = true;
+  }
+  const bool got = view_.next(file_, text, tooLong);
+  end_ = std::min(end_, view_.end());  // the file was cut short while read
+  if (got) lineNumber = ++viewNumber_;
+  return got;
+}
+
+std::int64_t JournalFile::lineStartFrom(std::int64_t at) {
+  if (at <= 0) return 0;
+  // The line end before `at`, or the first one after it.
+  char bytes[4096];
+  for (std::int64_t from = at - 1; from < end_;) {
+    const auto want = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(sizeof bytes), end_ - from));
+    const std::size_t got = file_.readAt(from, bytes, want);
+    if (got == 0) break;
+    if (const void* newline = std::memchr(bytes, '\n', got); newline != nullptr) {
+      return std::min(end_, from + (static_cast<const char*>(newline) - bytes) + 1);
+    }
+    from += static_cast<std::int64_t>(got);
+  }
+  return end_;
+}
+
+std::vector<std::int64_t> JournalFile::partStarts(const std::vector<std::int64_t>& places) {
+  std::vector<std::int64_t> starts = {0};
+  for (const std::int64_t at : places) {
+    const std::int64_t start = lineStartFrom(at);
+    if (start > starts.back() && start < end_) starts.push_back(start);
+  }
+  return starts;
+}
+
+void JournalPart::restart(std::int64_t from, std::int64_t to) {
+  piece_ = {};
+  piecesRead_ = 0;
+  viewAt_ = from;
+  readAt_ = from;
+  end_ = to;
+}
+
+void JournalPart::nextPiece(InputFile& file) {
   if (pieceBytes_.empty()) pieceBytes_.resize(kViewChunk);
   const auto want = static_cast<std::size_t>(
       std::min<std::int64_t>(static_cast<std::int64_t>(kViewChunk), end_ - readAt_));
   // An end signal is listened for before every 16th piece (1 MiB): a system call for
   // each piece was a few per cent of a pass.
   const std::size_t got =
-      file_.readAt(readAt_, pieceBytes_.data(), want, piecesRead_++ % kPiecesPerSignalCheck == 0);
+      file.readAt(readAt_, pieceBytes_.data(), want, piecesRead_++ % kPiecesPerSignalCheck == 0);
   if (got == 0) end_ = readAt_;  // the file was cut short while read
   readAt_ += static_cast<std::int64_t>(got);
   piece_ = std::string_view(pieceBytes_.data(), got);
 }
 
-bool JournalFile::nextLineView(int& lineNumber, std::string_view& text, bool& tooLong) {
+bool JournalPart::next(InputFile& file, std::string_view& text, bool& tooLong) {
   if (viewAt_ >= end_) return false;
-  lineNumber = ++viewNumber_;
   tooLong = false;
-  if (piece_.empty()) nextPiece();
+  if (piece_.empty()) nextPiece(file);
   // The line's bytes up to a line end in the piece, or to the piece's end and on into
   // the next ones (those gathered, until the line is longer than any record).
   bool gathered = false;
@@ -180,7 +221,7 @@ bool JournalFile::nextLineView(int& lineNumber, std::string_view& text, bool& to
     }
     gathered = true;
     length += static_cast<std::int64_t>(piece_.size());
-    nextPiece();
+    nextPiece(file);
   }
   if (!text.empty() && text.back() == '\r' && !tooLong) text.remove_suffix(1);
   if (tooLong || text.size() > kMaxJournalLineBytes) {

@@ -35,6 +35,33 @@ JournalLineKind journalLineKind(std::string_view text);
 // The NAME of a line of another kind ("" for a seat change line).
 std::string journalLineKindName(std::string_view text);
 
+// A part of the journal's text, from a line start to a line start (or the text's end),
+// read a line at a time in place as JournalFile::nextLineView reads the whole: parts read
+// side by side (each on a thread of its own, on the same open file) give together exactly
+// the lines of the whole. Each holds its own piece of the file.
+class JournalPart {
+ public:
+  JournalPart() = default;
+  JournalPart(std::int64_t from, std::int64_t to) { restart(from, to); }
+  // Reads [from, to) from its start again (the piece's storage kept).
+  void restart(std::int64_t from, std::int64_t to);
+  // The part's next line from `file`, as the bytes of the part's buffer: text is valid
+  // until the next call (empty when tooLong); false after the last.
+  bool next(InputFile& file, std::string_view& text, bool& tooLong);
+  // Where the part ends: sooner than asked when the file was cut short while read.
+  std::int64_t end() const { return end_; }
+
+ private:
+  void nextPiece(InputFile& file);
+  std::vector<char> pieceBytes_;
+  unsigned piecesRead_ = 0;
+  std::string_view piece_;   // the rest of the current piece
+  std::string line_;         // a line that goes on into the next piece, gathered
+  std::int64_t viewAt_ = 0;  // where the next line starts
+  std::int64_t readAt_ = 0;  // where the next piece starts
+  std::int64_t end_ = 0;
+};
+
 // The journal file, open to read. The constructor throws std::system_error naming the
 // file (no_such_file_or_directory when it is missing, or a FileRule it breaks); reads
 // throw std::system_error, or Terminated when an end signal waits.
@@ -52,6 +79,19 @@ class JournalFile {
   // none: no line is copied. Apart from nextLine's reading; rewind() starts it again.
   bool nextLineView(int& lineNumber, std::string_view& text, bool& tooLong);
   void rewind();
+  // The first line start at `at` or after it (the text's end when there is none): where
+  // a part of the journal may begin.
+  std::int64_t lineStartFrom(std::int64_t at);
+  // Where the parts of the text split at `places` start, each place moved on to the next
+  // line start: 0 first, then in order, none twice and none at the end (no part empty).
+  std::vector<std::int64_t> partStarts(const std::vector<std::int64_t>& places);
+  // The end of the text (before any end-of-file marks).
+  std::int64_t textEnd() const { return end_; }
+  // The next line of `part`, one of this journal's, as JournalPart::next reads it; safe on
+  // several threads at once, each with its own part.
+  bool nextLineIn(JournalPart& part, std::string_view& text, bool& tooLong) {
+    return part.next(file_, text, tooLong);
+  }
   // The number of lines, and of seat change lines among them (counted once, from the
   // lines' starts).
   int lineCount();
@@ -69,16 +109,9 @@ class JournalFile {
   int backwardNumber_ = 0;
   int lineCount_ = -1;
   int seatChangeCount_ = -1;
-  // The reading of nextLineView: the file's pieces in turn, the rest of the current one
-  // in piece_ (in pieceBytes_); a line that goes on into the next piece is gathered in
-  // line_. No other line is copied.
-  void nextPiece();
-  std::vector<char> pieceBytes_;
-  unsigned piecesRead_ = 0;
-  std::string_view piece_;
-  std::string line_;
-  std::int64_t viewAt_ = 0;  // where the next line starts
-  std::int64_t readAt_ = 0;  // where the next piece starts
+  // The reading of nextLineView: the whole text as one part.
+  JournalPart view_;
+  bool viewStarted_ = false;
   int viewNumber_ = 0;
 };
 

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -67,7 +69,14 @@ std::vector<std::string> backwardTexts(JournalFile& journal) {
   return texts;
 }
 
-TEST(JournalReader, ReadsTheSameLinesFromEitherEnd) {
+struct ReaderCase {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+// Journals of every kind of line and line end, with the lines the readers give.
+std::vector<ReaderCase> readerCases() {
   const std::string longLine(kMaxJournalLineBytes + 1, 'x');
   const std::string longestLine(kMaxJournalLineBytes, 'y');
   // The view reads 64 KiB at a time: lines that end at a piece's edge, or go on over it.
@@ -76,12 +85,7 @@ TEST(JournalReader, ReadsTheSameLinesFromEitherEnd) {
   const std::string b(kPiece - 1, 'b');
   const std::string c(kPiece, 'c');
   const std::string threePieces(2 * kPiece + 100, 'd');
-  struct Case {
-    const char* what;
-    std::string bytes;
-    std::vector<std::string> lines;
-  };
-  const std::vector<Case> cases = {
+  return {
       {"empty", "", {}},
       {"one line", "a\n", {"a"}},
       {"no last line end", "a\nb", {"a", "b"}},
@@ -108,7 +112,10 @@ TEST(JournalReader, ReadsTheSameLinesFromEitherEnd) {
       {"a line over the bound with CR LF", longLine + "x\r\nq\n", {"<too long>", "q"}},
       {"a line over the bound last", "a\n" + longLine, {"a", "<too long>"}},
   };
-  for (const Case& c : cases) {
+}
+
+TEST(JournalReader, ReadsTheSameLinesFromEitherEnd) {
+  for (const ReaderCase& c : readerCases()) {
     WorkDirectory work;
     writeBytes(kJournalFileName, c.bytes);
     JournalFile forward;
@@ -119,6 +126,92 @@ TEST(JournalReader, ReadsTheSameLinesFromEitherEnd) {
     EXPECT_EQ(backwardTexts(backward), c.lines) << c.what;
     JournalFile counted;
     EXPECT_EQ(counted.lineCount(), static_cast<int>(c.lines.size())) << c.what;
+  }
+}
+
+// The lines of the journal read in the parts that start at `starts`, side by side: a line
+// of each part in turn, as threads would read them.
+std::vector<std::string> partTexts(JournalFile& journal, const std::vector<std::int64_t>& starts) {
+  std::vector<JournalPart> parts;
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    parts.emplace_back(starts[k], k + 1 < starts.size() ? starts[k + 1] : journal.textEnd());
+  }
+  std::vector<std::vector<std::string>> read(parts.size());
+  for (bool more = true; more;) {
+    more = false;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      std::string_view text;
+      bool tooLong = false;
+      if (!journal.nextLineIn(parts[k], text, tooLong)) continue;
+      read[k].push_back(tooLong ? "<too long>" : std::string(text));
+      more = true;
+    }
+  }
+  std::vector<std::string> texts;
+  for (const std::vector<std::string>& part : read)
+    texts.insert(texts.end(), part.begin(), part.end());
+  return texts;
+}
+
+// The places a journal is split at in the test below: every byte of a short one; of a
+// long one the bytes about each line start, each line's middle and the edges of the
+// pieces read.
+std::vector<std::int64_t> splitPlaces(const std::string& bytes) {
+  std::vector<std::int64_t> places;
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  if (size <= 4096) {
+    for (std::int64_t at = 0; at <= size + 1; ++at) places.push_back(at);
+    return places;
+  }
+  std::int64_t lineStart = 0;
+  for (std::int64_t at = 0; at <= size; ++at) {
+    if (at == size || bytes[static_cast<std::size_t>(at)] == '\n') {
+      for (const std::int64_t near : {lineStart - 2, lineStart - 1, lineStart, lineStart + 1,
+                                      (lineStart + at) / 2, at, at + 1}) {
+        if (near >= 0) places.push_back(near);
+      }
+      lineStart = at + 1;
+    }
+  }
+  for (std::int64_t edge = 64 * 1024; edge < size; edge += 64 * 1024) {
+    places.insert(places.end(), {edge - 1, edge, edge + 1});
+  }
+  return places;
+}
+
+// Split anywhere, each place moved on to the next line start, the parts read side by side
+// give together the lines of the whole, in two parts and in three.
+TEST(JournalReader, PartsFromAnyPlaceGiveTheWholesLines) {
+  for (const ReaderCase& c : readerCases()) {
+    SCOPED_TRACE(c.what);
+    WorkDirectory work;
+    writeBytes(kJournalFileName, c.bytes);
+    JournalFile journal;
+    const std::vector<std::int64_t> places = splitPlaces(c.bytes);
+    for (const std::int64_t at : places) {
+      const std::vector<std::int64_t> starts = journal.partStarts({at});
+      ASSERT_FALSE(starts.empty());
+      EXPECT_EQ(starts[0], 0);
+      if (starts.size() == 2) {
+        // The first line start at the place or after it, within the text.
+        const auto start = static_cast<std::size_t>(starts[1]);
+        EXPECT_GE(starts[1], at);
+        EXPECT_LT(starts[1], journal.textEnd());
+        EXPECT_EQ(c.bytes[start - 1], '\n') << at;
+        EXPECT_EQ(c.bytes.find('\n', static_cast<std::size_t>(std::max<std::int64_t>(at, 1) - 1)),
+                  start - 1)
+            << at;
+      }
+      ASSERT_EQ(partTexts(journal, starts), c.lines) << "split at " << at;
+    }
+    // Three parts, a place about each third and another anywhere.
+    for (std::size_t i = 0; i < places.size(); i += 1 + places.size() / 64) {
+      for (const std::int64_t other : {places[i] / 2, places[i] + 7, places[i] + 40000}) {
+        const std::vector<std::int64_t> starts =
+            journal.partStarts({std::min(places[i], other), std::max(places[i], other)});
+        ASSERT_EQ(partTexts(journal, starts), c.lines) << places[i] << " and " << other;
+      }
+    }
   }
 }
 
