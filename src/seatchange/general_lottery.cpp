@@ -118,13 +118,18 @@ void endReveal(Console& console, const ProgramState& state, bool anyRevealed) {
 // Bit k is student k.
 std::uint64_t generalStudents(const ProgramState& state, const LotteryRules& rules) {
   static_assert(kArraySize <= 64);
+  // Each question is asked only when some student could answer yes: with no front
+  // requester, no given seat or no vacant number it is false for everybody.
+  const bool anyFront = state.frontCount >= 1;
   const bool anyGiven = std::any_of(rules.givenSeat.begin(), rules.givenSeat.end(),
                                     [](float seat) { return seat >= 0; });
+  const bool anyVacant = std::find(state.vacant.begin(), state.vacant.end(), true) !=
+                         state.vacant.end();
   std::uint64_t students = 0;
   for (float k = 1; k <= state.studentCount; ++k) {
     const int index = toWhole(k);
-    if (index < kArraySize && !isFrontStudent(state, k) && !(anyGiven && rules.hasGivenSeat(k)) &&
-        !isVacantNumber(state, k)) {
+    if (index < kArraySize && !(anyFront && isFrontStudent(state, k)) &&
+        !(anyGiven && rules.hasGivenSeat(k)) && !(anyVacant && isVacantNumber(state, k))) {
       students |= std::uint64_t{1} << index;
     }
   }
