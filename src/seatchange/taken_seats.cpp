@@ -20,12 +20,6 @@ void TakenSeats::add(float seat) {
   mask_ |= std::uint64_t{1} << index;
 }
 
-void TakenSeats::release(float seat) {
-  if (const int index = seatIndex(seat); index >= 0 && holders_[index] > 0) {
-    if (--holders_[index] == 0) mask_ &= ~(std::uint64_t{1} << index);
-  }
-}
-
 void TakenSeats::move(float from, float to) {
   release(from);
   add(to);

@@ -43,7 +43,12 @@ class TakenSeats {
     return static_cast<float>(index) == seat ? index : -1;
   }
   void add(float seat);
-  void release(float seat);
+  // Inline: every student of a whole draw moves off a seat.
+  void release(float seat) {
+    if (const int index = seatIndex(seat); index >= 0 && holders_[index] > 0) {
+      if (--holders_[index] == 0) mask_ &= ~(std::uint64_t{1} << index);
+    }
+  }
 
   std::array<std::uint8_t, kSeatCount> holders_{};  // how many entries name each seat
   std::uint64_t mask_ = 0;                          // bit s: seat s is taken
