@@ -318,12 +318,8 @@ TEST(ToWhole, AgreesWithNearestEvenRoundingAroundEveryWholeNumber) {
   for (int whole = -32770; whole <= 32770; ++whole) {
     const auto at = static_cast<float>(whole);
     const float half = at + 0.5f;
-    const float values[] = {at,
-                            std::nextafter(at, -1e9f),
-                            std::nextafter(at, 1e9f),
-                            half,
-                            std::nextafter(half, -1e9f),
-                            std::nextafter(half, 1e9f)};
+    const float values[] = {at,   std::nextafter(at, -1e9f),   std::nextafter(at, 1e9f),
+                            half, std::nextafter(half, -1e9f), std::nextafter(half, 1e9f)};
     for (float value : values) {
       const double expected = std::nearbyint(static_cast<double>(value));
       if (expected >= -32768 && expected <= 32767) {
