@@ -239,24 +239,10 @@ void startDraw(mixdesk::ProgramState& state, float counter) {
   state.generator = mixdesk::RandomSource{};
 }
 
-void BM_WholeDraw(benchmark::State& state) {
-  mixdesk::ScriptedConsole session;
-  mixdesk::ProgramState programState;
-  prepareDraws(programState);
-  float counter = 1;
-  for (auto _ : state) {
-    startDraw(programState, counter);
-    mixdesk::runGeneralLottery(session.console, programState);
-    benchmark::DoNotOptimize(programState.seatOf);
-    counter = counter >= kDrawCounters ? 1 : counter + 1;
-  }
-}
-BENCHMARK(BM_WholeDraw)->Unit(benchmark::kMicrosecond);
-
 // The floor of a whole draw: the same texts on the console and the same numbers drawn,
 // with the taken seats in one 64-bit mask made from the state, never cleared (a student's
-// seat before the draw stays taken: all are 0 here). "same" is the share of the 200
-// counters whose seats equal the general lottery's.
+// seat before the draw stays taken: all are 0 here). "same" (in both benchmarks) is the
+// share of the 200 counters whose seats equal the general lottery's.
 void maskFloorDraw(mixdesk::Console& console, mixdesk::ProgramState& state) {
   using namespace mixdesk;
   printBlanksAt(console, 23, 10, 50);
@@ -287,27 +273,52 @@ void maskFloorDraw(mixdesk::Console& console, mixdesk::ProgramState& state) {
   printBlanksAt(console, 23, 40, 30);
 }
 
-void BM_WholeDrawMaskFloor(benchmark::State& state) {
-  mixdesk::ScriptedConsole session;
-  mixdesk::ProgramState programState, lotteryState;
-  prepareDraws(programState);
+// The share of the 200 counters on which the floor's seats equal the general lottery's.
+// Both benchmarks run it before they are timed, so that both start their timing from
+// the same warm-up: each side's code and the console have run 200 times.
+double sameSeats(mixdesk::Console& console) {
+  mixdesk::ProgramState floorState, lotteryState;
+  prepareDraws(floorState);
   prepareDraws(lotteryState);
   double same = 0;
   for (float counter = 1; counter <= kDrawCounters; ++counter) {
-    startDraw(programState, counter);
+    startDraw(floorState, counter);
     startDraw(lotteryState, counter);
-    maskFloorDraw(session.console, programState);
-    mixdesk::runGeneralLottery(session.console, lotteryState);
-    same += programState.seatOf == lotteryState.seatOf;
+    maskFloorDraw(console, floorState);
+    mixdesk::runGeneralLottery(console, lotteryState);
+    same += floorState.seatOf == lotteryState.seatOf;
   }
+  return same / kDrawCounters;
+}
+
+// The two timed loops differ only in the draw they call: the same console, the same
+// state, the counters 1..200 in the same order.
+template <void (*draw)(mixdesk::Console&, mixdesk::ProgramState&)>
+void timeWholeDraws(benchmark::State& state) {
+  mixdesk::ScriptedConsole session;
+  state.counters["same"] = sameSeats(session.console);
+  mixdesk::ProgramState programState;
+  prepareDraws(programState);
   float counter = 1;
   for (auto _ : state) {
     startDraw(programState, counter);
-    maskFloorDraw(session.console, programState);
+    draw(session.console, programState);
     benchmark::DoNotOptimize(programState.seatOf);
     counter = counter >= kDrawCounters ? 1 : counter + 1;
   }
-  state.counters["same"] = same / kDrawCounters;
+}
+
+void lotteryDraw(mixdesk::Console& console, mixdesk::ProgramState& state) {
+  mixdesk::runGeneralLottery(console, state);
+}
+
+void BM_WholeDraw(benchmark::State& state) {
+  timeWholeDraws<lotteryDraw>(state);
+}
+BENCHMARK(BM_WholeDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_WholeDrawMaskFloor(benchmark::State& state) {
+  timeWholeDraws<maskFloorDraw>(state);
 }
 BENCHMARK(BM_WholeDrawMaskFloor)->Unit(benchmark::kMicrosecond);
 // Boy/girl patterns in the 42 seats (rows 1 to 6), a class of 40, odd numbers boys: each

@@ -118,13 +118,15 @@ void endReveal(Console& console, const ProgramState& state, bool anyRevealed) {
 // Bit k is student k.
 std::uint64_t generalStudents(const ProgramState& state, const LotteryRules& rules) {
   static_assert(kArraySize <= 64);
-  const bool anyGiven = std::any_of(rules.givenSeat.begin(), rules.givenSeat.end(),
-                                    [](float seat) { return seat >= 0; });
+  // With no front requester isFrontStudent is false for everybody. For a whole attendance
+  // number k of the class with an entry in the arrays, hasGivenSeat(k) is givenSeat(k) >= 0
+  // and isVacantNumber(k) is vacant(k): they are read directly.
+  const bool anyFront = state.frontCount >= 1;
   std::uint64_t students = 0;
   for (float k = 1; k <= state.studentCount; ++k) {
     const int index = toWhole(k);
-    if (index < kArraySize && !isFrontStudent(state, k) && !(anyGiven && rules.hasGivenSeat(k)) &&
-        !isVacantNumber(state, k)) {
+    if (index < kArraySize && !(anyFront && isFrontStudent(state, k)) &&
+        !(rules.givenSeat[index] >= 0) && !state.vacant[index]) {
       students |= std::uint64_t{1} << index;
     }
   }
@@ -134,10 +136,10 @@ std::uint64_t generalStudents(const ProgramState& state, const LotteryRules& rul
 // One whole draw from the seats as they were before it, which `taken` holds.
 void drawGeneralSeats(ProgramState& state, std::uint64_t students, TakenSeats taken, float seed) {
   for (; students != 0; students &= students - 1) {
-    float& seat = state.seatOf[std::countr_zero(students)];
+    const int k = std::countr_zero(students);
     const float drawn = drawSeat(state, taken, seed);
-    taken.moveToSeat(seat, static_cast<int>(drawn));
-    seat = drawn;
+    taken.moveStudent(k, static_cast<int>(drawn));
+    state.seatOf[k] = drawn;
   }
 }
 

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <set>
 #include <vector>
 
 #include "frontends/scripted_front_end.h"
+#include "layout/seat_grid.h"
 #include "seatchange/board.h"
 #include "seatchange/front_lottery.h"
+#include "seatchange/lottery_rules.h"
+#include "services/random.h"
 #include "support/screen_cells.h"
 #include "support/seat_change_state.h"
 #include "support/utf8.h"
@@ -54,6 +59,88 @@ TEST_F(GeneralLotteryTest, FrontRequestersKeepTheirSeatsAndAreNotDrawnFor) {
   startWith(5, "1\r" + reveal(2));
   runGeneralLottery(sc.console, state);
   EXPECT_EQ(seatsOf(state, 5), (std::vector<float>{48, 18, 32, 37, 7}));
+}
+
+// The general draw written out plainly: for each student in attendance order who is no
+// front requester, has no seat given by the rules and is no vacant number, reseed with
+// runCounter + 1 and draw until a seat 0..55 comes that no layout entry, counted front
+// seat or student's seat (as it is at that moment) equals.
+void scanDraw(ProgramState& state, const LotteryRules& rules) {
+  const auto taken = [&state](float r) {
+    for (int j = 0; j < kSeatCount; ++j) {
+      if (state.layoutMap[j] == r) return true;
+    }
+    for (int j = 1; j <= state.frontCount; ++j) {
+      if (state.frontSeat[j] == r) return true;
+    }
+    for (int j = 1; j <= state.studentCount; ++j) {
+      if (state.seatOf[j] == r) return true;
+    }
+    return false;
+  };
+  for (int k = 1; k <= state.studentCount; ++k) {
+    bool front = false;
+    for (int j = 1; j <= state.frontCount; ++j) front = front || state.frontStudent[j] == k;
+    if (front || rules.givenSeat[k] >= 0 || state.vacant[k]) continue;
+    float r;
+    do {
+      reseed(state.generator, state.runCounter + 1);
+      r = std::floor(nextRandom(state.generator) * 60);
+    } while (r > kLastSeat || taken(r));
+    state.seatOf[k] = r;
+  }
+}
+
+// Random rooms mixing everything a draw passes over or must not give: closed seats,
+// front requesters, vacant numbers, seats given by rules, students sharing a seat or
+// holding none (-1, 56, 2.5) before the draw. The seats and the generator's state after
+// the draw are the plain draw's.
+TEST(GeneralLotteryDraw, DrawsAsThePlainScanOverMixedRooms) {
+  std::mt19937 random(2626);
+  ScriptedConsole sc;
+  int drawn = 0;
+  for (int round = 0; round < 300; ++round) {
+    ProgramState state;
+    state.layoutMap.fill(-1);
+    const int students = 1 + static_cast<int>(random() % 40);
+    state.studentCount = static_cast<float>(students);
+    for (int s = 0; s < kSeatCount; ++s) {
+      if (random() % 6 == 0) state.layoutMap[s] = static_cast<float>(s);
+    }
+    LotteryRules rules;
+    if (round % 3 == 0) {
+      state.frontCount = static_cast<float>(1 + random() % 3);
+      for (int j = 1; j <= 3; ++j) {
+        state.frontStudent[j] = static_cast<float>(1 + random() % students);
+        state.frontSeat[j] = static_cast<float>(random() % kSeatCount);
+      }
+    }
+    if (round % 4 == 1) {
+      for (int k = 1; k <= students; ++k) state.vacant[k] = random() % 6 == 0;
+    }
+    if (round % 5 == 2) {
+      for (int k = 1; k <= students; ++k) {
+        if (random() % 6 == 0) rules.givenSeat[k] = static_cast<float>(random() % kSeatCount);
+      }
+    }
+    const float before[] = {-1, 0, 56, 2.5f, 7};
+    for (int k = 1; k < kArraySize; ++k) {
+      state.seatOf[k] = round % 2 == 0 ? 0 : before[random() % 5];
+    }
+    // Enough seats left for everybody, or neither draw would end.
+    int closed = 0;
+    for (int s = 0; s < kSeatCount; ++s) closed += state.layoutMap[s] >= 0;
+    if (closed + students + 6 > kSeatCount) continue;
+    state.runCounter = static_cast<float>(random() % 32767);
+    state.generator.state = random() & 0xFFFFFF;
+    ProgramState plain = state;
+    runGeneralLottery(sc.console, state, rules);
+    scanDraw(plain, rules);
+    ASSERT_EQ(state.seatOf, plain.seatOf) << "round " << round;
+    ASSERT_EQ(state.generator.state, plain.generator.state) << "round " << round;
+    ++drawn;
+  }
+  EXPECT_GT(drawn, 200);
 }
 
 TEST_F(GeneralLotteryTest, AClassThatFillsEveryOpenSeatIsSeated) {

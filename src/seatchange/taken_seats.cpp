@@ -8,22 +8,17 @@ TakenSeats::TakenSeats(const ProgramState& state) {
   for (int j = 1; j < kArraySize && static_cast<float>(j) <= state.frontCount; ++j) {
     add(state.frontSeat[j]);
   }
+  studentSeat_.fill(-1);
   for (int j = 1; j < kArraySize && static_cast<float>(j) <= state.studentCount; ++j) {
-    add(state.seatOf[j]);
+    const int index = seatIndex(state.seatOf[j]);
+    if (index < 0) continue;
+    take(index);
+    studentSeat_[j] = static_cast<std::int8_t>(index);
   }
 }
 
 void TakenSeats::add(float seat) {
-  const int index = seatIndex(seat);
-  if (index < 0) return;
-  ++holders_[index];
-  mask_ |= std::uint64_t{1} << index;
-}
-
-void TakenSeats::release(float seat) {
-  if (const int index = seatIndex(seat); index >= 0 && holders_[index] > 0) {
-    if (--holders_[index] == 0) mask_ &= ~(std::uint64_t{1} << index);
-  }
+  if (const int index = seatIndex(seat); index >= 0) take(index);
 }
 
 void TakenSeats::move(float from, float to) {

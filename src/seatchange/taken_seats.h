@@ -31,8 +31,18 @@ class TakenSeats {
   // The same to a seat index 0..55, as a draw gives it.
   void moveToSeat(float from, int seat) {
     release(from);
-    ++holders_[seat];
-    mask_ |= std::uint64_t{1} << seat;
+    take(seat);
+  }
+  // Student k (1..studentCount, counted when the set was made) moves to a seat index
+  // 0..55, from the seat they hold in the set: the one they had when it was made, or the
+  // one of their last moveStudent. A whole draw moves each student this way, without
+  // converting their number again. A student's moves must all come this way.
+  void moveStudent(int k, int seat) {
+    if (const int from = studentSeat_[k]; from >= 0 && --holders_[from] == 0) {
+      mask_ &= ~(std::uint64_t{1} << from);
+    }
+    studentSeat_[k] = static_cast<std::int8_t>(seat);
+    take(seat);
   }
 
  private:
@@ -43,10 +53,20 @@ class TakenSeats {
     return static_cast<float>(index) == seat ? index : -1;
   }
   void add(float seat);
-  void release(float seat);
+  void take(int seat) {
+    ++holders_[seat];
+    mask_ |= std::uint64_t{1} << seat;
+  }
+  // Inline: every student of a whole draw moves off a seat.
+  void release(float seat) {
+    if (const int index = seatIndex(seat); index >= 0 && holders_[index] > 0) {
+      if (--holders_[index] == 0) mask_ &= ~(std::uint64_t{1} << index);
+    }
+  }
 
-  std::array<std::uint8_t, kSeatCount> holders_{};  // how many entries name each seat
-  std::uint64_t mask_ = 0;                          // bit s: seat s is taken
+  std::array<std::uint8_t, kSeatCount> holders_{};   // how many entries name each seat
+  std::uint64_t mask_ = 0;                           // bit s: seat s is taken
+  std::array<std::int8_t, kArraySize> studentSeat_;  // student k's seat index, -1: none
   static_assert(kSeatCount <= 64);
 };
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "services/number_form.h"
 
@@ -126,6 +127,43 @@ TEST(TakenSeatsTest, AnswersAsTheScanOverRandomDraws) {
         ASSERT_EQ(taken.has(static_cast<float>(seat)),
                   scannedTaken(state, static_cast<float>(seat)))
             << "round " << round << ", step " << step << ", seat " << seat;
+      }
+    }
+  }
+}
+
+// Students moved by their numbers, as a whole draw moves them (each to a free seat, some
+// twice, several of them first sharing a seat or holding none), answer as the scan does.
+TEST(TakenSeatsTest, StudentsMovedByNumberAnswerAsTheScan) {
+  std::mt19937 random(2604);
+  std::uniform_int_distribution<int> seatOrNone(-2, 60);
+  for (int round = 0; round < 200; ++round) {
+    ProgramState state = openRoom(static_cast<float>(1 + random() % 60));
+    for (int j = 0; j < kSeatCount; ++j) {
+      if (random() % 5 == 0) state.layoutMap[j] = static_cast<float>(j);
+    }
+    state.frontCount = static_cast<float>(random() % 4);
+    for (int j = 1; j <= 3; ++j) state.frontSeat[j] = static_cast<float>(seatOrNone(random));
+    // Students on one shared seat, on seats out of range, and anywhere.
+    for (int j = 1; j <= 60; ++j) {
+      state.seatOf[j] = static_cast<float>(j % 3 == 0 ? 0 : seatOrNone(random));
+    }
+    TakenSeats taken(state);
+    const int students = static_cast<int>(state.studentCount);
+    for (int step = 0; step < students + 10; ++step) {
+      const int k = step < students ? step + 1 : 1 + static_cast<int>(random() % students);
+      std::vector<int> free;
+      for (int seat = 0; seat < kSeatCount; ++seat) {
+        if (!scannedTaken(state, static_cast<float>(seat))) free.push_back(seat);
+      }
+      if (free.empty()) break;
+      const int to = free[random() % free.size()];
+      taken.moveStudent(k, to);
+      state.seatOf[k] = static_cast<float>(to);
+      for (int seat = 0; seat < kSeatCount; ++seat) {
+        ASSERT_EQ(taken.has(static_cast<float>(seat)),
+                  scannedTaken(state, static_cast<float>(seat)))
+            << "round " << round << ", step " << step << ", student " << k << ", seat " << seat;
       }
     }
   }

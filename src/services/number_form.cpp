@@ -390,14 +390,10 @@ double nearestWhole(double value) {
 
 }  // namespace
 
-int toWhole(float value, const std::source_location& location) {
+int roundToWhole(float value, const std::source_location& location) {
   const double nearest = nearestWhole(static_cast<double>(value));
   if (!(nearest >= -32768 && nearest <= 32767)) fatalError(kErrOverflow, location);
   return static_cast<int>(nearest);
-}
-
-float floorOf(float value) {
-  return std::floor(value);
 }
 
 }  // namespace mixdesk

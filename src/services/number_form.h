@@ -3,6 +3,7 @@
 // typed and read items are parsed with the full-width forms taken as half-width.
 #pragma once
 
+#include <cmath>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -35,11 +36,28 @@ ParsedNumber parseNumber(std::string_view text,
 // Parses a text item, quoted or not.
 ParsedText parseText(std::string_view text);
 
-// The nearest whole number, halves to even; error 6 outside -32768..32767.
-// The error's place is the caller's.
-int toWhole(float value, const std::source_location& location = std::source_location::current());
+// The nearest whole number of any value, halves to even; error 6 outside -32768..32767,
+// at `location`. toWhole below answers whole numbers in range itself and hands it the rest.
+int roundToWhole(float value, const std::source_location& location);
 
-// The largest whole number not above the value, as a float; never fails.
-float floorOf(float value);
+// The nearest whole number, halves to even; error 6 outside -32768..32767.
+// The error's place is the caller's. Nearly every value the program converts is already a
+// whole number in range (a counter, an index, a row): those are answered here, inline,
+// and only fractions and values out of range take the rounding and the range check.
+inline int toWhole(float value,
+                   const std::source_location& location = std::source_location::current()) {
+  // The range test comes first: it also sends NaN on, and keeps the cast defined.
+  if (value >= -32768.0f && value <= 32767.0f) {
+    const int whole = static_cast<int>(value);
+    if (static_cast<float>(whole) == value) return whole;  // -0 gives 0
+  }
+  return roundToWhole(value, location);
+}
+
+// The largest whole number not above the value, as a float; never fails. (std::floor on a
+// float compiles to a few instructions, with no call into the mathematics library.)
+inline float floorOf(float value) {
+  return std::floor(value);
+}
 
 }  // namespace mixdesk

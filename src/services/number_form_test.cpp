@@ -310,6 +310,40 @@ TEST(ToWhole, ReportsTheCallersPlace) {
   // clang-format on
 }
 
+// Whole numbers in range are answered inline and everything else by the full rounding:
+// at every whole number of the range and past both ends, the floats on either side of
+// it and of the half above it must give what nearest-even rounding gives, or error 6.
+TEST(ToWhole, AgreesWithNearestEvenRoundingAroundEveryWholeNumber) {
+  int checked = 0;
+  for (int whole = -32770; whole <= 32770; ++whole) {
+    const auto at = static_cast<float>(whole);
+    const float half = at + 0.5f;
+    const float values[] = {at,   std::nextafter(at, -1e9f),   std::nextafter(at, 1e9f),
+                            half, std::nextafter(half, -1e9f), std::nextafter(half, 1e9f)};
+    for (float value : values) {
+      const double expected = std::nearbyint(static_cast<double>(value));
+      if (expected >= -32768 && expected <= 32767) {
+        ASSERT_EQ(toWhole(value), static_cast<int>(expected)) << "value " << value;
+      } else {
+        ASSERT_EQ(fatalCodeOf([&] { toWhole(value); }), kErrOverflow) << "value " << value;
+      }
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 65541 * 6);
+  EXPECT_EQ(toWhole(-0.0f), 0);
+}
+
+TEST(ToWhole, ReportsTheCallersPlaceForEveryKindOfFailure) {
+  // A whole number past the range, a fraction rounding past it, and NaN: each goes past
+  // the inline answer, and the place is still the line that converted it.
+  // clang-format off
+  EXPECT_EQ(placeOfFailure([] { toWhole(32768.0f); }), placeOf(std::source_location::current()));
+  EXPECT_EQ(placeOfFailure([] { toWhole(32767.5f); }), placeOf(std::source_location::current()));
+  EXPECT_EQ(placeOfFailure([] { toWhole(std::numeric_limits<float>::quiet_NaN()); }), placeOf(std::source_location::current()));
+  // clang-format on
+}
+
 TEST(FloorOf, GivesLargestWholeNumberNotAbove) {
   const std::pair<float, float> cases[] = {
       {-0.5f, -1.0f}, {2.9f, 2.0f},         {7.0f, 7.0f}, {0.0f, 0.0f},
