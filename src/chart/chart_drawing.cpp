@@ -108,6 +108,21 @@ class TextLine {
     return size * maxWidth / natural;
   }
 
+  // Starts finding the fonts for the sizes the line will be set in. Pango sorts the
+  // fonts of each size on threads of its own and waits for them when the size is first
+  // set: asked for together, the sorts overlap instead of following one another.
+  void prepareSizes(const std::vector<double>& sizes) {
+    PangoContext* context = pango_layout_get_context(layout_);
+    PangoFontDescription* font = pango_font_description_copy(font_);
+    for (double size : sizes) {
+      pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+      PangoFontset* fontset =
+          pango_context_load_fontset(context, font, pango_context_get_language(context));
+      if (fontset != nullptr) g_object_unref(fontset);
+    }
+    pango_font_description_free(font);
+  }
+
   void show(double x, double baseline) {
     cairo_move_to(cr_, x,
                   baseline - static_cast<double>(pango_layout_get_baseline(layout_)) / PANGO_SCALE);
@@ -529,6 +544,22 @@ void drawView(cairo_t* cr, const Chart& chart, View view, double width, double h
   TextLine text(cr, family);
   const double margin = kMargin * height;
   const double lineWidth = std::max(1.0, kLineWidth * height);
+  const bool numbered = chart.fromJournal || hasGroups(chart);
+  const bool readings = request.readings && hasReadings(chart);
+  // The sizes of the page, first as each is set: the heading, the desk's text before it
+  // is fitted, the desks' numbers and readings, and the names.
+  std::vector<double> sizes{kHeadingSize * height, 0.5 * page.teacherDesk.height};
+  if (!page.names.empty()) {
+    const DeskZones zones = zonesOf(page.names.front().desk, numbered, readings);
+    sizes.push_back(zones.numberSize);
+    if (readings) sizes.push_back(zones.readingSize);
+  }
+  for (const PlacedName& placed : page.names) {
+    if (std::find(sizes.begin(), sizes.end(), placed.size) == sizes.end()) {
+      sizes.push_back(placed.size);
+    }
+  }
+  text.prepareSizes(sizes);
 
   // The heading: the class and 座席表 with the view at the left, the date at the right.
   const double headingSize = kHeadingSize * height;
@@ -562,8 +593,6 @@ void drawView(cairo_t* cr, const Chart& chart, View view, double width, double h
   cairo_stroke(cr);
   cairo_set_dash(cr, nullptr, 0, 0);
 
-  const bool numbered = chart.fromJournal || hasGroups(chart);
-  const bool readings = request.readings && hasReadings(chart);
   for (const PlacedName& placed : page.names) {
     drawName(cr, text, chart.seats[placed.seat], placed, measures, lineWidth, numbered, readings);
   }
@@ -634,8 +663,20 @@ void drawOn(cairo_surface_t* surface, const Chart& chart, View view, double widt
   check(status);
 }
 
-std::string drawPdf(const Chart& chart, const DrawRequest& request, const std::string& family,
-                    const Measures& measures) {
+// Each name is measured once for all the pages, while the fonts are found for the sizes
+// each page sets first on the surface (the heading, the desk's text before it is fitted).
+Measures measureFor(cairo_surface_t* surface, const Chart& chart, const std::string& family,
+                    double height) {
+  cairo_t* cr = cairo_create(surface);
+  {
+    TextLine text(cr, family);
+    text.prepareSizes({kHeadingSize * height, 0.5 * kDeskHeight * height});
+  }
+  cairo_destroy(cr);
+  return measureNames(chart, family);
+}
+
+std::string drawPdf(const Chart& chart, const DrawRequest& request, const std::string& family) {
   double width = 0, height = 0;
   paperSize(request.paper, width, height);
   std::string bytes;
@@ -644,6 +685,7 @@ std::string drawPdf(const Chart& chart, const DrawRequest& request, const std::s
   const std::string title = chartTitle(chart) + " " + chart.date + " " + chart.time;
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "mixdesk");
+  const Measures measures = measureFor(surface.get(), chart, family, height);
   for (View view : request.views) {
     drawOn(surface.get(), chart, view, width, height, family, request, measures, true);
   }
@@ -652,10 +694,10 @@ std::string drawPdf(const Chart& chart, const DrawRequest& request, const std::s
   return bytes;
 }
 
-std::string drawPng(const Chart& chart, const DrawRequest& request, const std::string& family,
-                    const Measures& measures) {
+std::string drawPng(const Chart& chart, const DrawRequest& request, const std::string& family) {
   Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, request.width, request.height));
   check(cairo_surface_status(surface.get()));
+  const Measures measures = measureFor(surface.get(), chart, family, request.height);
   drawOn(surface.get(), chart, request.views.front(), request.width, request.height, family,
          request, measures, false);
   cairo_surface_flush(surface.get());
@@ -664,13 +706,13 @@ std::string drawPng(const Chart& chart, const DrawRequest& request, const std::s
   return bytes;
 }
 
-std::string drawSvg(const Chart& chart, const DrawRequest& request, const std::string& family,
-                    const Measures& measures) {
+std::string drawSvg(const Chart& chart, const DrawRequest& request, const std::string& family) {
   std::string bytes;
   Surface surface(
       cairo_svg_surface_create_for_stream(appendBytes, &bytes, request.width, request.height));
   check(cairo_surface_status(surface.get()));
   cairo_svg_surface_set_document_unit(surface.get(), CAIRO_SVG_UNIT_PX);
+  const Measures measures = measureFor(surface.get(), chart, family, request.height);
   drawOn(surface.get(), chart, request.views.front(), request.width, request.height, family,
          request, measures, false);
   cairo_surface_finish(surface.get());
@@ -765,15 +807,13 @@ PageLayout layoutPage(const Chart& chart, View view, double width, double height
 
 std::string drawChart(const Chart& chart, const DrawRequest& request) {
   const std::string family = chartFontFamily();
-  // Each name is measured once for all the pages.
-  const Measures measures = measureNames(chart, family);
   switch (request.format) {
     case DrawnFormat::Pdf:
-      return drawPdf(chart, request, family, measures);
+      return drawPdf(chart, request, family);
     case DrawnFormat::Png:
-      return drawPng(chart, request, family, measures);
+      return drawPng(chart, request, family);
     case DrawnFormat::Svg:
-      return drawSvg(chart, request, family, measures);
+      return drawSvg(chart, request, family);
   }
   return {};
 }
