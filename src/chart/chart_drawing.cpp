@@ -81,7 +81,12 @@ class TextLine {
   TextLine(const TextLine&) = delete;
   TextLine& operator=(const TextLine&) = delete;
 
+  // The same text at the same size again (after fit found that it fits) keeps the line
+  // as it is laid out: setting it anew would lay it out again.
   void set(const std::string& text, double size) {
+    if (text == text_ && size == size_) return;
+    text_ = text;
+    size_ = size;
     pango_font_description_set_absolute_size(font_, size * PANGO_SCALE);
     pango_layout_set_font_description(layout_, font_);
     pango_layout_set_text(layout_, text.data(), static_cast<int>(text.size()));
@@ -134,6 +139,8 @@ class TextLine {
   PangoContext* context_ = nullptr;
   PangoLayout* layout_ = nullptr;
   PangoFontDescription* font_;
+  std::string text_;
+  double size_ = -1;  // none set yet
 };
 
 // One line of text in a context's font, itemized and shaped as a layout of the line would
