@@ -5,7 +5,7 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
-#include <strings.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -81,7 +81,12 @@ class TextLine {
   TextLine(const TextLine&) = delete;
   TextLine& operator=(const TextLine&) = delete;
 
+  // The same text at the same size again (after fit found that it fits) keeps the line
+  // as it is laid out: setting it anew would lay it out again.
   void set(const std::string& text, double size) {
+    if (text == text_ && size == size_) return;
+    text_ = text;
+    size_ = size;
     pango_font_description_set_absolute_size(font_, size * PANGO_SCALE);
     pango_layout_set_font_description(layout_, font_);
     pango_layout_set_text(layout_, text.data(), static_cast<int>(text.size()));
@@ -108,6 +113,21 @@ class TextLine {
     return size * maxWidth / natural;
   }
 
+  // Starts finding the fonts for the sizes the line will be set in. Pango sorts the
+  // fonts of each size on threads of its own and waits for them when the size is first
+  // set: asked for together, the sorts overlap instead of following one another.
+  void prepareSizes(const std::vector<double>& sizes) {
+    PangoContext* context = pango_layout_get_context(layout_);
+    PangoFontDescription* font = pango_font_description_copy(font_);
+    for (double size : sizes) {
+      pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+      PangoFontset* fontset =
+          pango_context_load_fontset(context, font, pango_context_get_language(context));
+      if (fontset != nullptr) g_object_unref(fontset);
+    }
+    pango_font_description_free(font);
+  }
+
   void show(double x, double baseline) {
     cairo_move_to(cr_, x,
                   baseline - static_cast<double>(pango_layout_get_baseline(layout_)) / PANGO_SCALE);
@@ -119,14 +139,103 @@ class TextLine {
   PangoContext* context_ = nullptr;
   PangoLayout* layout_ = nullptr;
   PangoFontDescription* font_;
+  std::string text_;
+  double size_ = -1;  // none set yet
 };
 
-// A name measured at size 1: on one line, and split on two where it splits best.
-struct NameMeasure {
-  double width = 0;
-  bool splits = false;
-  std::string first, second;
-  double firstWidth = 0, secondWidth = 0;
+// One line of text in a context's font, itemized and shaped as a layout of the line would
+// shape it: its width and where its characters begin, from the glyphs' advances alone. A
+// layout's extents would load every glyph at the size measured, which no page draws.
+// The figures are those of a layout only for a line whose runs go left to right and
+// whose every character begins a glyph cluster and a cursor position, without control
+// or format characters (tabs, joiners, marks): `exact` tells.
+class ShapedLine {
+ public:
+  ShapedLine(PangoContext* context, PangoAttrList* attributes, const std::string& text)
+      : text_(text) {
+    const int length = static_cast<int>(text.size());
+    const int characters = static_cast<int>(g_utf8_strlen(text.data(), length));
+    std::vector<PangoLogAttr> logAttributes(static_cast<std::size_t>(characters) + 1);
+    pango_get_log_attrs(text.data(), length, -1, pango_context_get_language(context),
+                        logAttributes.data(), characters + 1);
+    exact_ = std::all_of(logAttributes.begin(), logAttributes.end() - 1,
+                         [](const PangoLogAttr& a) { return a.is_cursor_position; });
+    for (const char* at = text.data(); at < text.data() + length; at = g_utf8_next_char(at)) {
+      switch (g_unichar_type(g_utf8_get_char(at))) {
+        case G_UNICODE_CONTROL:
+        case G_UNICODE_FORMAT:
+        case G_UNICODE_UNASSIGNED:
+        case G_UNICODE_SURROGATE:
+        case G_UNICODE_LINE_SEPARATOR:
+        case G_UNICODE_PARAGRAPH_SEPARATOR:
+          exact_ = false;
+          break;
+        default:
+          break;
+      }
+    }
+    GList* items = pango_itemize(context, text.data(), 0, length, attributes, nullptr);
+    int characterAt = 0;
+    for (GList* link = items; link != nullptr; link = link->next) {
+      auto* item = static_cast<PangoItem*>(link->data);
+      PangoGlyphString* glyphs = pango_glyph_string_new();
+      pango_shape_item(item, text.data(), length, logAttributes.data() + characterAt, glyphs,
+                       PANGO_SHAPE_NONE);
+      runs_.push_back({item, glyphs, width_});
+      width_ += pango_glyph_string_get_width(glyphs);
+      characterAt += item->num_chars;
+      if (item->analysis.level % 2 != 0 || !clustersOneByOne(item, glyphs)) exact_ = false;
+    }
+    g_list_free(items);
+  }
+  ~ShapedLine() {
+    for (const Run& run : runs_) {
+      pango_glyph_string_free(run.glyphs);
+      pango_item_free(run.item);
+    }
+  }
+  ShapedLine(const ShapedLine&) = delete;
+  ShapedLine& operator=(const ShapedLine&) = delete;
+
+  bool exact() const { return exact_; }
+  double width() const { return static_cast<double>(width_) / PANGO_SCALE; }
+
+  // Where the character at a byte of the line begins, from the line's left.
+  double xAt(int index) const {
+    for (const Run& run : runs_) {
+      if (index < run.item->offset || index >= run.item->offset + run.item->length) continue;
+      int x = 0;
+      pango_glyph_string_index_to_x(run.glyphs, text_.data() + run.item->offset, run.item->length,
+                                    &run.item->analysis, index - run.item->offset, FALSE, &x);
+      return static_cast<double>(run.x + x) / PANGO_SCALE;
+    }
+    return width();
+  }
+
+ private:
+  // Whether every character of the item begins a cluster of the glyphs.
+  bool clustersOneByOne(const PangoItem* item, const PangoGlyphString* glyphs) const {
+    std::vector<bool> begins(static_cast<std::size_t>(item->length), false);
+    for (int k = 0; k < glyphs->num_glyphs; ++k) {
+      const int cluster = glyphs->log_clusters[k];
+      if (cluster >= 0 && cluster < item->length) begins[static_cast<std::size_t>(cluster)] = true;
+    }
+    const char* start = text_.data() + item->offset;
+    for (const char* at = start; at < start + item->length; at = g_utf8_next_char(at)) {
+      if (!begins[static_cast<std::size_t>(at - start)]) return false;
+    }
+    return true;
+  }
+
+  struct Run {
+    PangoItem* item;
+    PangoGlyphString* glyphs;
+    int x;  // the run's left, in pango units
+  };
+  std::string text_;
+  std::vector<Run> runs_;
+  int width_ = 0;
+  bool exact_ = true;
 };
 
 bool isBlankAt(const std::string& text, std::size_t at, std::size_t& length) {
@@ -140,11 +249,12 @@ bool isBlankAt(const std::string& text, std::size_t at, std::size_t& length) {
   return true;
 }
 
-// Measures with one layout: the break goes at the blank (family name, given name) that
-// balances the lines best, else at the character boundary nearest the middle.
-NameMeasure measureName(TextLine& text, const std::string& name) {
+// Measures the name set on one line at kMeasureSize: the break goes at the blank (family
+// name, given name) that balances the lines best, else at the character boundary nearest
+// the middle.
+template <typename Line>
+NameMeasure measureLine(const Line& text, const std::string& name) {
   NameMeasure measure;
-  text.set(name, kMeasureSize);
   measure.width = text.width() / kMeasureSize;
   double best = measure.width;
   bool atBlank = false;
@@ -181,13 +291,57 @@ const std::string& nameOf(const ChartSeat& seat) {
   return seat.fullName.empty() ? seat.displayName : seat.fullName;
 }
 
+// Measures names from their shaped glyphs where that gives a layout's figures, else
+// with a layout.
+class NameMeter {
+ public:
+  explicit NameMeter(const std::string& family)
+      : family_(family),
+        context_(pango_font_map_create_context(pango_cairo_font_map_get_default())),
+        font_(pango_font_description_new()),
+        attributes_(pango_attr_list_new()) {
+    setUpContext(context_);
+    pango_font_description_set_family(font_, family.c_str());
+    pango_font_description_set_absolute_size(font_, kMeasureSize * PANGO_SCALE);
+    pango_context_set_font_description(context_, font_);
+  }
+  ~NameMeter() {
+    pango_attr_list_unref(attributes_);
+    pango_font_description_free(font_);
+    g_object_unref(context_);
+  }
+  NameMeter(const NameMeter&) = delete;
+  NameMeter& operator=(const NameMeter&) = delete;
+
+  NameMeasure measure(const std::string& name, NameMeasuring way) {
+    if (way == NameMeasuring::Shaped) {
+      const ShapedLine shaped(context_, attributes_, name);
+      if (shaped.exact()) return measureLine(shaped, name);
+    }
+    if (!layout_) layout_ = std::make_unique<TextLine>(nullptr, family_);
+    layout_->set(name, kMeasureSize);
+    NameMeasure measure = measureLine(*layout_, name);
+    measure.byLayout = true;
+    return measure;
+  }
+
+ private:
+  std::string family_;
+  PangoContext* context_;
+  PangoFontDescription* font_;
+  PangoAttrList* attributes_;
+  std::unique_ptr<TextLine> layout_;
+};
+
 Measures measureNames(const Chart& chart, const std::string& family) {
-  TextLine text(nullptr, family);
+  NameMeter meter(family);
   Measures measures;
   for (const ChartSeat& seat : chart.seats) {
     if (seat.kind != SeatKind::Taken) continue;
     const std::string& name = nameOf(seat);
-    if (measures.count(name) == 0) measures.emplace(name, measureName(text, name));
+    if (measures.count(name) == 0) {
+      measures.emplace(name, meter.measure(name, NameMeasuring::Shaped));
+    }
   }
   return measures;
 }
@@ -397,6 +551,22 @@ void drawView(cairo_t* cr, const Chart& chart, View view, double width, double h
   TextLine text(cr, family);
   const double margin = kMargin * height;
   const double lineWidth = std::max(1.0, kLineWidth * height);
+  const bool numbered = chart.fromJournal || hasGroups(chart);
+  const bool readings = request.readings && hasReadings(chart);
+  // The sizes of the page, first as each is set: the heading, the desk's text before it
+  // is fitted, the desks' numbers and readings, and the names.
+  std::vector<double> sizes{kHeadingSize * height, 0.5 * page.teacherDesk.height};
+  if (!page.names.empty()) {
+    const DeskZones zones = zonesOf(page.names.front().desk, numbered, readings);
+    sizes.push_back(zones.numberSize);
+    if (readings) sizes.push_back(zones.readingSize);
+  }
+  for (const PlacedName& placed : page.names) {
+    if (std::find(sizes.begin(), sizes.end(), placed.size) == sizes.end()) {
+      sizes.push_back(placed.size);
+    }
+  }
+  text.prepareSizes(sizes);
 
   // The heading: the class and 座席表 with the view at the left, the date at the right.
   const double headingSize = kHeadingSize * height;
@@ -430,8 +600,6 @@ void drawView(cairo_t* cr, const Chart& chart, View view, double width, double h
   cairo_stroke(cr);
   cairo_set_dash(cr, nullptr, 0, 0);
 
-  const bool numbered = chart.fromJournal || hasGroups(chart);
-  const bool readings = request.readings && hasReadings(chart);
   for (const PlacedName& placed : page.names) {
     drawName(cr, text, chart.seats[placed.seat], placed, measures, lineWidth, numbered, readings);
   }
@@ -502,8 +670,20 @@ void drawOn(cairo_surface_t* surface, const Chart& chart, View view, double widt
   check(status);
 }
 
-std::string drawPdf(const Chart& chart, const DrawRequest& request, const std::string& family,
-                    const Measures& measures) {
+// Each name is measured once for all the pages, while the fonts are found for the sizes
+// each page sets first on the surface (the heading, the desk's text before it is fitted).
+Measures measureFor(cairo_surface_t* surface, const Chart& chart, const std::string& family,
+                    double height) {
+  cairo_t* cr = cairo_create(surface);
+  {
+    TextLine text(cr, family);
+    text.prepareSizes({kHeadingSize * height, 0.5 * kDeskHeight * height});
+  }
+  cairo_destroy(cr);
+  return measureNames(chart, family);
+}
+
+std::string drawPdf(const Chart& chart, const DrawRequest& request, const std::string& family) {
   double width = 0, height = 0;
   paperSize(request.paper, width, height);
   std::string bytes;
@@ -512,6 +692,7 @@ std::string drawPdf(const Chart& chart, const DrawRequest& request, const std::s
   const std::string title = chartTitle(chart) + " " + chart.date + " " + chart.time;
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "mixdesk");
+  const Measures measures = measureFor(surface.get(), chart, family, height);
   for (View view : request.views) {
     drawOn(surface.get(), chart, view, width, height, family, request, measures, true);
   }
@@ -520,10 +701,10 @@ std::string drawPdf(const Chart& chart, const DrawRequest& request, const std::s
   return bytes;
 }
 
-std::string drawPng(const Chart& chart, const DrawRequest& request, const std::string& family,
-                    const Measures& measures) {
+std::string drawPng(const Chart& chart, const DrawRequest& request, const std::string& family) {
   Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, request.width, request.height));
   check(cairo_surface_status(surface.get()));
+  const Measures measures = measureFor(surface.get(), chart, family, request.height);
   drawOn(surface.get(), chart, request.views.front(), request.width, request.height, family,
          request, measures, false);
   cairo_surface_flush(surface.get());
@@ -532,13 +713,13 @@ std::string drawPng(const Chart& chart, const DrawRequest& request, const std::s
   return bytes;
 }
 
-std::string drawSvg(const Chart& chart, const DrawRequest& request, const std::string& family,
-                    const Measures& measures) {
+std::string drawSvg(const Chart& chart, const DrawRequest& request, const std::string& family) {
   std::string bytes;
   Surface surface(
       cairo_svg_surface_create_for_stream(appendBytes, &bytes, request.width, request.height));
   check(cairo_surface_status(surface.get()));
   cairo_svg_surface_set_document_unit(surface.get(), CAIRO_SVG_UNIT_PX);
+  const Measures measures = measureFor(surface.get(), chart, family, request.height);
   drawOn(surface.get(), chart, request.views.front(), request.width, request.height, family,
          request, measures, false);
   cairo_surface_finish(surface.get());
@@ -575,18 +756,19 @@ PangoFontMap* chartFontMap() {
   return pango_cairo_font_map_get_default();
 }
 
-// Whether the font map has the family itself (not a stand-in for it). Asked through
-// pango, which reads the font configuration on a thread of its own as its font map is
-// made: the program's other work meanwhile goes on.
+// Whether the font configuration has the family itself (not a stand-in for it): asked of
+// fontconfig for that family's fonts alone, once pango has read the configuration on a
+// thread of its own as its font map was made (the program's other work meanwhile goes
+// on). Listing pango's families would make an object of every family installed.
 bool hasFamily(const char* family) {
-  PangoFontFamily** families = nullptr;
-  int count = 0;
-  pango_font_map_list_families(chartFontMap(), &families, &count);
-  bool found = false;
-  for (int i = 0; i < count && !found; ++i) {
-    found = strcasecmp(pango_font_family_get_name(families[i]), family) == 0;
-  }
-  g_free(families);
+  FcConfig* config = pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(chartFontMap()));
+  FcPattern* pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, family, nullptr);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* fonts = FcFontList(config, pattern, objects);
+  const bool found = fonts != nullptr && fonts->nfont > 0;
+  if (fonts != nullptr) FcFontSetDestroy(fonts);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
   return found;
 }
 
@@ -617,6 +799,14 @@ void paperSize(Paper paper, double& width, double& height) {
   height = sides[index][1] * kPointsPerMillimetre;
 }
 
+std::vector<NameMeasure> measureChartNames(const std::vector<std::string>& names,
+                                           NameMeasuring way) {
+  NameMeter meter(chartFontFamily());
+  std::vector<NameMeasure> measures;
+  for (const std::string& name : names) measures.push_back(meter.measure(name, way));
+  return measures;
+}
+
 PageLayout layoutPage(const Chart& chart, View view, double width, double height,
                       const DrawRequest& request) {
   return layoutWith(chart, view, width, height, request, measureNames(chart, chartFontFamily()));
@@ -624,15 +814,13 @@ PageLayout layoutPage(const Chart& chart, View view, double width, double height
 
 std::string drawChart(const Chart& chart, const DrawRequest& request) {
   const std::string family = chartFontFamily();
-  // Each name is measured once for all the pages.
-  const Measures measures = measureNames(chart, family);
   switch (request.format) {
     case DrawnFormat::Pdf:
-      return drawPdf(chart, request, family, measures);
+      return drawPdf(chart, request, family);
     case DrawnFormat::Png:
-      return drawPng(chart, request, family, measures);
+      return drawPng(chart, request, family);
     case DrawnFormat::Svg:
-      return drawSvg(chart, request, family, measures);
+      return drawSvg(chart, request, family);
   }
   return {};
 }

@@ -55,6 +55,23 @@ struct PageLayout {
 PageLayout layoutPage(const Chart& chart, View view, double width, double height,
                       const DrawRequest& request);
 
+// A name measured for the chart in its font at size 1: on one line, and split on two
+// lines where it splits best (at a blank, else nearest the middle).
+struct NameMeasure {
+  double width = 0;
+  bool splits = false;
+  std::string first, second;
+  double firstWidth = 0, secondWidth = 0;
+  bool byLayout = false;  // measured with a pango layout
+};
+
+// The chart measures a name from its shaped glyphs where those give what a layout of the
+// name gives, else (marks, ligatures, right-to-left runs, control characters) with the
+// layout; `Layout` measures every name with one.
+enum class NameMeasuring { Shaped, Layout };
+std::vector<NameMeasure> measureChartNames(const std::vector<std::string>& names,
+                                           NameMeasuring way);
+
 // The bytes of the file; a ChartError when no Japanese font is installed or cairo fails.
 std::string drawChart(const Chart& chart, const DrawRequest& request);
 

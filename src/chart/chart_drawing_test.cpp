@@ -185,6 +185,56 @@ TEST(ChartDrawing, LongNameIsSetOnTwoLinesInsideItsDeskNeverCut) {
   }
 }
 
+// The chart measures names from their shaped glyphs instead of a layout's extents: the
+// figures must be the layout's to the last bit, or the pages would move. Names the glyphs
+// cannot answer for as a layout would (marks joining a letter, ligatures, right-to-left
+// runs, tabs and joiners) go to the layout; the others must not.
+TEST(ChartDrawing, NamesMeasuredFromTheirGlyphsGetTheLayoutsFigures) {
+  struct Case {
+    std::string name;
+    bool byLayout;  // the shaped glyphs cannot stand for the layout
+  };
+  const std::vector<Case> cases = {
+      {"青木　一郎", false},
+      {"グエン　ヴァン　アン", false},
+      {"長谷川　陽翔", false},
+      {"髙橋　一輝", false},
+      {"山﨑　花", false},
+      {"武者小路実篤", false},
+      {"ＡＢＣ　ｄｅｆ", false},
+      {"Jean Dupont", false},
+      {"O'Brien　太郎", false},
+      {"マクシミリアン・シュナイダー", false},
+      {"李", false},
+      {"か\u3099とう　はなこ", true},  // か and a combining voiced mark: one cluster
+      {"e\u0301cole　太郎", true},
+      {"office ffi", false},      // the font has no ligature for them: one glyph each
+      {"محمد علي", true},         // right to left
+      {"กรุงเทพ", true},           // marks above and below
+      {"山田\t太郎", true},       // a tab stops at the layout's tab stops
+      {"佐藤\u200d花子", true},   // a joiner
+      {"\U0001F600　笑", false},  // a font standing in for the chart's
+  };
+  std::vector<std::string> names;
+  for (const Case& one : cases) names.push_back(one.name);
+  const std::vector<NameMeasure> shaped = measureChartNames(names, NameMeasuring::Shaped);
+  const std::vector<NameMeasure> laid = measureChartNames(names, NameMeasuring::Layout);
+  ASSERT_EQ(shaped.size(), cases.size());
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(cases[k].name);
+    EXPECT_EQ(shaped[k].byLayout, cases[k].byLayout);
+    EXPECT_TRUE(laid[k].byLayout);
+    EXPECT_GT(shaped[k].width, 0);
+    // Exact: the sizes of the page follow from these figures.
+    EXPECT_EQ(shaped[k].width, laid[k].width);
+    EXPECT_EQ(shaped[k].splits, laid[k].splits);
+    EXPECT_EQ(shaped[k].first, laid[k].first);
+    EXPECT_EQ(shaped[k].second, laid[k].second);
+    EXPECT_EQ(shaped[k].firstWidth, laid[k].firstWidth);
+    EXPECT_EQ(shaped[k].secondWidth, laid[k].secondWidth);
+  }
+}
+
 // The pixels of a PNG, 0xRRGGBB each.
 std::vector<std::uint32_t> pixels(const std::string& path, int& width, int& height) {
   cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "chart/chart_drawing.h"
@@ -197,6 +198,25 @@ bool openInViewer(const std::string& path) {
 }
 
 }  // namespace
+
+bool wordsAskForDrawing(int argc, char** argv) {
+  std::string output;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view word(argv[i]);
+    if (word == "--") break;
+    if (word == "-h" || word == "--help") return false;
+    if ((word == "-o" || word == "--output") && i + 1 < argc) {
+      output = argv[++i];
+    } else if (word.rfind("--output=", 0) == 0) {
+      output = word.substr(9);
+    } else if (word.rfind("-o", 0) == 0 && word.size() > 2 && word[2] != '-') {
+      output = word.substr(2);
+    }
+  }
+  if (output.empty()) return true;
+  const std::optional<Format> format = formatOf(output);
+  return format && (*format == Format::Pdf || *format == Format::Png || *format == Format::Svg);
+}
 
 int runChart(const ChartOptions& options) {
   ChartPlan plan;

@@ -10,4 +10,10 @@ namespace mixdesk {
 // The exit status: 0 written, 1 not (a message says why), 2 the options were wrong.
 int runChart(const ChartOptions& options);
 
+// Whether the words of a chart's command line after `chart` ask for a drawn file: a
+// PDF, a PNG or an SVG named by -o or --output (the last one given), or no file named,
+// which writes a PDF; not when they ask for help. Judged before the line is read, to
+// start reading the fonts early: a wrong guess costs time only, runChart decides.
+bool wordsAskForDrawing(int argc, char** argv);
+
 }  // namespace mixdesk

@@ -8,6 +8,7 @@
 
 #include "app/console_program.h"
 #include "app/plain_line.h"
+#include "chart/chart_drawing.h"
 #include "cli/i18n.h"
 #include "commands/chart_command.h"
 #include "commands/chart_run.h"
@@ -36,12 +37,13 @@ int refuseBody(Choice, char**, const std::function<void(Console&)>&) {
 }
 
 // The lines mixdesk starts this program for: plain options, then the chart command.
-bool isChartLine(int argc, char** argv) {
+// Where the command's words begin, after `chart`, or 0 when the line is not a chart's.
+int chartWordsAt(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     PlainLine before;
-    if (std::string_view(argv[i]) == "chart" && readPlainLine(i, argv, before)) return true;
+    if (std::string_view(argv[i]) == "chart" && readPlainLine(i, argv, before)) return i + 1;
   }
-  return false;
+  return 0;
 }
 
 }  // namespace
@@ -49,8 +51,12 @@ bool isChartLine(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   using namespace mixdesk;
+  // The font configuration takes longest of all: read on pango's thread from the start
+  // while the line and the journal are read, when the line asks for a drawing.
+  const int words = chartWordsAt(argc, argv);
+  if (words > 0 && wordsAskForDrawing(argc - words, argv + words)) prepareChartFonts();
   setUpMessages();
-  if (!isChartLine(argc, argv)) return refuseLine();
+  if (words == 0) return refuseLine();
   // A chart line always names the chart command: no console, no window here.
   return runCommandLine(argc, argv, &addChart, {&refuseProgram, &refuseBody});
 }
