@@ -22,7 +22,7 @@ class Xvfb:
         self.dir = tempfile.mkdtemp()
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0",
              f"{SCREEN[0]}x{SCREEN[1]}x24", "-fbdir", self.dir, "-nolisten", "tcp"],
             pass_fds=(write_end,), stderr=subprocess.DEVNULL)
         os.close(write_end)

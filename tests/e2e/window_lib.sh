@@ -108,10 +108,12 @@ window_end_from_title() {
   window_ended 0
 }
 
-# Xvfb picks a free display and writes its number to the pipe.
+# Xvfb picks a free display and writes its number to the pipe. It must not reset when its
+# last client leaves: the xdotool searches below come and go while mixdesk is still
+# starting, and a connection made during a reset is refused ("cannot open a window").
 mkfifo "$work/display"
 mkdir "$work/fb"
-Xvfb -displayfd 3 -screen 0 "${WINDOW_SCREEN:-1600x1000}x24" -fbdir "$work/fb" -nolisten tcp \
+Xvfb -displayfd 3 -noreset -screen 0 "${WINDOW_SCREEN:-1600x1000}x24" -fbdir "$work/fb" -nolisten tcp \
   3>"$work/display" 2>"$work/xvfb.err" &
 xvfb_pid=$!
 read -r -t 20 number <"$work/display" || fail "Xvfb did not start"
