@@ -212,8 +212,13 @@ TEST(History, DisplayWidths) {
   EXPECT_EQ(textColumns("　"), 2);  // the full-width blank
 }
 
-// What printHistory prints for the journal of the folder, into memory.
-std::string streamedTable(bool struck, bool readOnce) {
+// What printHistory prints for the journal of the folder when it is read in parts split
+// at `splitAt` (nothing: as one reading): the table and what it says on stderr.
+struct Printed {
+  std::string out;
+  std::string err;
+};
+Printed printedInParts(bool struck, bool readOnce, const std::vector<std::int64_t>& splitAt) {
   JournalFile file(kJournalFileName);
   char* bytes = nullptr;
   std::size_t size = 0;
@@ -222,11 +227,26 @@ std::string streamedTable(bool struck, bool readOnce) {
     ADD_FAILURE() << "no memory stream";
     return {};
   }
-  printHistory(file, out, struck, readOnce);
+  ::testing::internal::CaptureStderr();
+  try {
+    printHistory(file, out, struck, readOnce, splitAt);
+  } catch (...) {
+    ::testing::internal::GetCapturedStderr();
+    std::fclose(out);
+    std::free(bytes);
+    throw;
+  }
+  Printed printed;
+  printed.err = ::testing::internal::GetCapturedStderr();
   std::fclose(out);
-  std::string streamed(bytes, size);
+  printed.out.assign(bytes, size);
   std::free(bytes);
-  return streamed;
+  return printed;
+}
+
+// The table printHistory prints for the journal of the folder, read as one.
+std::string streamedTable(bool struck, bool readOnce) {
+  return printedInParts(struck, readOnce, {}).out;
 }
 
 // The ways the table can be printed: struck or not, read once or read again for the rows.
@@ -338,38 +358,6 @@ TEST(History, TheNotesAreThoseOfTheWholeJournal) {
   }
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 5) << run.err;
   EXPECT_NE(run.out.find("moved by hand"), std::string::npos) << run.out;
-}
-
-// What printHistory prints for the journal of the folder when it is read in parts split
-// at `splitAt` (nothing: as one reading): the table and what it says on stderr.
-struct Printed {
-  std::string out;
-  std::string err;
-};
-Printed printedInParts(bool struck, bool readOnce, const std::vector<std::int64_t>& splitAt) {
-  JournalFile file(kJournalFileName);
-  char* bytes = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&bytes, &size);
-  if (out == nullptr) {
-    ADD_FAILURE() << "no memory stream";
-    return {};
-  }
-  ::testing::internal::CaptureStderr();
-  try {
-    printHistory(file, out, struck, readOnce, splitAt);
-  } catch (...) {
-    ::testing::internal::GetCapturedStderr();
-    std::fclose(out);
-    std::free(bytes);
-    throw;
-  }
-  Printed printed;
-  printed.err = ::testing::internal::GetCapturedStderr();
-  std::fclose(out);
-  printed.out.assign(bytes, size);
-  std::free(bytes);
-  return printed;
 }
 
 // Where the lines of a journal's text start, and each line's middle.
