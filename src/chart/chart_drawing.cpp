@@ -26,8 +26,9 @@ constexpr double kMargin = 0.045;
 constexpr double kHeadingSize = 0.042;
 constexpr double kHeadingGap = 0.6;  // below the heading, in heading sizes
 constexpr double kDeskHeight = 0.075;
-constexpr double kDeskWidth = 1.3;  // in cell widths
-constexpr double kDeskGap = 0.03;   // between the desk box and the seats
+constexpr double kDeskTextSize = 0.5;  // the desk's text before it is fitted, in desk heights
+constexpr double kDeskWidth = 1.3;     // in cell widths
+constexpr double kDeskGap = 0.03;      // between the desk box and the seats
 constexpr double kLineWidth = 0.0025;
 constexpr double kCellGapX = 0.06;  // around a desk, in cell widths
 constexpr double kCellGapY = 0.10;  // in cell heights
@@ -553,9 +554,10 @@ void drawView(cairo_t* cr, const Chart& chart, View view, double width, double h
   const double lineWidth = std::max(1.0, kLineWidth * height);
   const bool numbered = chart.fromJournal || hasGroups(chart);
   const bool readings = request.readings && hasReadings(chart);
+  const double headingSize = kHeadingSize * height;
   // The sizes of the page, first as each is set: the heading, the desk's text before it
   // is fitted, the desks' numbers and readings, and the names.
-  std::vector<double> sizes{kHeadingSize * height, 0.5 * page.teacherDesk.height};
+  std::vector<double> sizes{headingSize, kDeskTextSize * page.teacherDesk.height};
   if (!page.names.empty()) {
     const DeskZones zones = zonesOf(page.names.front().desk, numbered, readings);
     sizes.push_back(zones.numberSize);
@@ -569,7 +571,6 @@ void drawView(cairo_t* cr, const Chart& chart, View view, double width, double h
   text.prepareSizes(sizes);
 
   // The heading: the class and 座席表 with the view at the left, the date at the right.
-  const double headingSize = kHeadingSize * height;
   const double headingBaseline = margin + 0.88 * headingSize;
   const std::string when = chart.date + "  " + chart.time;
   text.set(when, headingSize);
@@ -581,7 +582,7 @@ void drawView(cairo_t* cr, const Chart& chart, View view, double width, double h
 
   const Box& desk = page.teacherDesk;
   strokeBox(cr, desk, 2 * lineWidth);
-  const double deskTextSize = text.fit("教　卓", 0.5 * desk.height, 0.8 * desk.width);
+  const double deskTextSize = text.fit("教　卓", kDeskTextSize * desk.height, 0.8 * desk.width);
   text.set("教　卓", deskTextSize);
   text.show(desk.x + (desk.width - text.width()) / 2,
             desk.y + (desk.height + 0.7 * deskTextSize) / 2);
@@ -677,7 +678,7 @@ Measures measureFor(cairo_surface_t* surface, const Chart& chart, const std::str
   cairo_t* cr = cairo_create(surface);
   {
     TextLine text(cr, family);
-    text.prepareSizes({kHeadingSize * height, 0.5 * kDeskHeight * height});
+    text.prepareSizes({kHeadingSize * height, kDeskTextSize * kDeskHeight * height});
   }
   cairo_destroy(cr);
   return measureNames(chart, family);
