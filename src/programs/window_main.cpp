@@ -25,12 +25,8 @@ std::unique_ptr<FrontEnd> openWindow(Choice, char**, std::string& why) {
   std::unique_ptr<FrontEnd> window = makeSdlFrontEnd(&why);
   if (window == nullptr && why.empty() && hasDisplay()) {
     // SDL started, but on none of the drivers that draw on a display: the one named.
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const std::string named =
-        x11 != nullptr && *x11 != '\0'
-            ? std::string("DISPLAY=") + x11
-            : std::string("WAYLAND_DISPLAY=") + (wayland != nullptr ? wayland : "");
+    const char* variable = environmentSet("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY";
+    const std::string named = std::string(variable) + "=" + std::getenv(variable);
     why = formatMessage(tr("no display could be reached (%s)"), named.c_str());
   }
   return window;
