@@ -57,7 +57,6 @@ class TakenSeats {
     ++holders_[seat];
     mask_ |= std::uint64_t{1} << seat;
   }
-  // Inline: every student of a whole draw moves off a seat.
   void release(float seat) {
     if (const int index = seatIndex(seat); index >= 0 && holders_[index] > 0) {
       if (--holders_[index] == 0) mask_ &= ~(std::uint64_t{1} << index);
