@@ -61,7 +61,8 @@ struct TraceResult {
   bool replaced = false;  // the layout file's rename has returned
 };
 
-// The tracee to kill when the test hangs.
+// The tracee to kill when one traced run hangs: each run arms the alarm again, so that
+// a test of many runs on a loaded machine is never cut short as a whole.
 pid_t gTracee = 0;
 void killTracee(int) {
   if (gTracee > 0) kill(gTracee, SIGKILL);
@@ -97,6 +98,7 @@ class TracedMixdesk {
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) startChild(fromStart);
     gTracee = pid_;
+    alarm(kTimeoutSeconds);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     if (fromStart) {
       int status = 0;
@@ -165,6 +167,7 @@ class TracedMixdesk {
       int status = 0;
       waitpid(pid_, &status, 0);
     }
+    alarm(0);
     gTracee = 0;
     close(master_);
   }
@@ -298,7 +301,6 @@ class KillDuringWrite : public ::testing::TestWithParam<std::string> {
   void SetUp() override {
     if (access(MIXDESK_BINARY, X_OK) != 0) GTEST_SKIP() << "no mixdesk binary";
     signal(SIGALRM, killTracee);
-    alarm(kTimeoutSeconds);
   }
   void TearDown() override {
     alarm(0);
@@ -391,7 +393,6 @@ INSTANTIATE_TEST_SUITE_P(Writers, KillDuringWrite,
 TEST(KillWhileLockingTheFolder, TheLockIsFreeAndNoFileChanged) {
   if (access(MIXDESK_BINARY, X_OK) != 0) GTEST_SKIP() << "no mixdesk binary";
   signal(SIGALRM, killTracee);
-  alarm(kTimeoutSeconds * 4);
   long stops = 0;
   long lockedAt = -1;
   {
